@@ -1,0 +1,49 @@
+#include "engine/core/Component.h"
+
+#include "engine/core/Engine.h"
+#include "engine/core/Transform.h"
+#include "engine/core/World.h"
+#include "engine/reflect/TypeInfo.h"
+
+namespace engine {
+
+void Component::setEnabled(bool enabled) {
+    if (enabled_ == enabled) return;
+    enabled_ = enabled;
+    if (gameObject_ && gameObject_->inWorld()) gameObject_->world().onEnabledChanged(*this);
+}
+
+bool Component::isActiveAndEnabled() const {
+    return enabled_ && gameObject_ && gameObject_->activeInHierarchy() && !destroyPending_;
+}
+
+Transform& Component::transform() const { return gameObject_->transform(); }
+World& Component::world() const { return gameObject_->world(); }
+Engine& Component::engine() const { return gameObject_->world().engine(); }
+Log& Component::log() const { return engine().log(); }
+
+std::string_view Component::typeName() const { return typeInfo_ ? std::string_view(typeInfo_->name) : "Component"; }
+
+RoutineId Component::startRoutine(Routine routine) { return world().startRoutine(*this, std::move(routine)); }
+void Component::stopRoutine(RoutineId id) { world().stopRoutine(id); }
+void Component::stopAllRoutines() { world().stopAllRoutines(*this); }
+
+namespace {
+Routine delayedCall(Component& self, std::string op, float delay) {
+    co_await Seconds(delay);
+    const OperationInfo* info = self.typeInfo() ? self.typeInfo()->findOperation(op, ParamKind::None) : nullptr;
+    if (!info) {
+        self.log().warning("Invoke: " + std::string(self.typeName()) + " has no operation " + op, &self.gameObject());
+        co_return;
+    }
+    info->call(self, Value{});
+}
+} // namespace
+
+void Component::invoke(std::string_view operation, float delay) {
+    startRoutine(delayedCall(*this, std::string(operation), delay));
+}
+
+void Component::cancelInvoke() { stopAllRoutines(); }
+
+} // namespace engine

@@ -1,0 +1,106 @@
+#pragma once
+
+#include "engine/core/Object.h"
+#include "engine/core/Routine.h"
+
+#include <string>
+#include <string_view>
+
+namespace engine {
+
+class GameObject;
+class Transform;
+class World;
+class Engine;
+class Log;
+struct TypeInfo;
+class Collider;
+
+// Which per-frame callbacks a component type overrides; the world only calls those.
+enum CallbackFlags : unsigned {
+    CallsUpdate = 1u << 0,
+    CallsFixedUpdate = 1u << 1,
+    CallsLateUpdate = 1u << 2,
+};
+
+using RoutineId = unsigned long;
+
+// Base of every component. The world calls the lifecycle callbacks in engine
+// order: awake (once, when the object is first active), onEnable, start (once,
+// before the first update), update / fixedUpdate / lateUpdate, onDisable, onDestroy.
+class Component : public Object {
+public:
+    Component() = default;
+    ~Component() override = default;
+
+    virtual void awake() {}
+    virtual void onEnable() {}
+    virtual void start() {}
+    virtual void update() {}
+    virtual void fixedUpdate() {}
+    virtual void lateUpdate() {}
+    virtual void onDisable() {}
+    virtual void onDestroy() {}
+    virtual void onTriggerEnter(Collider&) {}
+    virtual void onTriggerStay(Collider&) {}
+    virtual void onTriggerExit(Collider&) {}
+
+    bool enabled() const { return enabled_; }
+    void setEnabled(bool enabled);
+    // Enabled, and its object active in the hierarchy.
+    bool isActiveAndEnabled() const;
+
+    GameObject& gameObject() const { return *gameObject_; }
+    Transform& transform() const;
+    World& world() const;
+    Engine& engine() const;
+    Log& log() const;
+
+    const TypeInfo* typeInfo() const { return typeInfo_; }
+    // The registered type name, or "Component" for unregistered test types.
+    std::string_view typeName() const;
+
+    // Starts a timed routine owned by this component's object. It runs at once up
+    // to its first wait; it stops for good when the object is deactivated or destroyed.
+    RoutineId startRoutine(Routine routine);
+    void stopRoutine(RoutineId id);
+    void stopAllRoutines();
+    // Calls one of this component's registered parameterless operations after
+    // `delay` seconds of game time.
+    void invoke(std::string_view operation, float delay);
+    void cancelInvoke();
+
+    template <class T> T* getComponent() const;
+
+    unsigned callbackFlags() const { return callbacks_; }
+
+private:
+    friend class GameObject;
+    friend class World;
+    friend class TypeRegistry;
+
+    GameObject* gameObject_ = nullptr;
+    const TypeInfo* typeInfo_ = nullptr;
+    unsigned callbacks_ = 0;
+    bool enabled_ = true;
+    bool awoken_ = false;
+    bool started_ = false;
+    bool running_ = false; // onEnable called and onDisable not yet
+    bool destroyPending_ = false;
+    long updateSlot_ = -1, fixedSlot_ = -1, lateSlot_ = -1;
+};
+
+// Works out at compile time which per-frame callbacks T overrides.
+template <class T> constexpr unsigned callbackFlagsOf() {
+    unsigned f = 0;
+    if constexpr (!std::is_same_v<decltype(&T::update), void (Component::*)()>) f |= CallsUpdate;
+    if constexpr (!std::is_same_v<decltype(&T::fixedUpdate), void (Component::*)()>) f |= CallsFixedUpdate;
+    if constexpr (!std::is_same_v<decltype(&T::lateUpdate), void (Component::*)()>) f |= CallsLateUpdate;
+    return f;
+}
+
+} // namespace engine
+
+#include "engine/core/GameObject.h"
+
+template <class T> T* engine::Component::getComponent() const { return gameObject_->getComponent<T>(); }

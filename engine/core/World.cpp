@@ -1,0 +1,605 @@
+#include "engine/core/World.h"
+
+#include "engine/core/Engine.h"
+#include "engine/core/SceneManager.h"
+#include "engine/core/Transform.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace engine {
+
+namespace {
+// Game-time waits compare against accumulated frame times; this absorbs the
+// rounding of summing many 1/60 s steps.
+constexpr double TimeTolerance = 1e-6;
+} // namespace
+
+World::World(Engine& engine) : engine_(engine), scenes_(std::make_unique<SceneManager>(*this)) {}
+
+World::~World() {
+    // Tear everything down with callbacks so components can let go of partners.
+    for (auto* root : std::vector<GameObject*>(roots_))
+        destroyNow(*root);
+    for (auto& e : routines_)
+        if (e.handle) e.handle.destroy();
+    routines_.clear();
+    scenes_.reset();
+    objects_.clear();
+}
+
+// ---------------------------------------------------------------- objects
+
+GameObject* World::createObject(std::string name, GameObject* parent) {
+    auto owned = std::unique_ptr<GameObject>(new GameObject(*this, std::move(name)));
+    GameObject* o = owned.get();
+    objects_[o] = std::move(owned);
+    o->inWorld_ = true;
+    o->parent_ = parent;
+    if (parent)
+        parent->children_.push_back(o);
+    else
+        roots_.push_back(o);
+    o->activeInHierarchy_ = o->activeSelf_ && (!parent || parent->activeInHierarchy_);
+    return o;
+}
+
+GameObject* World::createDetached(std::string name) {
+    auto owned = std::unique_ptr<GameObject>(new GameObject(*this, std::move(name)));
+    GameObject* o = owned.get();
+    objects_[o] = std::move(owned);
+    return o;
+}
+
+void World::setParentDetached(GameObject* child, GameObject* parent) {
+    child->parent_ = parent;
+    parent->children_.push_back(child);
+}
+
+void World::addLoaded(const std::vector<GameObject*>& roots) {
+    std::vector<GameObject*> all;
+    std::function<void(GameObject*, bool)> mark = [&](GameObject* o, bool parentActive) {
+        o->inWorld_ = true;
+        o->activeInHierarchy_ = parentActive && o->activeSelf_;
+        all.push_back(o);
+        for (auto* c : o->children_)
+            mark(c, o->activeInHierarchy_);
+    };
+    for (auto* r : roots) {
+        roots_.push_back(r);
+        mark(r, true);
+    }
+    // Every component of the active objects is created before any is enabled.
+    for (auto* o : all)
+        for (size_t i = 0; i < o->components_.size(); ++i) {
+            if (!o->activeInHierarchy_ || o->destroyPending_) break;
+            Component& c = *o->components_[i];
+            if (!c.awoken_) awakeComponent(c);
+        }
+    for (auto* o : all)
+        for (size_t i = 0; i < o->components_.size(); ++i) {
+            if (!o->activeInHierarchy_ || o->destroyPending_) break;
+            Component& c = *o->components_[i];
+            if (c.awoken_ && c.enabled_ && !c.running_ && !c.destroyPending_) enableComponent(c);
+        }
+}
+
+void World::discardDetached(const std::vector<GameObject*>& roots) {
+    std::function<void(GameObject*)> drop = [&](GameObject* o) {
+        for (auto* c : o->children_)
+            drop(c);
+        objects_.erase(o);
+    };
+    for (auto* r : roots)
+        drop(r);
+}
+
+void World::onComponentAdded(Component& c) {
+    if (!c.gameObject_->activeInHierarchy_) return;
+    awakeComponent(c);
+    if (c.enabled_ && c.gameObject_->activeInHierarchy_ && !c.destroyPending_) enableComponent(c);
+}
+
+void World::onActiveChanged(GameObject& o) {
+    if (!o.inWorld_) return;
+    bool parentActive = !o.parent_ || o.parent_->activeInHierarchy_;
+    bool now = parentActive && o.activeSelf_;
+    if (now == o.activeInHierarchy_) return;
+    if (now)
+        activateSubtree(o);
+    else
+        deactivateSubtree(o, true);
+}
+
+void World::activateSubtree(GameObject& o) {
+    if (o.activeInHierarchy_ || !o.activeSelf_ || o.destroyPending_) return;
+    o.activeInHierarchy_ = true;
+    for (size_t i = 0; i < o.components_.size(); ++i) {
+        // A callback may switch the object off again; the rest then waits.
+        if (!o.activeInHierarchy_) return;
+        Component& c = *o.components_[i];
+        if (c.destroyPending_) continue;
+        if (!c.awoken_) awakeComponent(c);
+        if (o.activeInHierarchy_ && c.enabled_ && !c.running_ && !c.destroyPending_) enableComponent(c);
+    }
+    for (size_t i = 0; i < o.children_.size(); ++i) {
+        if (!o.activeInHierarchy_) return;
+        activateSubtree(*o.children_[i]);
+    }
+}
+
+void World::deactivateSubtree(GameObject& o, bool) {
+    if (!o.activeInHierarchy_) return;
+    o.activeInHierarchy_ = false;
+    cancelRoutinesOf(o);
+    for (size_t i = 0; i < o.components_.size(); ++i) {
+        Component& c = *o.components_[i];
+        if (c.running_) disableComponent(c);
+    }
+    for (size_t i = 0; i < o.children_.size(); ++i)
+        deactivateSubtree(*o.children_[i], true);
+}
+
+void World::onEnabledChanged(Component& c) {
+    if (!c.gameObject_->activeInHierarchy_ || c.destroyPending_) return;
+    if (c.enabled_ && !c.running_) {
+        if (!c.awoken_) awakeComponent(c);
+        if (c.enabled_ && c.gameObject_->activeInHierarchy_) enableComponent(c);
+    } else if (!c.enabled_ && c.running_) {
+        disableComponent(c);
+    }
+}
+
+void World::guarded(Component& c, const char* what, const std::function<void()>& fn) {
+    try {
+        fn();
+    } catch (const std::exception& e) {
+        engine_.log().error(std::string(what) + " of " + std::string(c.typeName()) + " on " +
+                                c.gameObject_->path() + " failed: " + e.what(),
+                            c.gameObject_);
+    }
+}
+
+void World::awakeComponent(Component& c) {
+    c.awoken_ = true;
+    guarded(c, "awake", [&] { c.awake(); });
+}
+
+void World::enableComponent(Component& c) {
+    c.running_ = true;
+    if (c.callbacks_ & CallsUpdate) addToList(updaters_, c.updateSlot_, c);
+    if (c.callbacks_ & CallsFixedUpdate) addToList(fixedUpdaters_, c.fixedSlot_, c);
+    if (c.callbacks_ & CallsLateUpdate) addToList(lateUpdaters_, c.lateSlot_, c);
+    if (!c.started_) pendingStart_.emplace_back(&c);
+    guarded(c, "onEnable", [&] { c.onEnable(); });
+}
+
+void World::disableComponent(Component& c) {
+    c.running_ = false;
+    removeFromList(updaters_, c.updateSlot_);
+    removeFromList(fixedUpdaters_, c.fixedSlot_);
+    removeFromList(lateUpdaters_, c.lateSlot_);
+    guarded(c, "onDisable", [&] { c.onDisable(); });
+}
+
+void World::addToList(std::vector<Component*>& list, long& slot, Component& c) {
+    if (slot >= 0) return;
+    slot = static_cast<long>(list.size());
+    list.push_back(&c);
+}
+
+void World::removeFromList(std::vector<Component*>& list, long& slot) {
+    if (slot < 0) return;
+    list[static_cast<size_t>(slot)] = nullptr;
+    slot = -1;
+    updatersDirty_ = true;
+}
+
+void World::compactList(std::vector<Component*>& list, long Component::* slot) {
+    size_t out = 0;
+    for (size_t i = 0; i < list.size(); ++i)
+        if (list[i]) {
+            list[i]->*slot = static_cast<long>(out);
+            list[out++] = list[i];
+        }
+    list.resize(out);
+}
+
+void World::destroy(GameObject* object, float delay) {
+    if (!object || !object->alive()) return;
+    pendingDestroy_.push_back({Ref<GameObject>(object), time_.time + std::max(0.0f, delay)});
+}
+
+void World::destroy(Component* component, float delay) {
+    if (!component || !component->alive()) return;
+    pendingDestroy_.push_back({Ref<Component>(component), time_.time + std::max(0.0f, delay)});
+}
+
+void World::destroyImmediate(GameObject* object) {
+    if (object && object->alive()) destroyNow(*object);
+}
+
+void World::keepAcrossLoads(GameObject* object) {
+    if (!object) return;
+    GameObject* root = object;
+    while (root->parent_)
+        root = root->parent_;
+    root->keepAcrossLoads_ = true;
+}
+
+void World::processDestroys(bool all) {
+    if (pendingDestroy_.empty()) return;
+    std::vector<PendingDestroy> due;
+    std::vector<PendingDestroy> later;
+    for (auto& p : pendingDestroy_)
+        (all || p.dueTime <= time_.time + TimeTolerance ? due : later).push_back(std::move(p));
+    pendingDestroy_ = std::move(later);
+    for (auto& p : due) {
+        if (auto* o = std::get_if<Ref<GameObject>>(&p.target)) {
+            if (GameObject* g = o->get()) destroyNow(*g);
+        } else if (Component* c = std::get<Ref<Component>>(p.target).get()) {
+            destroyComponentNow(*c);
+        }
+    }
+}
+
+void World::destroyNow(GameObject& o) {
+    if (!o.alive()) return;
+    // Mark the whole tree first so searches made by callbacks skip it.
+    std::function<void(GameObject&)> mark = [&](GameObject& g) {
+        g.destroyPending_ = true;
+        for (auto* ch : g.children_)
+            mark(*ch);
+    };
+    mark(o);
+    if (o.inWorld_ && o.activeInHierarchy_) deactivateSubtree(o, true);
+    std::function<void(GameObject&)> callDestroy = [&](GameObject& g) {
+        cancelRoutinesOf(g);
+        for (size_t i = 0; i < g.components_.size(); ++i) {
+            Component& c = *g.components_[i];
+            c.destroyPending_ = true;
+            if (c.awoken_) guarded(c, "onDestroy", [&] { c.onDestroy(); });
+        }
+        for (size_t i = 0; i < g.children_.size(); ++i)
+            callDestroy(*g.children_[i]);
+    };
+    callDestroy(o);
+    if (o.parent_) {
+        auto& sib = o.parent_->children_;
+        sib.erase(std::remove(sib.begin(), sib.end(), &o), sib.end());
+        o.parent_ = nullptr;
+    } else {
+        removeRoot(&o);
+    }
+    freeObject(o);
+}
+
+void World::freeObject(GameObject& o) {
+    for (auto* ch : o.children_)
+        freeObject(*ch);
+    o.children_.clear();
+    for (auto& c : o.components_) {
+        removeFromList(updaters_, c->updateSlot_);
+        removeFromList(fixedUpdaters_, c->fixedSlot_);
+        removeFromList(lateUpdaters_, c->lateSlot_);
+        c->markDestroyed();
+    }
+    o.markDestroyed();
+    objects_.erase(&o);
+}
+
+void World::destroyComponentNow(Component& c) {
+    if (&c == c.gameObject_->transform_) return; // the transform goes with its object
+    GameObject& o = *c.gameObject_;
+    c.destroyPending_ = true;
+    if (c.running_) disableComponent(c);
+    if (c.awoken_) guarded(c, "onDestroy", [&] { c.onDestroy(); });
+    removeFromList(updaters_, c.updateSlot_);
+    removeFromList(fixedUpdaters_, c.fixedSlot_);
+    removeFromList(lateUpdaters_, c.lateSlot_);
+    for (auto& e : routines_)
+        if (e.owner.get() == &c) e.cancelled = true;
+    routinesDirty_ = true;
+    c.markDestroyed();
+    auto& list = o.components_;
+    list.erase(std::remove_if(list.begin(), list.end(), [&](auto& p) { return p.get() == &c; }), list.end());
+}
+
+void World::removeRoot(GameObject* o) { roots_.erase(std::remove(roots_.begin(), roots_.end(), o), roots_.end()); }
+
+void World::clearScene() {
+    std::vector<GameObject*> doomed;
+    for (auto* r : roots_)
+        if (!r->keepAcrossLoads_) doomed.push_back(r);
+    for (auto* r : doomed)
+        r->destroyPending_ = true;
+    for (auto* r : doomed)
+        destroyNow(*r);
+    pendingDestroy_.erase(std::remove_if(pendingDestroy_.begin(), pendingDestroy_.end(),
+                                         [](const PendingDestroy& p) {
+                                             return std::visit([](auto& ref) { return !ref.alive(); }, p.target);
+                                         }),
+                          pendingDestroy_.end());
+}
+
+// ---------------------------------------------------------------- finding
+
+void World::forEachObjectUntil(const std::function<bool(GameObject&)>& visit) const {
+    std::function<bool(GameObject&)> walk = [&](GameObject& o) {
+        if (o.destroyPending_) return false;
+        if (visit(o)) return true;
+        for (auto* c : o.children_)
+            if (walk(*c)) return true;
+        return false;
+    };
+    for (auto* r : roots_)
+        if (walk(*r)) return;
+}
+
+void World::forEachObject(const std::function<void(GameObject&)>& visit, bool includeInactive) const {
+    forEachObjectUntil([&](GameObject& o) {
+        if (includeInactive || o.activeInHierarchy_) visit(o);
+        return false;
+    });
+}
+
+GameObject* World::findByPath(std::string_view path) const {
+    if (!path.empty() && path.front() == '/') path.remove_prefix(1);
+    size_t slash = path.find('/');
+    std::string_view first = path.substr(0, slash);
+    for (auto* r : roots_) {
+        if (r->destroyPending_ || r->name() != first) continue;
+        if (slash == std::string_view::npos) return r;
+        if (Transform* t = r->transform().find(path.substr(slash + 1))) return &t->gameObject();
+    }
+    return nullptr;
+}
+
+GameObject* World::find(std::string_view nameOrPath) const {
+    if (nameOrPath.find('/') != std::string_view::npos) {
+        GameObject* o = findByPath(nameOrPath);
+        return o && o->activeInHierarchy_ ? o : nullptr;
+    }
+    GameObject* found = nullptr;
+    forEachObjectUntil([&](GameObject& o) {
+        if (o.activeInHierarchy_ && o.name() == nameOrPath) found = &o;
+        return found != nullptr;
+    });
+    return found;
+}
+
+GameObject* World::findWithTag(std::string_view tag) const {
+    GameObject* found = nullptr;
+    forEachObjectUntil([&](GameObject& o) {
+        if (o.activeInHierarchy_ && o.tag() == tag) found = &o;
+        return found != nullptr;
+    });
+    return found;
+}
+
+std::vector<GameObject*> World::findAllWithTag(std::string_view tag) const {
+    std::vector<GameObject*> out;
+    forEachObject([&](GameObject& o) {
+        if (o.tag() == tag) out.push_back(&o);
+    },
+                  false);
+    return out;
+}
+
+// ---------------------------------------------------------------- frame
+
+void World::runPendingStarts() {
+    // Components enabled by a start callback are started in the same pass.
+    for (size_t i = 0; i < pendingStart_.size(); ++i) {
+        Component* c = pendingStart_[i].get();
+        if (!c || c->started_ || !c->running_) continue;
+        c->started_ = true;
+        guarded(*c, "start", [&] { c->start(); });
+    }
+    // Those disabled before their start are queued again when next enabled.
+    pendingStart_.clear();
+}
+
+void World::runList(std::vector<Component*>& list, void (Component::*fn)(), const char* what) {
+    size_t n = list.size();
+    for (size_t i = 0; i < n; ++i) {
+        Component* c = list[i];
+        if (!c || !c->started_) continue;
+        guarded(*c, what, [&] { (c->*fn)(); });
+    }
+}
+
+void World::step(float realDelta) {
+    realDelta = std::max(0.0f, realDelta);
+    float clamped = std::min(realDelta, time_.maximumDeltaTime);
+    time_.frameCount++;
+    time_.unscaledDeltaTime = realDelta;
+    time_.unscaledTime += realDelta;
+    time_.deltaTime = clamped * time_.timeScale;
+    time_.time += time_.deltaTime;
+
+    runPendingStarts();
+
+    fixedAccumulator_ += time_.deltaTime;
+    float frameDelta = time_.deltaTime;
+    while (time_.fixedDeltaTime > 0 && fixedAccumulator_ + TimeTolerance >= time_.fixedDeltaTime) {
+        fixedAccumulator_ -= time_.fixedDeltaTime;
+        time_.inFixedStep = true;
+        time_.deltaTime = time_.fixedDeltaTime;
+        runList(fixedUpdaters_, &Component::fixedUpdate, "fixedUpdate");
+        if (physicsStep_) physicsStep_(time_.fixedDeltaTime);
+        time_.inFixedStep = false;
+        time_.deltaTime = frameDelta;
+        runPendingStarts();
+    }
+    if (fixedAccumulator_ < 0) fixedAccumulator_ = 0;
+
+    runList(updaters_, &Component::update, "update");
+    resumeRoutines();
+    runList(lateUpdaters_, &Component::lateUpdate, "lateUpdate");
+
+    scenes_->advance();
+    processDestroys(false);
+
+    if (updatersDirty_) {
+        compactList(updaters_, &Component::updateSlot_);
+        compactList(fixedUpdaters_, &Component::fixedSlot_);
+        compactList(lateUpdaters_, &Component::lateSlot_);
+        updatersDirty_ = false;
+    }
+    for (auto& [id, hook] : std::vector(frameEndHooks_))
+        hook();
+}
+
+int World::addFrameEndHook(std::function<void()> hook) {
+    int id = nextHookId_++;
+    frameEndHooks_.emplace_back(id, std::move(hook));
+    return id;
+}
+
+void World::removeFrameEndHook(int id) {
+    frameEndHooks_.erase(std::remove_if(frameEndHooks_.begin(), frameEndHooks_.end(),
+                                        [id](auto& h) { return h.first == id; }),
+                         frameEndHooks_.end());
+}
+
+// ---------------------------------------------------------------- routines
+
+RoutineId World::startRoutine(Component& owner, Routine routine) {
+    Routine::Handle h = routine.release();
+    if (!h) return 0;
+    // Like the engine's own routines, one started on an inactive object does not run.
+    if (!owner.gameObject_->activeInHierarchy_ || owner.destroyPending_) {
+        h.destroy();
+        engine_.log().warning("routine not started: " + owner.gameObject_->path() + " is inactive",
+                              owner.gameObject_);
+        return 0;
+    }
+    RoutineEntry e{nextRoutineId_++, h, Ref<Component>(&owner), owner.gameObject_, WaitRequest::Kind::NextFrame,
+                   0, time_.frameCount, {}};
+    e.running = true;
+    routines_.push_back(std::move(e));
+    size_t index = routines_.size() - 1;
+    RoutineId id = routines_[index].id;
+    h.resume();
+    // The vector may have grown while the routine ran; find the entry again.
+    for (auto& r : routines_)
+        if (r.id == id) {
+            r.running = false;
+            if (h.done() || r.cancelled)
+                finishRoutine(r);
+            else
+                scheduleWait(r);
+            break;
+        }
+    return id;
+}
+
+void World::scheduleWait(RoutineEntry& e) {
+    WaitRequest& w = e.handle.promise().wait;
+    e.kind = w.kind;
+    e.startFrame = time_.frameCount;
+    e.condition = std::move(w.condition);
+    if (w.kind == WaitRequest::Kind::GameSeconds)
+        e.resumeAt = time_.time + w.seconds;
+    else if (w.kind == WaitRequest::Kind::RealSeconds)
+        e.resumeAt = time_.unscaledTime + w.seconds;
+}
+
+void World::finishRoutine(RoutineEntry& e) {
+    if (!e.handle) return;
+    if (!e.cancelled && e.handle.done() && e.handle.promise().failure) {
+        try {
+            std::rethrow_exception(e.handle.promise().failure);
+        } catch (const std::exception& ex) {
+            std::string where = e.ownerObject && e.owner ? e.ownerObject->path() : std::string("?");
+            engine_.log().error("routine on " + where + " failed: " + ex.what());
+        }
+    }
+    e.handle.destroy();
+    e.handle = {};
+    e.cancelled = true;
+    routinesDirty_ = true;
+}
+
+void World::resumeRoutines() {
+    size_t n = routines_.size();
+    for (size_t i = 0; i < n; ++i) {
+        RoutineEntry* e = &routines_[i];
+        if (e->cancelled || !e->handle) continue;
+        if (!e->owner) {
+            finishRoutine(*e);
+            continue;
+        }
+        if (e->startFrame >= time_.frameCount) continue;
+        bool ready = false;
+        switch (e->kind) {
+        case WaitRequest::Kind::NextFrame: ready = true; break;
+        case WaitRequest::Kind::GameSeconds: ready = time_.time + TimeTolerance >= e->resumeAt; break;
+        case WaitRequest::Kind::RealSeconds: ready = time_.unscaledTime + TimeTolerance >= e->resumeAt; break;
+        case WaitRequest::Kind::Until: {
+            Component* owner = e->owner.get();
+            try {
+                ready = !e->condition || e->condition();
+            } catch (const std::exception& ex) {
+                engine_.log().error(std::string("routine condition on ") + owner->gameObject_->path() +
+                                    " failed: " + ex.what());
+                e->cancelled = true;
+            }
+            e = &routines_[i];
+            break;
+        }
+        }
+        if (!ready || e->cancelled) continue;
+        RoutineId id = e->id;
+        Routine::Handle h = e->handle;
+        e->running = true;
+        h.resume();
+        e = &routines_[i]; // the vector may have grown
+        (void)id;
+        e->running = false;
+        if (h.done() || e->cancelled)
+            finishRoutine(*e);
+        else
+            scheduleWait(*e);
+    }
+    if (routinesDirty_) {
+        for (auto& r : routines_)
+            if (r.cancelled && r.handle && !r.running) r.handle.destroy(), r.handle = {};
+        routines_.erase(std::remove_if(routines_.begin(), routines_.end(),
+                                       [](const RoutineEntry& r) { return !r.handle && !r.running; }),
+                        routines_.end());
+        routinesDirty_ = false;
+    }
+}
+
+void World::stopRoutine(RoutineId id) {
+    for (auto& e : routines_)
+        if (e.id == id) {
+            e.cancelled = true;
+            routinesDirty_ = true;
+        }
+}
+
+void World::stopAllRoutines(const Component& owner) {
+    for (auto& e : routines_)
+        if (e.owner.get() == &owner) {
+            e.cancelled = true;
+            routinesDirty_ = true;
+        }
+}
+
+void World::cancelRoutinesOf(const GameObject& o) {
+    for (auto& e : routines_)
+        if (e.ownerObject == &o) {
+            e.cancelled = true;
+            routinesDirty_ = true;
+        }
+}
+
+size_t World::activeRoutineCount() const {
+    return static_cast<size_t>(
+        std::count_if(routines_.begin(), routines_.end(), [](const RoutineEntry& r) { return !r.cancelled; }));
+}
+
+} // namespace engine

@@ -1,0 +1,186 @@
+#pragma once
+
+#include "engine/core/Component.h"
+#include "engine/core/GameObject.h"
+#include "engine/core/Routine.h"
+#include "engine/core/Time.h"
+
+#include <functional>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <typeinfo>
+#include <unordered_map>
+#include <variant>
+#include <vector>
+
+namespace engine {
+
+class Engine;
+class SceneManager;
+
+// The hierarchy of objects, their lifecycle in engine order, the frame loop
+// with its fixed-step accumulator, timed routines and deferred destruction.
+class World {
+public:
+    explicit World(Engine& engine);
+    ~World();
+    World(const World&) = delete;
+    World& operator=(const World&) = delete;
+
+    Engine& engine() const { return engine_; }
+    Time& time() { return time_; }
+    const Time& time() const { return time_; }
+    SceneManager& scenes() { return *scenes_; }
+
+    // ---- objects ----
+    // A new object, live at once: when it is active in the hierarchy its
+    // components get awake and onEnable as they are added.
+    GameObject* createObject(std::string name, GameObject* parent = nullptr);
+    // An object built off-line by a loader: no callbacks run until the tree is
+    // handed to addLoaded(). Children are attached with setParentDetached.
+    GameObject* createDetached(std::string name);
+    void setParentDetached(GameObject* child, GameObject* parent);
+    // Puts detached trees into the world: awake for every component of the
+    // active objects first, then onEnable for the enabled ones.
+    void addLoaded(const std::vector<GameObject*>& roots);
+    // Frees detached trees that were never added (a load that failed).
+    void discardDetached(const std::vector<GameObject*>& roots);
+
+    // Destroyed at the end of the frame, or `delay` game seconds later.
+    void destroy(GameObject* object, float delay = 0);
+    void destroy(Component* component, float delay = 0);
+    // Destroyed now, with its callbacks; for teardown and tools.
+    void destroyImmediate(GameObject* object);
+    void keepAcrossLoads(GameObject* object);
+
+    const std::vector<GameObject*>& roots() const { return roots_; }
+    // An active object by name anywhere, or by a path from a root ("/Root/Child").
+    GameObject* find(std::string_view nameOrPath) const;
+    // By path from a root, active or not.
+    GameObject* findByPath(std::string_view path) const;
+    GameObject* findWithTag(std::string_view tag) const;
+    std::vector<GameObject*> findAllWithTag(std::string_view tag) const;
+    // Visits every live object in hierarchy order (depth first, parents first).
+    void forEachObject(const std::function<void(GameObject&)>& visit, bool includeInactive = true) const;
+
+    // First component of type T (or derived) on an active object, hierarchy order.
+    template <class T> T* findFirst() const {
+        T* found = nullptr;
+        forEachObjectUntil([&](GameObject& o) {
+            if (!o.activeInHierarchy()) return false;
+            found = o.getComponent<T>();
+            return found != nullptr;
+        });
+        return found;
+    }
+    // First component whose dynamic type is exactly T, on an active object.
+    template <class T> T* findFirstExact() const {
+        T* found = nullptr;
+        forEachObjectUntil([&](GameObject& o) {
+            if (!o.activeInHierarchy()) return false;
+            for (auto* c : o.getComponents<T>())
+                if (typeid(*c) == typeid(T)) {
+                    found = c;
+                    return true;
+                }
+            return false;
+        });
+        return found;
+    }
+    template <class T> std::vector<T*> findAll(bool includeInactive = false) const {
+        std::vector<T*> out;
+        forEachObject(
+            [&](GameObject& o) {
+                for (auto* c : o.getComponents<T>())
+                    out.push_back(c);
+            },
+            includeInactive);
+        return out;
+    }
+
+    // ---- frame ----
+    // Plays one frame of `realDelta` seconds: pending starts, physics steps,
+    // update, routines, late update, scene loads, end-of-frame destruction.
+    void step(float realDelta);
+    // Called once per physics step after the components' fixedUpdate.
+    void setPhysicsStep(std::function<void(float)> stepFn) { physicsStep_ = std::move(stepFn); }
+    // Called at the end of every frame (rendering, input bookkeeping).
+    int addFrameEndHook(std::function<void()> hook);
+    void removeFrameEndHook(int id);
+
+    // ---- routines ----
+    RoutineId startRoutine(Component& owner, Routine routine);
+    void stopRoutine(RoutineId id);
+    void stopAllRoutines(const Component& owner);
+    size_t activeRoutineCount() const;
+
+    // ---- used by GameObject and Component ----
+    void onComponentAdded(Component& c);
+    void onActiveChanged(GameObject& object);
+    void onEnabledChanged(Component& c);
+    // Runs a callback, reporting any failure to the log instead of passing it on.
+    void guarded(Component& c, const char* what, const std::function<void()>& fn);
+
+private:
+    friend class SceneManager;
+    friend class Transform;
+    struct RoutineEntry {
+        RoutineId id;
+        Routine::Handle handle;
+        Ref<Component> owner;
+        const GameObject* ownerObject;
+        WaitRequest::Kind kind;
+        double resumeAt;
+        long startFrame;
+        std::function<bool()> condition;
+        bool cancelled = false;
+        bool running = false;
+    };
+    struct PendingDestroy {
+        std::variant<Ref<GameObject>, Ref<Component>> target;
+        double dueTime;
+    };
+
+    void forEachObjectUntil(const std::function<bool(GameObject&)>& visit) const;
+    void activateSubtree(GameObject& o);
+    void deactivateSubtree(GameObject& o, bool wasActive);
+    void awakeComponent(Component& c);
+    void enableComponent(Component& c);
+    void disableComponent(Component& c);
+    void addToList(std::vector<Component*>& list, long& slot, Component& c);
+    void removeFromList(std::vector<Component*>& list, long& slot);
+    void compactList(std::vector<Component*>& list, long Component::* slot);
+    void runPendingStarts();
+    void runList(std::vector<Component*>& list, void (Component::*fn)(), const char* what);
+    void resumeRoutines();
+    void scheduleWait(RoutineEntry& e);
+    void finishRoutine(RoutineEntry& e);
+    void cancelRoutinesOf(const GameObject& o);
+    void processDestroys(bool all);
+    void destroyNow(GameObject& o);
+    void destroyComponentNow(Component& c);
+    void freeObject(GameObject& o);
+    void removeRoot(GameObject* o);
+    // Tears down every root not kept across loads (a scene change).
+    void clearScene();
+
+    Engine& engine_;
+    Time time_;
+    std::unique_ptr<SceneManager> scenes_;
+    std::unordered_map<GameObject*, std::unique_ptr<GameObject>> objects_;
+    std::vector<GameObject*> roots_;
+    std::vector<Component*> updaters_, fixedUpdaters_, lateUpdaters_;
+    bool updatersDirty_ = false;
+    std::vector<Ref<Component>> pendingStart_;
+    std::vector<RoutineEntry> routines_;
+    RoutineId nextRoutineId_ = 1;
+    bool routinesDirty_ = false;
+    std::vector<PendingDestroy> pendingDestroy_;
+    double fixedAccumulator_ = 0;
+    std::function<void(float)> physicsStep_;
+    std::vector<std::pair<int, std::function<void()>>> frameEndHooks_;
+    int nextHookId_ = 1;
+};
+
+} // namespace engine

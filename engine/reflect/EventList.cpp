@@ -1,0 +1,60 @@
+#include "engine/reflect/EventList.h"
+
+#include "engine/core/Engine.h"
+#include "engine/core/GameObject.h"
+#include "engine/reflect/TypeInfo.h"
+
+#include <algorithm>
+
+namespace engine {
+
+namespace {
+Component* findComponentOf(GameObject& target, const TypeInfo& type) {
+    for (auto& c : target.components())
+        if (c->alive() && c->typeInfo() && c->typeInfo()->isA(type)) return c.get();
+    return nullptr;
+}
+} // namespace
+
+void EventList::invoke() const {
+    // A call may change this list (or destroy its owner): walk copies.
+    auto calls = persistent_;
+    auto listeners = listeners_;
+    for (const PersistentCall& call : calls) {
+        GameObject* target = call.target.get();
+        Log& log = Engine::current().log();
+        if (!target) {
+            log.warning("event call skipped: its target is gone (" + call.source + ")");
+            continue;
+        }
+        if (!call.operation) continue;
+        if (!call.type) {
+            call.operation->call(*target, call.argument);
+            continue;
+        }
+        Component* c = findComponentOf(*target, *call.type);
+        if (!c) {
+            log.warning("event call skipped: " + target->path() + " has no " + call.type->name + " (" +
+                            call.source + ")",
+                        target);
+            continue;
+        }
+        call.operation->call(*c, call.argument);
+    }
+    for (auto& [id, fn] : listeners)
+        fn();
+}
+
+int EventList::addListener(Listener listener) {
+    int id = nextId_++;
+    listeners_.emplace_back(id, std::move(listener));
+    return id;
+}
+
+void EventList::removeListener(int id) {
+    listeners_.erase(
+        std::remove_if(listeners_.begin(), listeners_.end(), [id](auto& l) { return l.first == id; }),
+        listeners_.end());
+}
+
+} // namespace engine
