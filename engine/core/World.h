@@ -3,6 +3,7 @@
 #include "engine/core/Component.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Routine.h"
+#include "engine/core/SceneManager.h"
 #include "engine/core/Time.h"
 
 #include <functional>
