@@ -1,9 +1,38 @@
 #include "game/GameTypes.h"
 
 #include "engine/reflect/TypeRegistry.h"
+#include "game/characters/ControllerInputManager.h"
+#include "game/characters/GroundMechanics.h"
+#include "game/core/Fading.h"
+#include "game/core/GameManager.h"
+#include "game/core/SaveManager.h"
+#include "game/levels/Activity.h"
+#include "game/levels/ActivityManager.h"
+#include "game/levels/LevelLockUnlock.h"
+#include "game/levels/LevelSelection.h"
+#include "game/levels/TaskManager.h"
+#include "game/levels/UIManager.h"
+#include "game/narrative/CameraManager.h"
+#include "game/toolkit/AudioManager.h"
+#include "game/toolkit/ToolkitTypes.h"
 
 namespace game {
 
-void registerGameTypes(engine::TypeRegistry& registry) { (void)registry; }
+void registerGameTypes(engine::TypeRegistry& registry) {
+    registerToolkitTypes(registry);
+    ControllerInputManager::registerType(registry);
+    GroundMechanics::registerType(registry);
+    GameManager::registerType(registry);
+    SaveManager::registerType(registry);
+    Fading::registerType(registry);
+    CameraManager::registerType(registry);
+    AudioManager::registerType(registry);
+    Activity::registerType(registry);
+    ActivityManager::registerType(registry);
+    UIManager::registerType(registry);
+    TaskManager::registerType(registry);
+    LevelSelection::registerType(registry);
+    LevelLockUnlock::registerType(registry);
+}
 
 } // namespace game

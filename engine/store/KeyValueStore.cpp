@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <array>
+#include <cstdio>
 #include <cstdlib>
 #include <ctime>
 #include <limits>
@@ -28,19 +29,21 @@ constexpr int kSchemaVersion = 1;
 // Files SQLite keeps next to the database; they belong to it and move with it.
 constexpr std::array<const char*, 3> kSidecars = {"-wal", "-shm", "-journal"};
 
-constexpr const char* kCreateSchema =
-    "BEGIN IMMEDIATE;"
-    "CREATE TABLE kv ("
-    "  key BLOB PRIMARY KEY NOT NULL,"
-    "  value INTEGER NOT NULL"
-    "    CHECK (typeof(value) = 'integer' AND value BETWEEN -2147483648 AND 2147483647)"
-    ") WITHOUT ROWID;"
-    "PRAGMA application_id = 1397181270;"
-    "PRAGMA user_version = 1;"
-    "COMMIT;";
-static_assert(kApplicationId == 1397181270 && kSchemaVersion == 1, "kCreateSchema writes these values");
+std::string createSchemaSql() {
+    return "BEGIN IMMEDIATE;"
+           "CREATE TABLE kv ("
+           "  key BLOB PRIMARY KEY NOT NULL,"
+           "  value INTEGER NOT NULL"
+           "    CHECK (typeof(value) = 'integer' AND value BETWEEN -2147483648 AND 2147483647)"
+           ") WITHOUT ROWID;"
+           "PRAGMA application_id = " +
+           std::to_string(kApplicationId) + ";PRAGMA user_version = " + std::to_string(kSchemaVersion) +
+           ";COMMIT;";
+}
 
-fs::path withSuffix(const fs::path& file, const char* suffix) { return fs::path(file.string() + suffix); }
+fs::path withSuffix(const fs::path& file, const char* suffix) {
+    return fs::path(file.string() + suffix);
+}
 
 bool pathExists(const fs::path& path) {
     std::error_code ec;
@@ -48,8 +51,8 @@ bool pathExists(const fs::path& path) {
 }
 
 bool anyFileOfStore(const fs::path& file) {
-    return pathExists(file) ||
-           std::any_of(kSidecars.begin(), kSidecars.end(), [&](const char* s) { return pathExists(withSuffix(file, s)); });
+    return pathExists(file) || std::any_of(kSidecars.begin(), kSidecars.end(),
+                                           [&](const char* s) { return pathExists(withSuffix(file, s)); });
 }
 
 std::string utcStamp() {
@@ -64,21 +67,36 @@ std::string utcStamp() {
 // A rename or a newly created file is only durable once its directory entry is.
 void syncDirectory(const fs::path& dir) {
     int fd = ::open(dir.empty() ? "." : dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    if (fd < 0)
-        return;
+    if (fd < 0) return;
     ::fsync(fd);
     ::close(fd);
 }
 
 std::string homeDirectory() {
-    if (const char* home = std::getenv("HOME"); home && *home)
-        return home;
+    if (const char* home = std::getenv("HOME"); home && *home) return home;
     passwd entry{};
     passwd* found = nullptr;
     std::array<char, 4096> buffer{};
     if (getpwuid_r(getuid(), &entry, buffer.data(), buffer.size(), &found) == 0 && found && found->pw_dir)
         return found->pw_dir;
     return {};
+}
+
+// Log lines stay one line: control characters in keys or SQLite messages are escaped, long text cut.
+std::string printable(std::string_view text) {
+    constexpr size_t kMaxLength = 200;
+    std::string out;
+    for (char c : text.substr(0, kMaxLength)) {
+        if (static_cast<unsigned char>(c) < 0x20 || c == 0x7f) {
+            char escaped[8];
+            std::snprintf(escaped, sizeof escaped, "\\x%02x", static_cast<unsigned char>(c));
+            out += escaped;
+        } else {
+            out += c;
+        }
+    }
+    if (text.size() > kMaxLength) out += "...";
+    return out;
 }
 
 bool bindKey(sqlite3_stmt* stmt, std::string_view key) {
@@ -119,19 +137,21 @@ int queryText(sqlite3* db, const char* sql, std::string& out) {
 
 } // namespace
 
-void KeyValueStore::DbCloser::operator()(sqlite3* db) const { sqlite3_close_v2(db); }
-void KeyValueStore::StmtFinalizer::operator()(sqlite3_stmt* stmt) const { sqlite3_finalize(stmt); }
+void KeyValueStore::DbCloser::operator()(sqlite3* db) const {
+    sqlite3_close_v2(db);
+}
+void KeyValueStore::StmtFinalizer::operator()(sqlite3_stmt* stmt) const {
+    sqlite3_finalize(stmt);
+}
 
 KeyValueStore::KeyValueStore(fs::path file, Log& log) : file_(std::move(file)), log_(&log) {}
 
 KeyValueStore::~KeyValueStore() {
-    if (db_ && needsResync_)
-        resync();
+    if (db_ && needsResync_) resync();
 }
 
 fs::path KeyValueStore::defaultDataDir() {
-    if (const char* dir = std::getenv("GAME_DATA_DIR"); dir && *dir)
-        return dir;
+    if (const char* dir = std::getenv("GAME_DATA_DIR"); dir && *dir) return dir;
     // Relative XDG paths are invalid by the XDG rules and are ignored.
     if (const char* xdg = std::getenv("XDG_DATA_HOME"); xdg && *xdg && fs::path(xdg).is_absolute())
         return fs::path(xdg) / "storygame";
@@ -139,7 +159,9 @@ fs::path KeyValueStore::defaultDataDir() {
     return fs::path(homeDirectory()) / ".local" / "share" / "storygame";
 }
 
-fs::path KeyValueStore::defaultFile(const fs::path& dataDir) { return dataDir / "progress.db"; }
+fs::path KeyValueStore::defaultFile(const fs::path& dataDir) {
+    return dataDir / "progress.db";
+}
 
 std::unique_ptr<KeyValueStore> KeyValueStore::open(const fs::path& file, Log& log) {
     std::unique_ptr<KeyValueStore> store(new KeyValueStore(file, log));
@@ -147,8 +169,7 @@ std::unique_ptr<KeyValueStore> KeyValueStore::open(const fs::path& file, Log& lo
     const std::string lost = "; progress will not be kept";
 
     std::error_code ec;
-    if (file.has_parent_path())
-        fs::create_directories(file.parent_path(), ec);
+    if (file.has_parent_path()) fs::create_directories(file.parent_path(), ec);
     if (ec) {
         log.error("Could not create progress store " + name + " (cannot create directory " +
                   file.parent_path().string() + ": " + ec.message() + ")" + lost);
@@ -156,6 +177,7 @@ std::unique_ptr<KeyValueStore> KeyValueStore::open(const fs::path& file, Log& lo
     }
 
     const bool existed = anyFileOfStore(file);
+    bool creating = !existed;
     Attempt attempt = attemptOpen(file);
     if (attempt.outcome == Outcome::Unusable && existed) {
         fs::path movedTo;
@@ -166,14 +188,14 @@ std::unique_ptr<KeyValueStore> KeyValueStore::open(const fs::path& file, Log& lo
         }
         log.warning("Progress store " + name + " is unusable (" + attempt.reason + "); moved it to " +
                     movedTo.string() + " and started a fresh store");
+        creating = true;
         attempt = attemptOpen(file);
     }
 
     switch (attempt.outcome) {
     case Outcome::Ok:
         store->adopt(attempt);
-        if (!existed)
-            syncDirectory(file.parent_path());
+        if (creating) syncDirectory(file.parent_path());
         break;
     case Outcome::InUse:
         log.error("Progress store " + name + " is in use by another process (" + attempt.reason + ")" + lost);
@@ -183,7 +205,8 @@ std::unique_ptr<KeyValueStore> KeyValueStore::open(const fs::path& file, Log& lo
         break;
     case Outcome::Unusable:
     case Outcome::CannotCreate:
-        log.error("Could not create progress store " + name + " (" + attempt.reason + ")" + lost);
+        log.error(std::string(creating ? "Could not create" : "Could not open") + " progress store " + name +
+                  " (" + attempt.reason + ")" + lost);
         break;
     }
     return store;
@@ -220,50 +243,51 @@ KeyValueStore::Attempt KeyValueStore::attemptOpen(const fs::path& file) {
         }
     };
     auto failWith = [&](int code) {
-        return fail(classify(code), db ? sqlite3_errmsg(db.get()) : sqlite3_errstr(code));
+        return fail(classify(code), printable(db ? sqlite3_errmsg(db.get()) : sqlite3_errstr(code)));
     };
 
-    if (rc != SQLITE_OK)
-        return failWith(rc);
+    if (rc != SQLITE_OK) return failWith(rc);
     sqlite3_extended_result_codes(db.get(), 1);
     // Until the file has passed every check, closing it must not checkpoint into it: a file that is
     // set aside keeps exactly the bytes it had.
     sqlite3_db_config(db.get(), SQLITE_DBCONFIG_NO_CKPT_ON_CLOSE, 1, nullptr);
     sqlite3_busy_timeout(db.get(), kBusyTimeoutMs);
-    if (sqlite3_db_readonly(db.get(), "main") == 1)
-        return fail(Outcome::ReadOnly, "no write permission");
+    if (sqlite3_db_readonly(db.get(), "main") == 1) return fail(Outcome::ReadOnly, "no write permission");
 
     std::string check;
-    if (rc = queryText(db.get(), "PRAGMA quick_check", check); rc != SQLITE_OK)
-        return failWith(rc);
-    if (check != "ok")
-        return fail(Outcome::Unusable, "integrity check failed: " + check);
+    if (rc = queryText(db.get(), "PRAGMA quick_check", check); rc != SQLITE_OK) return failWith(rc);
+    if (check != "ok") {
+        // The report reads "*** in database main ***", then one problem per line: name the first.
+        if (auto newline = check.find('\n'); check.starts_with("***") && newline != std::string::npos)
+            check.erase(0, newline + 1);
+        if (auto newline = check.find('\n'); newline != std::string::npos)
+            check.replace(newline, std::string::npos, " and more");
+        return fail(Outcome::Unusable, "integrity check failed: " + printable(check));
+    }
 
     // Everything is read before anything is written, so a foreign database is left untouched.
     sqlite3_int64 applicationId = 0;
     sqlite3_int64 version = 0;
     sqlite3_int64 objects = 0;
-    if (rc = queryInt(db.get(), "PRAGMA application_id", applicationId); rc != SQLITE_OK)
-        return failWith(rc);
-    if (rc = queryInt(db.get(), "PRAGMA user_version", version); rc != SQLITE_OK)
-        return failWith(rc);
+    if (rc = queryInt(db.get(), "PRAGMA application_id", applicationId); rc != SQLITE_OK) return failWith(rc);
+    if (rc = queryInt(db.get(), "PRAGMA user_version", version); rc != SQLITE_OK) return failWith(rc);
     if (rc = queryInt(db.get(), "SELECT count(*) FROM sqlite_schema", objects); rc != SQLITE_OK)
         return failWith(rc);
     const bool fresh = applicationId == 0 && version == 0 && objects == 0;
     if (!fresh && applicationId != kApplicationId)
-        return fail(Outcome::Unusable, "not a progress store: application id " + std::to_string(applicationId));
+        return fail(Outcome::Unusable,
+                    "not a progress store: application id " + std::to_string(applicationId));
     if (!fresh && version != kSchemaVersion)
         return fail(Outcome::Unusable, "unsupported store version " + std::to_string(version));
 
     std::string journal;
-    if (rc = queryText(db.get(), "PRAGMA journal_mode = WAL", journal); rc != SQLITE_OK)
-        return failWith(rc);
+    if (rc = queryText(db.get(), "PRAGMA journal_mode = WAL", journal); rc != SQLITE_OK) return failWith(rc);
     // Without WAL (a file system without shared memory) every commit has to be synced instead.
     const char* sync = journal == "wal" ? "PRAGMA synchronous = NORMAL" : "PRAGMA synchronous = FULL";
-    if (rc = sqlite3_exec(db.get(), sync, nullptr, nullptr, nullptr); rc != SQLITE_OK)
-        return failWith(rc);
+    if (rc = sqlite3_exec(db.get(), sync, nullptr, nullptr, nullptr); rc != SQLITE_OK) return failWith(rc);
     if (fresh) {
-        if (rc = sqlite3_exec(db.get(), kCreateSchema, nullptr, nullptr, nullptr); rc != SQLITE_OK) {
+        if (rc = sqlite3_exec(db.get(), createSchemaSql().c_str(), nullptr, nullptr, nullptr);
+            rc != SQLITE_OK) {
             std::string reason = sqlite3_errmsg(db.get());
             sqlite3_exec(db.get(), "ROLLBACK", nullptr, nullptr, nullptr);
             // Failing to set up an empty file means the location is unusable, not the file.
@@ -280,16 +304,14 @@ KeyValueStore::Attempt KeyValueStore::attemptOpen(const fs::path& file) {
     };
     Stmt select;
     if (rc = prepare("SELECT key, value FROM kv", select); rc != SQLITE_OK)
-        return fail(Outcome::Unusable, std::string("wrong schema: ") + sqlite3_errmsg(db.get()));
+        return fail(Outcome::Unusable, "wrong schema: " + printable(sqlite3_errmsg(db.get())));
     if (rc = prepare("INSERT INTO kv (key, value) VALUES (?1, ?2) "
                      "ON CONFLICT (key) DO UPDATE SET value = excluded.value",
                      result.upsert);
         rc != SQLITE_OK)
-        return fail(Outcome::Unusable, std::string("wrong schema: ") + sqlite3_errmsg(db.get()));
-    if (rc = prepare("DELETE FROM kv WHERE key = ?1", result.erase); rc != SQLITE_OK)
-        return failWith(rc);
-    if (rc = prepare("DELETE FROM kv", result.eraseAll); rc != SQLITE_OK)
-        return failWith(rc);
+        return fail(Outcome::Unusable, "wrong schema: " + printable(sqlite3_errmsg(db.get())));
+    if (rc = prepare("DELETE FROM kv WHERE key = ?1", result.erase); rc != SQLITE_OK) return failWith(rc);
+    if (rc = prepare("DELETE FROM kv", result.eraseAll); rc != SQLITE_OK) return failWith(rc);
 
     while ((rc = sqlite3_step(select.get())) == SQLITE_ROW) {
         const auto* bytes = static_cast<const char*>(sqlite3_column_blob(select.get(), 0));
@@ -298,11 +320,10 @@ KeyValueStore::Attempt KeyValueStore::attemptOpen(const fs::path& file) {
         if (sqlite3_column_type(select.get(), 0) == SQLITE_NULL ||
             sqlite3_column_type(select.get(), 1) != SQLITE_INTEGER ||
             value < std::numeric_limits<int32_t>::min() || value > std::numeric_limits<int32_t>::max())
-            return fail(Outcome::Unusable, "key \"" + key + "\" does not hold a 32-bit integer");
+            return fail(Outcome::Unusable, "key \"" + printable(key) + "\" does not hold a 32-bit integer");
         result.values[std::move(key)] = static_cast<int32_t>(value);
     }
-    if (rc != SQLITE_DONE)
-        return failWith(rc);
+    if (rc != SQLITE_DONE) return failWith(rc);
 
     select.reset();
     sqlite3_db_config(db.get(), SQLITE_DBCONFIG_NO_CKPT_ON_CLOSE, 0, nullptr);
@@ -316,25 +337,20 @@ std::string KeyValueStore::moveAside(const fs::path& file, fs::path& movedTo) {
     // Never overwrite an earlier set-aside file, e.g. from a second failure within the same second.
     for (int n = 0; n < 1000 && target.empty(); ++n) {
         fs::path candidate = n == 0 ? base : base + "-" + std::to_string(n);
-        if (!anyFileOfStore(candidate))
-            target = candidate;
+        if (!anyFileOfStore(candidate)) target = candidate;
     }
-    if (target.empty())
-        return "no free name next to " + base;
+    if (target.empty()) return "no free name next to " + base;
 
     std::error_code ec;
     if (pathExists(file)) {
         fs::rename(file, target, ec);
-        if (ec)
-            return "cannot rename to " + target.string() + ": " + ec.message();
+        if (ec) return "cannot rename to " + target.string() + ": " + ec.message();
     }
     for (const char* suffix : kSidecars) {
-        if (!pathExists(withSuffix(file, suffix)))
-            continue;
+        if (!pathExists(withSuffix(file, suffix))) continue;
         fs::rename(withSuffix(file, suffix), withSuffix(target, suffix), ec);
         // A journal left behind would be read into the fresh store, so this stops the fresh start too.
-        if (ec)
-            return "cannot rename " + withSuffix(file, suffix).string() + ": " + ec.message();
+        if (ec) return "cannot rename " + withSuffix(file, suffix).string() + ": " + ec.message();
     }
     syncDirectory(file.parent_path());
     movedTo = target;
@@ -354,38 +370,36 @@ int32_t KeyValueStore::getInt(std::string_view key) const {
     return it == values_.end() ? 0 : it->second;
 }
 
-bool KeyValueStore::hasKey(std::string_view key) const { return values_.find(key) != values_.end(); }
+bool KeyValueStore::hasKey(std::string_view key) const {
+    return values_.find(key) != values_.end();
+}
 
 void KeyValueStore::setInt(std::string_view key, int32_t value) {
     if (auto it = values_.find(key); it != values_.end())
         it->second = value;
     else
         values_.emplace(std::string(key), value);
-    if (!db_)
-        return;
+    if (!db_) return;
     sqlite3_stmt* stmt = upsert_.get();
     if (bindKey(stmt, key) && sqlite3_bind_int(stmt, 2, value) == SQLITE_OK && step(stmt))
         failureReported_ = false;
     else
-        reportFailure("write key \"" + std::string(key) + "\"", stmt);
+        reportFailure("write key \"" + printable(key) + "\"", stmt);
 }
 
 void KeyValueStore::deleteKey(std::string_view key) {
-    if (auto it = values_.find(key); it != values_.end())
-        values_.erase(it);
-    if (!db_)
-        return;
+    if (auto it = values_.find(key); it != values_.end()) values_.erase(it);
+    if (!db_) return;
     sqlite3_stmt* stmt = erase_.get();
     if (bindKey(stmt, key) && step(stmt))
         failureReported_ = false;
     else
-        reportFailure("delete key \"" + std::string(key) + "\"", stmt);
+        reportFailure("delete key \"" + printable(key) + "\"", stmt);
 }
 
 void KeyValueStore::deleteAll() {
     values_.clear();
-    if (!db_)
-        return;
+    if (!db_) return;
     if (step(eraseAll_.get()))
         failureReported_ = false;
     else
@@ -393,15 +407,14 @@ void KeyValueStore::deleteAll() {
 }
 
 void KeyValueStore::save() {
-    if (!db_)
-        return;
-    if (needsResync_ && !resync())
-        return;
+    if (!db_) return;
+    if (needsResync_ && !resync()) return;
     // FULL syncs the WAL, copies it into the database file and syncs that: every commit so far is
     // on disk, and the WAL can start over at its beginning with the next write.
     int rc = sqlite3_wal_checkpoint_v2(db_.get(), nullptr, SQLITE_CHECKPOINT_FULL, nullptr, nullptr);
     if (rc != SQLITE_OK)
-        log_->error("Progress store " + file_.string() + ": could not save (" + sqlite3_errmsg(db_.get()) + ")");
+        log_->error("Progress store " + file_.string() + ": could not save (" +
+                    printable(sqlite3_errmsg(db_.get())) + ")");
 }
 
 std::vector<std::string> KeyValueStore::keys() const {
@@ -425,30 +438,33 @@ bool KeyValueStore::step(sqlite3_stmt* stmt) {
 
 void KeyValueStore::reportFailure(const std::string& action, sqlite3_stmt* stmt) {
     // Read the message before the reset, which hands the next statement a clean slate.
-    std::string message = sqlite3_errmsg(db_.get());
+    std::string message = printable(sqlite3_errmsg(db_.get()));
     sqlite3_reset(stmt);
     sqlite3_clear_bindings(stmt);
     needsResync_ = true;
     // One line per run of failures: a full disk must not flood the log with one line per write.
-    if (failureReported_)
-        return;
+    if (failureReported_) return;
     failureReported_ = true;
     log_->error("Progress store " + file_.string() + ": could not " + action + " (" + message +
-                "); the value is kept in memory and written again at the next save");
+                "); the change is kept in memory and written at the next save");
 }
 
 bool KeyValueStore::resync() {
     // Rewrites the file from memory in one transaction, so that writes which failed earlier are not lost.
     sqlite3* db = db_.get();
-    bool ok = sqlite3_exec(db, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr) == SQLITE_OK && step(eraseAll_.get());
+    bool ok =
+        sqlite3_exec(db, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr) == SQLITE_OK && step(eraseAll_.get());
     for (auto it = values_.begin(); ok && it != values_.end(); ++it)
-        ok = bindKey(upsert_.get(), it->first) && sqlite3_bind_int(upsert_.get(), 2, it->second) == SQLITE_OK &&
-             step(upsert_.get());
+        ok = bindKey(upsert_.get(), it->first) &&
+             sqlite3_bind_int(upsert_.get(), 2, it->second) == SQLITE_OK && step(upsert_.get());
     ok = ok && sqlite3_exec(db, "COMMIT", nullptr, nullptr, nullptr) == SQLITE_OK;
     if (!ok) {
-        reportFailure("save", upsert_.get());
+        std::string message = printable(sqlite3_errmsg(db));
         sqlite3_reset(eraseAll_.get());
+        sqlite3_reset(upsert_.get());
+        sqlite3_clear_bindings(upsert_.get());
         sqlite3_exec(db, "ROLLBACK", nullptr, nullptr, nullptr);
+        log_->error("Progress store " + file_.string() + ": could not save (" + message + ")");
         return false;
     }
     needsResync_ = false;

@@ -26,7 +26,9 @@ size_t countLines(const Log& log, LogLevel level) {
 // Reads the file through a connection of its own, bypassing the store's in-memory copy.
 class RawDb {
 public:
-    explicit RawDb(const fs::path& file) { sqlite3_open_v2(file.c_str(), &db_, SQLITE_OPEN_READWRITE, nullptr); }
+    explicit RawDb(const fs::path& file) {
+        sqlite3_open_v2(file.c_str(), &db_, SQLITE_OPEN_READWRITE, nullptr);
+    }
     ~RawDb() { sqlite3_close_v2(db_); }
     RawDb(const RawDb&) = delete;
     RawDb& operator=(const RawDb&) = delete;
@@ -38,8 +40,7 @@ public:
         sqlite3_prepare_v2(db_, "SELECT value FROM kv WHERE key = ?1", -1, &stmt, nullptr);
         sqlite3_bind_blob64(stmt, 1, key.data(), key.size(), SQLITE_TRANSIENT);
         std::optional<int64_t> result;
-        if (sqlite3_step(stmt) == SQLITE_ROW)
-            result = sqlite3_column_int64(stmt, 0);
+        if (sqlite3_step(stmt) == SQLITE_ROW) result = sqlite3_column_int64(stmt, 0);
         sqlite3_finalize(stmt);
         return result;
     }
@@ -193,7 +194,8 @@ TEST_F(KeyValueStoreTest, UncreatableLocationFallsBackToMemory) {
     ASSERT_EQ(log.lines().size(), 1u);
     EXPECT_EQ(log.lines()[0].level, LogLevel::Error);
     EXPECT_NE(log.lines()[0].text.find(file.string()), std::string::npos) << log.lines()[0].text;
-    EXPECT_NE(log.lines()[0].text.find("progress will not be kept"), std::string::npos) << log.lines()[0].text;
+    EXPECT_NE(log.lines()[0].text.find("progress will not be kept"), std::string::npos)
+        << log.lines()[0].text;
 
     store->setInt("Cash", 5);
     store->save();
@@ -234,10 +236,13 @@ TEST_F(KeyValueStoreTest, FailedWritesAreReportedOnceAndWrittenAtSave) {
     store->setInt("Activity", 3);
     EXPECT_EQ(store->getInt("Cash"), 2) << "the game keeps the value it wrote";
     EXPECT_EQ(countLines(log, LogLevel::Error), 1u) << "a run of failures is one line";
+    store->save();
+    ASSERT_EQ(countLines(log, LogLevel::Error), 2u) << "a failed save is always reported";
+    EXPECT_NE(log.lines().back().text.find("could not save"), std::string::npos) << log.lines().back().text;
 
     ASSERT_EQ(other.exec("ROLLBACK"), SQLITE_OK);
     store->save();
-    EXPECT_EQ(countLines(log, LogLevel::Error), 1u);
+    EXPECT_EQ(countLines(log, LogLevel::Error), 2u);
     EXPECT_EQ(other.value("Cash"), 2);
     EXPECT_EQ(other.value("Activity"), 3);
 }
@@ -246,8 +251,7 @@ TEST_F(KeyValueStoreTest, FailedWritesAreReportedOnceAndWrittenAtSave) {
 class ScopedEnv {
 public:
     ScopedEnv(const char* name, const char* value) : name_(name) {
-        if (const char* old = std::getenv(name))
-            old_ = old;
+        if (const char* old = std::getenv(name)) old_ = old;
         set(value);
     }
     ~ScopedEnv() { set(old_ ? old_->c_str() : nullptr); }
@@ -286,7 +290,8 @@ TEST(KeyValueStoreDataDir, FollowsEnvironmentInOrder) {
         ScopedEnv xdg("XDG_DATA_HOME", c.xdgDataHome);
         ScopedEnv home("HOME", c.home);
         EXPECT_EQ(KeyValueStore::defaultDataDir(), fs::path(c.expected))
-            << (c.gameDataDir ? c.gameDataDir : "(unset)") << " / " << (c.xdgDataHome ? c.xdgDataHome : "(unset)");
+            << (c.gameDataDir ? c.gameDataDir : "(unset)") << " / "
+            << (c.xdgDataHome ? c.xdgDataHome : "(unset)");
     }
     EXPECT_EQ(KeyValueStore::defaultFile("/srv/game"), fs::path("/srv/game/progress.db"));
 }

@@ -1,0 +1,98 @@
+#include "engine/core/Engine.h"
+#include "engine/core/World.h"
+#include "engine/ui/Text.h"
+#include "game/toolkit/DelayTriggerEvent.h"
+#include "game/toolkit/EventTriggers.h"
+#include "game/toolkit/EventTriggersDelay.h"
+
+#include <gtest/gtest.h>
+
+using namespace engine;
+using namespace game;
+
+namespace {
+
+struct RelayTest : ::testing::Test {
+    Engine engine;
+    World& world = engine.world();
+    int fired = 0;
+    void SetUp() override { engine.log().setEcho(false); }
+    void frames(int n) {
+        for (int i = 0; i < n; ++i)
+            world.step(1.0f / 60);
+    }
+};
+
+TEST_F(RelayTest, DelayTriggerWithTextFiresAtOnceForZeroWithoutShowingIt) {
+    GameObject* label = world.createObject("Timer");
+    auto* text = label->addComponent<Text>();
+    label->setActive(false);
+    auto* relay = world.createObject("Relay")->addComponent<DelayTriggerEvent>();
+    relay->TimerText = Ref<Text>(text);
+    relay->Events.addListener([&] { ++fired; });
+    relay->TriggerEvent(0);
+    EXPECT_EQ(1, fired);
+    EXPECT_FALSE(label->activeSelf());
+    EXPECT_EQ("", text->text);
+}
+
+TEST_F(RelayTest, DelayTriggerCountdownShowsWholeSecondsLeft) {
+    GameObject* label = world.createObject("Timer");
+    auto* text = label->addComponent<Text>();
+    auto* relay = world.createObject("Relay")->addComponent<DelayTriggerEvent>();
+    relay->TimerText = Ref<Text>(text);
+    relay->Events.addListener([&] { ++fired; });
+    frames(1);
+    relay->TriggerEvent(3);
+    std::vector<std::string> seen{text->text};
+    for (int i = 0; i < 200 && fired == 0; ++i) {
+        frames(1);
+        if (seen.back() != text->text) seen.push_back(text->text);
+    }
+    EXPECT_EQ(1, fired);
+    EXPECT_FALSE(label->activeSelf());
+    EXPECT_EQ((std::vector<std::string>{"3", "2", "1", "0"}), seen);
+}
+
+TEST_F(RelayTest, DelayTriggerWithoutTextFiresOnNextFrameForZero) {
+    auto* relay = world.createObject("Relay")->addComponent<DelayTriggerEvent>();
+    relay->Events.addListener([&] { ++fired; });
+    relay->TriggerEvent(0);
+    EXPECT_EQ(0, fired);
+    frames(1);
+    EXPECT_EQ(1, fired);
+}
+
+TEST_F(RelayTest, EnableDelayRestartsOnEachEnableAndDiesWithTheObject) {
+    GameObject* o = world.createObject("Delayed");
+    o->setActive(false);
+    auto* relay = o->addComponent<EventTriggersDelay>();
+    relay->EnableDelay = 0.5f;
+    relay->OnEnableEvent.addListener([&] { ++fired; });
+    o->setActive(true);
+    frames(20);
+    o->setActive(false); // cancels the pending wait
+    frames(40);
+    EXPECT_EQ(0, fired);
+    o->setActive(true);
+    frames(30);
+    EXPECT_EQ(1, fired);
+}
+
+TEST_F(RelayTest, EventTriggersFireAtEachMoment) {
+    std::vector<std::string> seen;
+    GameObject* o = world.createObject("T");
+    o->setActive(false);
+    auto* t = o->addComponent<EventTriggers>();
+    t->OnAwakeEvent.addListener([&] { seen.push_back("awake"); });
+    t->OnEnableEvent.addListener([&] { seen.push_back("enable"); });
+    t->OnStartEvent.addListener([&] { seen.push_back("start"); });
+    t->OnDisableEvents.addListener([&] { seen.push_back("disable"); });
+    o->setActive(true);
+    frames(1);
+    o->setActive(false);
+    o->setActive(true);
+    EXPECT_EQ((std::vector<std::string>{"awake", "enable", "start", "disable", "enable"}), seen);
+}
+
+} // namespace
