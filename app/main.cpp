@@ -1,1 +1,21 @@
-int main() { return 0; }
+#include "engine/app/Launcher.h"
+#include "engine/reflect/TypeRegistry.h"
+#include "game/GameTypes.h"
+
+#include <exception>
+#include <iostream>
+#include <string>
+#include <vector>
+
+int main(int argc, char** argv) {
+    engine::LaunchSetup setup;
+    setup.defaultContentDir = GAME_CONTENT_DIR;
+    setup.registerTypes = [](engine::TypeRegistry& registry) { game::registerGameTypes(registry); };
+    try {
+        return engine::Launcher::main(std::vector<std::string>(argv + 1, argv + argc), setup, std::cout,
+                                      std::cerr);
+    } catch (const std::exception& e) {
+        std::cerr << "game: stopped by an unexpected error: " << e.what() << "\n";
+        return 3;
+    }
+}

@@ -1,10 +1,68 @@
 #include "engine/EngineTypes.h"
 
+#include "engine/animation/Animator.h"
+#include "engine/audio/AudioClip.h"
+#include "engine/audio/AudioSource.h"
+#include "engine/content/AssetCache.h"
+#include "engine/content/Template.h"
+#include "engine/physics/BoxCollider.h"
+#include "engine/physics/Collider.h"
+#include "engine/physics/Rigidbody.h"
 #include "engine/reflect/TypeRegistry.h"
+#include "engine/scene3d/Camera.h"
+#include "engine/scene3d/CameraBrain.h"
+#include "engine/scene3d/MeshAsset.h"
+#include "engine/scene3d/MeshRenderer.h"
+#include "engine/scene3d/VirtualCamera.h"
+#include "engine/ui/Button.h"
+#include "engine/ui/Canvas.h"
 #include "engine/ui/CanvasGroup.h"
+#include "engine/ui/Image.h"
+#include "engine/ui/InputField.h"
+#include "engine/ui/RectTransform.h"
+#include "engine/ui/Selectable.h"
+#include "engine/ui/Slider.h"
+#include "engine/ui/Sprite.h"
+#include "engine/ui/Text.h"
+#include "engine/vehicles/CarController.h"
+#include "engine/vehicles/MotorbikeController.h"
 
 namespace engine {
 
-void registerEngineTypes(TypeRegistry& registry) { CanvasGroup::registerType(registry); }
+void registerEngineTypes(TypeRegistry& registry) {
+    CanvasGroup::registerType(registry);
+    MeshRenderer::registerType(registry);
+    Camera::registerType(registry);
+    VirtualCamera::registerType(registry);
+    CameraBrain::registerType(registry);
+    Animator::registerType(registry);
+    Rigidbody::registerType(registry);
+    Collider::registerType(registry);
+    BoxCollider::registerType(registry);
+    CarController::registerType(registry);
+    MotorbikeController::registerType(registry);
+    RectTransform::registerType(registry);
+    Canvas::registerType(registry);
+    Image::registerType(registry);
+    Text::registerType(registry);
+    Selectable::registerType(registry);
+    Button::registerType(registry);
+    Slider::registerType(registry);
+    InputField::registerType(registry);
+    AudioSource::registerType(registry);
+}
+
+void registerEngineAssets(AssetCache& cache) {
+    cache.registerLoader(AudioClip::AssetType, [](const std::filesystem::path& file, std::string& error) {
+        return std::shared_ptr<Asset>(AudioClip::loadFile(file, error));
+    });
+    cache.registerLoader(MeshAsset::AssetType, MeshAsset::loadFile);
+    cache.registerLoader(Sprite::AssetType, [](const std::filesystem::path& file, std::string& error) {
+        return std::shared_ptr<Asset>(Sprite::load(file, error));
+    });
+    cache.registerLoader(Template::AssetType, [](const std::filesystem::path& file, std::string& error) {
+        return std::shared_ptr<Asset>(Template::loadFile(file, error));
+    });
+}
 
 } // namespace engine

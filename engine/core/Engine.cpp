@@ -19,6 +19,9 @@ Engine::Engine() : types_(std::make_unique<TypeRegistry>()) {
 }
 
 Engine::~Engine() {
+    // Objects go first, while the world and every facility can still be reached
+    // from their destroy callbacks.
+    world_->shutdown();
     world_.reset();
     services_.clear();
     while (!order_.empty())

@@ -16,9 +16,17 @@ bool equalsIgnoreCase(std::string_view a, std::string_view b) {
 }
 } // namespace
 
-SceneManager::~SceneManager() {
-    for (auto& op : pending_)
+SceneManager::~SceneManager() = default;
+
+void SceneManager::cancelPending() {
+    for (auto& op : pending_) {
         if (op->state_ == AsyncOperation::State::Built) world_.discardDetached(op->built_);
+        op->built_.clear();
+        op->state_ = AsyncOperation::State::Finished;
+        op->failed_ = true;
+        op->error_ = "the load was cancelled";
+    }
+    pending_.clear();
 }
 
 int SceneManager::addScene(std::string name, SceneBuilder builder) {

@@ -67,6 +67,9 @@ public:
     SceneInfo activeScene() const { return active_; }
     bool loading() const { return !pending_.empty(); }
 
+    // Drops loads in progress (and the objects they built).
+    void cancelPending();
+
     // Called by the world once per frame.
     void advance();
 

@@ -17,14 +17,17 @@ constexpr double TimeTolerance = 1e-6;
 
 World::World(Engine& engine) : engine_(engine), scenes_(std::make_unique<SceneManager>(*this)) {}
 
-World::~World() {
+World::~World() { shutdown(); }
+
+void World::shutdown() {
+    scenes_->cancelPending();
     // Tear everything down with callbacks so components can let go of partners.
     for (auto* root : std::vector<GameObject*>(roots_))
         destroyNow(*root);
     for (auto& e : routines_)
         if (e.handle) e.handle.destroy();
     routines_.clear();
-    scenes_.reset();
+    pendingDestroy_.clear();
     objects_.clear();
 }
 

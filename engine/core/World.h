@@ -100,6 +100,9 @@ public:
         return out;
     }
 
+    // Destroys every object with its callbacks (the world stays usable).
+    void shutdown();
+
     // ---- frame ----
     // Plays one frame of `realDelta` seconds: pending starts, physics steps,
     // update, routines, late update, scene loads, end-of-frame destruction.

@@ -67,8 +67,10 @@ struct Mat4 {
         return r;
     }
     // View matrix for a camera at `eye` looking along its rotation's forward (+z).
+    // The world is y-up with +x to the right of +z; OpenGL looks down -z with
+    // the same x and y, so only z is turned over (which mirrors handedness: the
+    // renderer picks front faces from the sign of the combined matrix).
     static Mat4 view(Vec3 eye, Quat rotation) {
-        // The camera looks down +z in world terms; OpenGL looks down -z, so flip z and x.
         Quat inv = rotation.inverse();
         Mat4 r = trs({}, inv, {1, 1, 1});
         Vec3 t = inv * (-eye);
@@ -76,7 +78,6 @@ struct Mat4 {
         r.at(1, 3) = t.y;
         r.at(2, 3) = t.z;
         Mat4 flip;
-        flip.at(0, 0) = -1;
         flip.at(2, 2) = -1;
         return flip * r;
     }

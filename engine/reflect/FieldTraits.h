@@ -77,6 +77,9 @@ template <class T> struct FieldTraits<Ref<T>> {
             *ref = Ref<T>(typed);
             return true;
         };
+        t.readComponent = [](const void* address) -> Component* {
+            return static_cast<const Ref<T>*>(address)->get();
+        };
         return t;
     }
 };
@@ -96,6 +99,9 @@ template <class A> struct FieldTraits<std::shared_ptr<A>> {
             if (!typed) return false;
             *ptr = std::move(typed);
             return true;
+        };
+        t.readAsset = [](const void* address) -> std::shared_ptr<Asset> {
+            return *static_cast<const std::shared_ptr<A>*>(address);
         };
         return t;
     }

@@ -43,8 +43,12 @@ struct FieldType {
     std::string refType;
     // Component refs: assigns a component through the field address; false when the type does not fit.
     std::function<bool(void* address, engine::Component* value)> assignComponent;
+    // Component refs: the component the field holds (null when unset or gone).
+    std::function<engine::Component*(const void* address)> readComponent;
     // Asset refs: assigns an asset; false when it is of another type.
     std::function<bool(void* address, const std::shared_ptr<Asset>& value)> assignAsset;
+    // Asset refs: the asset the field holds.
+    std::function<std::shared_ptr<Asset>(const void* address)> readAsset;
     // Enums: names by value, and conversion through the field address.
     std::vector<std::pair<std::string, int>> enumNames;
     std::function<void(void* address, int value)> setEnum;

@@ -82,24 +82,35 @@ public:
         using P = std::remove_cvref_t<A>;
         OperationInfo o;
         o.name = std::move(name);
-        o.param = detail::ParamOf<P>::kind;
-        if constexpr (std::is_pointer_v<P> && !std::is_same_v<P, GameObject*>)
-            o.refType = registeredNameOf(registry_, typeid(std::remove_pointer_t<P>));
-        if constexpr (std::is_enum_v<P>) o.enumNames = EnumNames<P>::get();
-        o.call = [fn](Object& self, const Value& v) { (static_cast<T&>(self).*fn)(detail::ParamOf<P>::get(v)); };
+        describeParam<P>(o);
+        o.call = [fn](Object& self, const Value& v) {
+            (static_cast<T&>(self).*fn)(detail::ParamOf<P>::get(v));
+        };
         info_.operations.push_back(std::move(o));
         return *this;
     }
     template <class A> TypeBuilder& op(std::string name, void (T::*fn)(const A&)) {
         OperationInfo o;
         o.name = std::move(name);
-        o.param = detail::ParamOf<A>::kind;
-        o.call = [fn](Object& self, const Value& v) { (static_cast<T&>(self).*fn)(detail::ParamOf<A>::get(v)); };
+        describeParam<A>(o);
+        o.call = [fn](Object& self, const Value& v) {
+            (static_cast<T&>(self).*fn)(detail::ParamOf<A>::get(v));
+        };
         info_.operations.push_back(std::move(o));
         return *this;
     }
 
 private:
+    // The parameter kind and what a loader needs to convert an argument: the
+    // component or asset type a reference names, an enum's value names.
+    template <class P> void describeParam(OperationInfo& o) {
+        o.param = detail::ParamOf<P>::kind;
+        if constexpr (std::is_pointer_v<P> && !std::is_same_v<P, GameObject*>)
+            o.refType = registeredNameOf(registry_, typeid(std::remove_pointer_t<P>));
+        if constexpr (detail::ParamOf<P>::kind == ParamKind::Asset) o.refType = P::element_type::AssetType;
+        if constexpr (std::is_enum_v<P>) o.enumNames = EnumNames<P>::get();
+    }
+
     TypeRegistry& registry_;
     TypeInfo& info_;
 };

@@ -42,7 +42,8 @@ Mesh latLongSurface(const std::vector<Ring>& rings, int segments) {
             float azimuth = 2.0f * mathf::Pi * static_cast<float>(s) / static_cast<float>(segments);
             Vec3 normal{sinP * std::cos(azimuth), cosP, sinP * std::sin(azimuth)};
             Vec3 position = normal * radius + Vec3{0, rings[r].yOffset, 0};
-            vertices.push_back({position, normal,
+            vertices.push_back({position,
+                                normal,
                                 {static_cast<float>(s) / static_cast<float>(segments),
                                  static_cast<float>(r) / static_cast<float>(rings.size() - 1)}});
         }

@@ -44,7 +44,8 @@ public:
     // "file:line: reason" for a malformed file.
     static std::shared_ptr<Mesh> loadObj(const std::filesystem::path& path, std::string& error);
     // Same from text in memory; `sourceName` is used in error messages.
-    static std::shared_ptr<Mesh> parseObj(std::string_view text, std::string_view sourceName, std::string& error);
+    static std::shared_ptr<Mesh> parseObj(std::string_view text, std::string_view sourceName,
+                                          std::string& error);
 
     const std::vector<MeshVertex>& vertices() const { return vertices_; }
     const std::vector<std::uint32_t>& indices() const { return indices_; }

@@ -45,7 +45,8 @@ struct Corner {
 
 class Reader {
 public:
-    Reader(std::string_view sourceName, std::vector<MeshVertex>& vertices, std::vector<std::uint32_t>& indices)
+    Reader(std::string_view sourceName, std::vector<MeshVertex>& vertices,
+           std::vector<std::uint32_t>& indices)
         : sourceName_(sourceName), vertices_(vertices), indices_(indices) {}
 
     bool line(std::string_view text, int lineNumber) {
@@ -122,7 +123,8 @@ private:
             start = slash + 1;
         }
         if (!resolve(parts[0], positions_.size(), "vertex", out.position)) return false;
-        if (partCount > 1 && !parts[1].empty() && !resolve(parts[1], uvs_.size(), "texture coordinate", out.uv))
+        if (partCount > 1 && !parts[1].empty() &&
+            !resolve(parts[1], uvs_.size(), "texture coordinate", out.uv))
             return false;
         if (partCount > 2) {
             if (parts[2].empty()) return fail("face corner '" + std::string(word) + "' has an empty normal");

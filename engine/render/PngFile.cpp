@@ -38,8 +38,8 @@ bool PngFile::writeRgb(const std::filesystem::path& path, int width, int height,
                        const std::vector<std::uint8_t>& rgb, std::string& error) {
     if (width < 1 || height < 1 ||
         rgb.size() != static_cast<size_t>(width) * static_cast<size_t>(height) * 3) {
-        error = path.string() + ": cannot write PNG: pixel buffer does not match " + std::to_string(width) + "x" +
-                std::to_string(height);
+        error = path.string() + ": cannot write PNG: pixel buffer does not match " + std::to_string(width) +
+                "x" + std::to_string(height);
         return false;
     }
     png_image png;

@@ -137,7 +137,8 @@ std::vector<RichTextRun> RichText::parse(std::string_view text) {
             i = open + 1;
             continue;
         }
-        if (!applyTag(text.substr(open + 1, close - open - 1), style)) append(text.substr(open, close - open + 1));
+        if (!applyTag(text.substr(open + 1, close - open - 1), style))
+            append(text.substr(open, close - open + 1));
         i = close + 1;
     }
     return runs;

@@ -86,7 +86,7 @@ std::optional<WindowEvent> SdlEventTranslator::translate(const SDL_Event& event,
     case SDL_FINGERDOWN:
     case SDL_FINGERMOTION:
     case SDL_FINGERUP:
-        out.type = event.type == SDL_FINGERDOWN   ? WindowEvent::Type::FingerDown
+        out.type = event.type == SDL_FINGERDOWN ? WindowEvent::Type::FingerDown
                    : event.type == SDL_FINGERUP ? WindowEvent::Type::FingerUp
                                                 : WindowEvent::Type::FingerMove;
         out.fingerId = static_cast<std::int64_t>(event.tfinger.fingerId);

@@ -1,8 +1,23 @@
 #include "engine/ui/CanvasGroup.h"
 
+#include "engine/core/GameObject.h"
 #include "engine/reflect/TypeRegistry.h"
 
+#include <algorithm>
+
 namespace engine {
+
+CanvasGroup::Effect CanvasGroup::effectOn(const GameObject& object) {
+    Effect effect;
+    for (const GameObject* o = &object; o; o = o->parent())
+        for (auto* group : o->getComponents<CanvasGroup>()) {
+            if (!group->enabled()) continue;
+            effect.alpha *= std::clamp(group->alpha, 0.0f, 1.0f);
+            effect.interactable = effect.interactable && group->interactable;
+            effect.blocksRaycasts = effect.blocksRaycasts && group->blocksRaycasts;
+        }
+    return effect;
+}
 
 void CanvasGroup::registerType(TypeRegistry& registry) {
     registry.add<CanvasGroup>("CanvasGroup")

@@ -23,15 +23,25 @@ void AudioManager::start() {
     if (!InitFromGameManager) Init();
 }
 
-void AudioManager::onEnable() { AddUpdate(); }
+void AudioManager::onEnable() {
+    AddUpdate();
+}
 
-void AudioManager::onDisable() { RemoveUpdate(); }
+void AudioManager::onDisable() {
+    RemoveUpdate();
+}
 
-void AudioManager::Init() { gameManager = GameManager::Instance(); }
+void AudioManager::Init() {
+    gameManager = GameManager::Instance();
+}
 
-void AudioManager::AddUpdate() { GameManager::JoinUpdate(CallbackList::bind<&AudioManager::TickUpdate>(this)); }
+void AudioManager::AddUpdate() {
+    GameManager::JoinUpdate(CallbackList::bind<&AudioManager::TickUpdate>(this));
+}
 
-void AudioManager::RemoveUpdate() { GameManager::LeaveUpdate(CallbackList::bind<&AudioManager::TickUpdate>(this)); }
+void AudioManager::RemoveUpdate() {
+    GameManager::LeaveUpdate(CallbackList::bind<&AudioManager::TickUpdate>(this));
+}
 
 void AudioManager::TickUpdate() {}
 

@@ -13,6 +13,7 @@ using namespace game;
 namespace {
 
 struct RelayTest : ::testing::Test {
+    std::vector<std::string> seen; // outlives the engine, whose teardown still fires events
     Engine engine;
     World& world = engine.world();
     int fired = 0;
@@ -44,7 +45,7 @@ TEST_F(RelayTest, DelayTriggerCountdownShowsWholeSecondsLeft) {
     relay->Events.addListener([&] { ++fired; });
     frames(1);
     relay->TriggerEvent(3);
-    std::vector<std::string> seen{text->text};
+    seen.push_back(text->text);
     for (int i = 0; i < 200 && fired == 0; ++i) {
         frames(1);
         if (seen.back() != text->text) seen.push_back(text->text);
@@ -80,7 +81,6 @@ TEST_F(RelayTest, EnableDelayRestartsOnEachEnableAndDiesWithTheObject) {
 }
 
 TEST_F(RelayTest, EventTriggersFireAtEachMoment) {
-    std::vector<std::string> seen;
     GameObject* o = world.createObject("T");
     o->setActive(false);
     auto* t = o->addComponent<EventTriggers>();

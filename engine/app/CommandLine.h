@@ -1,0 +1,35 @@
+#pragma once
+
+#include <filesystem>
+#include <string>
+#include <vector>
+
+namespace engine {
+
+// The `game` executable's arguments:
+//   game [--content DIR] [--data-dir DIR] [--fresh] [--scene NAME] [--mobile]
+//        [--screenshot FILE] [--frames N]
+//   game run [--headless] --script FILE [same options]
+//   game validate [DIR]
+//   game --help
+struct CommandLine {
+    enum class Mode { Play, Run, Validate, Help };
+
+    Mode mode = Mode::Play;
+    std::filesystem::path contentDir; // empty: $GAME_CONTENT_DIR, else the built-in default
+    std::filesystem::path dataDir;    // empty: $GAME_DATA_DIR, else the user's data directory
+    bool fresh = false;
+    std::string scene;
+    bool mobile = false;
+    bool headless = false;
+    std::filesystem::path script;
+    std::filesystem::path screenshot;
+    long frames = -1;                  // -1: until the window closes
+    std::filesystem::path validateDir; // empty: the content directory
+
+    // `args` without the program name. False with a one-line reason.
+    static bool parse(const std::vector<std::string>& args, CommandLine& out, std::string& error);
+    static std::string usage();
+};
+
+} // namespace engine

@@ -1,0 +1,246 @@
+#include "engine/app/FrameLoop.h"
+
+#include "engine/EngineTypes.h"
+#include "engine/audio/Audio.h"
+#include "engine/content/BuildList.h"
+#include "engine/content/Diagnostics.h"
+#include "engine/core/Engine.h"
+#include "engine/core/SceneManager.h"
+#include "engine/core/World.h"
+#include "engine/device/Device.h"
+#include "engine/input/Input.h"
+#include "engine/reflect/TypeRegistry.h"
+#include "engine/render/Renderer.h"
+#include "engine/scene3d/WorldPainter.h"
+#include "engine/store/KeyValueStore.h"
+#include "engine/ui/EventSystem.h"
+#include "engine/ui/UiPainter.h"
+
+#include <algorithm>
+#include <cstdlib>
+#include <system_error>
+#include <thread>
+
+namespace engine {
+
+namespace fs = std::filesystem;
+
+FrameLoop::FrameLoop(FrameLoopOptions options) : options_(std::move(options)) {}
+
+FrameLoop::~FrameLoop() {
+    // The world may still hold GPU-backed assets: tear the scene down while the
+    // context exists, then the renderer, then the window.
+    if (engine_) {
+        for (GameObject* root : std::vector(engine_->world().roots()))
+            engine_->world().destroyImmediate(root);
+    }
+    renderer_.reset();
+    window_.reset();
+    engine_.reset();
+}
+
+Input& FrameLoop::input() {
+    return engine_->get<Input>();
+}
+
+bool FrameLoop::start(std::string& error, bool* noDisplay) {
+    if (noDisplay) *noDisplay = false;
+    engine_ = std::make_unique<Engine>();
+    engine_->log().setEcho(options_.echoLog);
+    registerEngineTypes(engine_->types());
+    if (options_.registerTypes) options_.registerTypes(engine_->types());
+
+    Input& in = input();
+    in.setMobile(options_.mobile);
+    engine_->get<Device>().setMobile(options_.mobile);
+    Vec2 screen{static_cast<float>(options_.windowOptions.width),
+                static_cast<float>(options_.windowOptions.height)};
+    in.setScreenSize(screen);
+    engine_->get<EventSystem>().setScreenSize(screen);
+    if (!options_.window) fixedFrameTime_ = options_.headlessFrameTime;
+
+    // The window first: without a display nothing else is worth doing.
+    if (options_.window && !openWindow(error)) {
+        if (noDisplay) *noDisplay = true;
+        return false;
+    }
+    if (!openStore(error)) return false;
+    if (!installContent(error)) return false;
+
+    SceneManager& scenes = engine_->world().scenes();
+    std::string first = options_.scene.empty() ? scenes.nameOf(0) : options_.scene;
+    return loadScene(first, error);
+}
+
+bool FrameLoop::openStore(std::string& error) {
+    fs::path dir = options_.dataDir.empty() ? KeyValueStore::defaultDataDir() : options_.dataDir;
+    fs::path file = KeyValueStore::defaultFile(dir);
+    if (options_.fresh) {
+        // Only the store's own files: the data directory may hold anything else.
+        for (const char* suffix : {"", "-wal", "-shm", "-journal"}) {
+            std::error_code ec;
+            fs::path p = file;
+            p += suffix;
+            fs::remove(p, ec);
+            if (ec) {
+                error = "cannot erase " + p.string() + " for --fresh: " + ec.message();
+                return false;
+            }
+        }
+    }
+    engine_->set<KeyValueStore>(KeyValueStore::open(file, engine_->log()));
+    return true;
+}
+
+bool FrameLoop::installContent(std::string& error) {
+    std::error_code ec;
+    if (!fs::is_directory(options_.contentDir, ec)) {
+        error = "content directory " + options_.contentDir.string() + " does not exist";
+        return false;
+    }
+    Diagnostics diagnostics;
+    if (!BuildList::install(*engine_, options_.contentDir, diagnostics)) {
+        error = "cannot use the build list of " + options_.contentDir.string();
+        for (size_t i = 0; i < diagnostics.all().size(); ++i)
+            error += (i ? "; " : ": ") + diagnostics.all()[i].text();
+        return false;
+    }
+    // Entries left out of a usable list are worth seeing in the log.
+    diagnostics.writeTo(engine_->log());
+    if (engine_->world().scenes().sceneCount() == 0) {
+        error = "the build list of " + options_.contentDir.string() + " lists no scene";
+        return false;
+    }
+    return true;
+}
+
+bool FrameLoop::displayAvailable(std::string& reason) {
+    auto set = [](const char* name) {
+        const char* v = std::getenv(name);
+        return v && *v;
+    };
+    // SDL falls back to an invisible off-screen driver when there is no display;
+    // a game nobody can see would then play forever. An explicit driver choice is respected.
+    if (set("DISPLAY") || set("WAYLAND_DISPLAY") || set("SDL_VIDEODRIVER")) return true;
+    reason = "neither DISPLAY nor WAYLAND_DISPLAY is set";
+    return false;
+}
+
+bool FrameLoop::openWindow(std::string& error) {
+    if (!displayAvailable(error)) return false;
+    window_ = Window::create(options_.windowOptions, error);
+    if (!window_) return false;
+    renderer_ = Renderer::create(error);
+    if (!renderer_) {
+        window_.reset();
+        return false;
+    }
+    input().setScreenSize(window_->size());
+    engine_->get<EventSystem>().setScreenSize(window_->size());
+    if (!worldDraw_) {
+        auto painter = std::make_shared<WorldPainter>();
+        worldDraw_ = [painter](World& world, Renderer& renderer, Vec2 viewport) {
+            painter->draw(world, renderer, viewport);
+        };
+    }
+    // Without a sound device the game plays on silently; Audio logs why.
+    std::string soundError;
+    engine_->get<Audio>().openDevice(soundError);
+    return true;
+}
+
+bool FrameLoop::loadScene(const std::string& name, std::string& error) {
+    SceneManager& scenes = engine_->world().scenes();
+    int index = scenes.indexOf(name);
+    if (index < 0) {
+        error = "no scene named \"" + name + "\" in the build list (scenes:";
+        for (size_t i = 0; i < scenes.sceneCount(); ++i)
+            error += (i ? ", " : " ") + scenes.nameOf(static_cast<int>(i));
+        error += ")";
+        return false;
+    }
+    std::string reason;
+    if (!scenes.loadScene(index, &reason)) {
+        error =
+            "scene \"" + scenes.nameOf(index) + "\" failed to load" + (reason.empty() ? "" : ": " + reason);
+        return false;
+    }
+    return true;
+}
+
+// ---------------------------------------------------------------- frames
+
+float FrameLoop::nextFrameTime() {
+    Clock::time_point now = Clock::now();
+    float measured = lastFrame_ ? std::chrono::duration<float>(now - *lastFrame_).count() : 1.0f / 60.0f;
+    lastFrame_ = now;
+    return fixedFrameTime_ ? *fixedFrameTime_ : measured;
+}
+
+void FrameLoop::pollWindow() {
+    std::vector<WindowEvent> events;
+    if (!window_->pollEvents(events)) quit_ = true;
+    Input& in = input();
+    EventSystem& ui = engine_->get<EventSystem>();
+    for (const WindowEvent& e : events) {
+        ui.handle(e);
+        in.handle(e);
+    }
+}
+
+bool FrameLoop::frame() {
+    if (quit_) return false;
+    if (window_) pollWindow();
+    float dt = nextFrameTime();
+    Input& in = input();
+    World& world = engine_->world();
+    in.beginFrame();
+    world.step(dt);
+    in.endFrame();
+    if (window_) {
+        draw();
+        window_->present();
+        pace();
+    }
+    return !quit_;
+}
+
+long FrameLoop::run(long frames) {
+    long played = 0;
+    while (frames < 0 || played < frames) {
+        bool open = frame();
+        ++played;
+        if (!open) break;
+    }
+    return played;
+}
+
+void FrameLoop::draw() {
+    Vec2 size = window_->size();
+    if (worldDraw_)
+        worldDraw_(engine_->world(), *renderer_, size);
+    else
+        renderer_->beginFrame(size, Color{0.08f, 0.09f, 0.11f, 1});
+    UiPainter::paint(*renderer_, engine_->world(), size);
+}
+
+void FrameLoop::pace() {
+    int target = engine_->world().time().targetFrameRate;
+    if (target <= 0 || !lastFrame_) return;
+    auto due = *lastFrame_ +
+               std::chrono::duration_cast<Clock::duration>(std::chrono::duration<double>(1.0 / target));
+    if (due > Clock::now()) std::this_thread::sleep_until(due);
+}
+
+bool FrameLoop::screenshot(const fs::path& png, std::string& error) {
+    if (!window_) {
+        error = "no window to take a screenshot of (headless)";
+        return false;
+    }
+    draw();
+    bool ok = renderer_->saveScreenshot(png, error);
+    window_->present();
+    return ok;
+}
+
+} // namespace engine

@@ -1,0 +1,115 @@
+#pragma once
+
+#include "engine/render/Window.h"
+
+#include <chrono>
+#include <filesystem>
+#include <functional>
+#include <memory>
+#include <optional>
+#include <string>
+
+namespace engine {
+
+class Engine;
+class Input;
+class Renderer;
+class TypeRegistry;
+class World;
+
+struct FrameLoopOptions {
+    std::filesystem::path contentDir;
+    // Where the key-value store lives; empty: KeyValueStore::defaultDataDir().
+    std::filesystem::path dataDir;
+    // Erase the store before opening it.
+    bool fresh = false;
+    // Scene to start in; empty: the first scene of the build list.
+    std::string scene;
+    // Play in a window (drawing and presenting) instead of headless.
+    bool window = false;
+    WindowOptions windowOptions;
+    // Headless frames last exactly this long; window frames follow the clock unless
+    // setFixedFrameTime() is called.
+    float headlessFrameTime = 1.0f / 60.0f;
+    // Touch controls played with the mouse.
+    bool mobile = false;
+    // Print the engine log on standard output / error as it is written.
+    bool echoLog = true;
+    // Registers the component types beyond the engine's own (the game's).
+    std::function<void(TypeRegistry&)> registerTypes;
+};
+
+// Builds the runtime for a content directory and plays it frame by frame, with or
+// without a window. Both the interactive game and the script runner drive it.
+//
+// One frame: window events into Input (window mode), Input::beginFrame, World::step,
+// Input::endFrame, then drawing (3D through the world painter, then the UI) and
+// presenting, paced to Time::targetFrameRate.
+class FrameLoop {
+public:
+    // Clears the frame and draws the 3D world, before the UI is drawn over it.
+    // The default is engine::WorldPainter (meshes from the drawing camera).
+    using WorldDraw = std::function<void(World&, Renderer&, Vec2 viewportPixels)>;
+
+    explicit FrameLoop(FrameLoopOptions options);
+    ~FrameLoop();
+    FrameLoop(const FrameLoop&) = delete;
+    FrameLoop& operator=(const FrameLoop&) = delete;
+
+    // Makes the engine, registers types, opens the store, installs the build list,
+    // opens the window when asked and loads the first scene. False with a one-line
+    // reason when any of it fails; `noDisplay` is set when the window could not open.
+    bool start(std::string& error, bool* noDisplay = nullptr);
+
+    // Whether a window can be shown: a display is named (DISPLAY, WAYLAND_DISPLAY) or a
+    // video driver is chosen explicitly (SDL_VIDEODRIVER). False with a reason.
+    static bool displayAvailable(std::string& reason);
+
+    Engine& engine() { return *engine_; }
+    Input& input();
+    bool windowed() const { return window_ != nullptr; }
+    Window* window() { return window_.get(); }
+    Renderer* renderer() { return renderer_.get(); }
+    const FrameLoopOptions& options() const { return options_; }
+
+    // Plays one frame. False once the window has been asked to close.
+    bool frame();
+    // Plays frames until the window closes, or `frames` frames when it is >= 0.
+    // Returns the number of frames played.
+    long run(long frames = -1);
+
+    // Loads a scene now, by name (letter case ignored). False with a reason.
+    bool loadScene(const std::string& name, std::string& error);
+
+    // Fixed length of every following frame, in seconds (> 0).
+    void setFixedFrameTime(float seconds) { fixedFrameTime_ = seconds; }
+    std::optional<float> fixedFrameTime() const { return fixedFrameTime_; }
+
+    // Draws the current state (without playing a frame) and writes it as a PNG.
+    // Window mode only.
+    bool screenshot(const std::filesystem::path& png, std::string& error);
+    // Replaces how the 3D world is drawn each window frame; null clears to a plain colour.
+    void setWorldDraw(WorldDraw draw) { worldDraw_ = std::move(draw); }
+
+private:
+    bool openStore(std::string& error);
+    bool installContent(std::string& error);
+    bool openWindow(std::string& error);
+    void pollWindow();
+    void draw();
+    float nextFrameTime();
+    void pace();
+
+    FrameLoopOptions options_;
+    std::unique_ptr<Engine> engine_;
+    // Declared after the engine: the renderer goes first, then the window, then the engine.
+    std::unique_ptr<Window> window_;
+    std::unique_ptr<Renderer> renderer_;
+    WorldDraw worldDraw_;
+    std::optional<float> fixedFrameTime_;
+    bool quit_ = false;
+    using Clock = std::chrono::steady_clock;
+    std::optional<Clock::time_point> lastFrame_;
+};
+
+} // namespace engine

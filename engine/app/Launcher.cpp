@@ -1,0 +1,92 @@
+#include "engine/app/Launcher.h"
+
+#include "engine/EngineTypes.h"
+#include "engine/app/CommandLine.h"
+#include "engine/app/FrameLoop.h"
+#include "engine/app/Script.h"
+#include "engine/app/ScriptRunner.h"
+#include "engine/content/Validator.h"
+#include "engine/core/Engine.h"
+#include "engine/reflect/TypeRegistry.h"
+
+#include <cstdlib>
+
+namespace engine {
+
+namespace fs = std::filesystem;
+
+fs::path Launcher::contentDir(const fs::path& option, const fs::path& builtIn) {
+    if (!option.empty()) return option;
+    if (const char* env = std::getenv("GAME_CONTENT_DIR"); env && *env) return env;
+    return builtIn;
+}
+
+int Launcher::main(const std::vector<std::string>& args, const LaunchSetup& setup, std::ostream& out,
+                   std::ostream& err) {
+    CommandLine cl;
+    std::string error;
+    if (!CommandLine::parse(args, cl, error)) {
+        err << "game: " << error << "\n" << CommandLine::usage();
+        return CannotRun;
+    }
+    if (cl.mode == CommandLine::Mode::Help) {
+        out << CommandLine::usage();
+        return Passed;
+    }
+    fs::path content = contentDir(cl.contentDir, setup.defaultContentDir);
+
+    if (cl.mode == CommandLine::Mode::Validate) {
+        Engine engine;
+        registerEngineTypes(engine.types());
+        if (setup.registerTypes) setup.registerTypes(engine.types());
+        fs::path dir = cl.validateDir.empty() ? content : cl.validateDir;
+        return validateContent(engine, dir, out) == 0 ? Passed : Failed;
+    }
+
+    // A script is checked completely before anything is built or played.
+    Script script;
+    if (cl.mode == CommandLine::Mode::Run) {
+        script = Script::load(cl.script);
+        if (!script.ok()) {
+            for (const auto& e : script.errors())
+                err << script.describe(e) << "\n";
+            return Failed;
+        }
+    }
+
+    FrameLoopOptions options;
+    options.contentDir = content;
+    options.dataDir = cl.dataDir;
+    options.fresh = cl.fresh;
+    options.scene = cl.scene;
+    options.mobile = cl.mobile;
+    options.window = !(cl.mode == CommandLine::Mode::Run && cl.headless);
+    options.registerTypes = setup.registerTypes;
+    FrameLoop loop(options);
+    bool noDisplay = false;
+    if (!loop.start(error, &noDisplay)) {
+        if (noDisplay)
+            err << "game: no display to open a window on (" << error
+                << "); play headless with `game run --headless --script FILE`, or in a virtual display with "
+                   "`xvfb-run game`\n";
+        else
+            err << "game: " << error << "\n";
+        return CannotRun;
+    }
+
+    if (cl.mode == CommandLine::Mode::Run) {
+        ScriptRunner runner(loop, out, err);
+        return runner.run(script);
+    }
+    loop.run(cl.frames);
+    if (!cl.screenshot.empty()) {
+        if (!loop.screenshot(cl.screenshot, error)) {
+            err << "game: cannot write the screenshot: " << error << "\n";
+            return Failed;
+        }
+        out << "screenshot written to " << cl.screenshot.string() << "\n";
+    }
+    return Passed;
+}
+
+} // namespace engine

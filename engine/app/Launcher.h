@@ -1,0 +1,38 @@
+#pragma once
+
+#include <filesystem>
+#include <functional>
+#include <ostream>
+#include <string>
+#include <vector>
+
+namespace engine {
+
+class TypeRegistry;
+
+// What the executable adds to the runtime: its built-in content directory and
+// the registration of its own component types.
+struct LaunchSetup {
+    std::filesystem::path defaultContentDir;
+    std::function<void(TypeRegistry&)> registerTypes;
+};
+
+// The `game` executable: reads the command line (see CommandLine) and plays in a
+// window, runs a script, or validates content.
+class Launcher {
+public:
+    // Exit codes.
+    static constexpr int Passed = 0;
+    static constexpr int Failed = 1;    // a script expectation or a content check failed
+    static constexpr int CannotRun = 2; // bad arguments, no display, content that does not load
+
+    // `args` without the program name.
+    static int main(const std::vector<std::string>& args, const LaunchSetup& setup, std::ostream& out,
+                    std::ostream& err);
+
+    // --content, else $GAME_CONTENT_DIR, else the built-in directory.
+    static std::filesystem::path contentDir(const std::filesystem::path& option,
+                                            const std::filesystem::path& builtIn);
+};
+
+} // namespace engine

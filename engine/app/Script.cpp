@@ -1,0 +1,346 @@
+#include "engine/app/Script.h"
+
+#include "engine/input/Input.h"
+
+#include <charconv>
+#include <cmath>
+#include <fstream>
+#include <limits>
+#include <sstream>
+
+namespace engine {
+
+namespace {
+
+using Kind = ScriptCommand::Kind;
+
+constexpr const char* CommandList =
+    "frame-time, scene, wait, wait-until, tap, press, release, key, button, axis, touch, type, call, "
+    "set-key, time-scale, expect, mark, screenshot, log";
+
+// A line failed to parse: carries the message to the line's error entry.
+struct BadLine {
+    std::string message;
+};
+
+std::string quote(std::string_view s) {
+    return "\"" + std::string(s) + "\"";
+}
+
+bool parseLong(const std::string& word, long& out) {
+    const char* end = word.data() + word.size();
+    auto [p, ec] = std::from_chars(word.data(), end, out);
+    return ec == std::errc() && p == end;
+}
+
+bool parseDouble(const std::string& word, double& out) {
+    const char* begin = word.data();
+    const char* end = begin + word.size();
+    if (begin != end && *begin == '+') ++begin;
+    auto [p, ec] = std::from_chars(begin, end, out);
+    return ec == std::errc() && p == end && std::isfinite(out);
+}
+
+// Reads the words of one command, reporting what was expected where.
+class Words {
+public:
+    Words(std::vector<std::string> words, std::vector<bool> quoted, std::string usage)
+        : words_(std::move(words)), quoted_(std::move(quoted)), usage_(std::move(usage)) {}
+
+    size_t size() const { return words_.size(); }
+    bool more() const { return next_ < words_.size(); }
+    const std::string& peek() const { return words_[next_]; }
+    bool lastQuoted() const { return quoted_[next_ - 1]; }
+
+    std::string word(const char* what) {
+        if (!more()) fail(std::string("expected ") + what + " but saw the end of the line");
+        return words_[next_++];
+    }
+    long integer(const char* what, long min, long max) {
+        std::string w = word(what);
+        long v = 0;
+        if (!parseLong(w, v) || v < min || v > max)
+            fail(std::string("expected ") + what + " but saw " + quote(w));
+        return v;
+    }
+    double number(const char* what, double min, double max) {
+        std::string w = word(what);
+        double v = 0;
+        if (!parseDouble(w, v) || v < min || v > max)
+            fail(std::string("expected ") + what + " but saw " + quote(w));
+        return v;
+    }
+    void keyword(std::string_view expected) {
+        std::string w = word(quote(expected).c_str());
+        if (w != expected) fail("expected " + quote(expected) + " but saw " + quote(w));
+    }
+    void end() {
+        if (more()) fail("expected the end of the line after \"" + usage_ + "\" but saw " + quote(peek()));
+    }
+    [[noreturn]] void fail(const std::string& message) const { throw BadLine{message}; }
+
+private:
+    std::vector<std::string> words_;
+    std::vector<bool> quoted_;
+    std::string usage_;
+    size_t next_ = 0;
+};
+
+std::string keyName(Words& w) {
+    std::string key = w.word("a key name");
+    if (!Input::isKnownKey(key))
+        w.fail("expected a key name (\"space\", \"k\", \"left shift\"...) but saw " + quote(key));
+    return Input::normalizeKey(key);
+}
+
+} // namespace
+
+bool Script::tokenize(std::string_view line, std::vector<std::string>& words, std::vector<bool>& quoted,
+                      std::string& error) {
+    words.clear();
+    quoted.clear();
+    size_t i = 0;
+    while (i < line.size()) {
+        char c = line[i];
+        if (c == ' ' || c == '\t' || c == '\r') {
+            ++i;
+            continue;
+        }
+        if (c == '#') break;
+        std::string word;
+        if (c == '"') {
+            size_t start = i++;
+            bool closed = false;
+            while (i < line.size()) {
+                char d = line[i++];
+                if (d == '"') {
+                    closed = true;
+                    break;
+                }
+                if (d == '\\') {
+                    if (i >= line.size() || (line[i] != '"' && line[i] != '\\')) {
+                        error = "expected \\\" or \\\\ after a backslash in a quoted word at column " +
+                                std::to_string(i) + " but saw " +
+                                (i >= line.size() ? std::string("the end of the line")
+                                                  : quote(line.substr(i, 1)));
+                        return false;
+                    }
+                    d = line[i++];
+                }
+                word += d;
+            }
+            if (!closed) {
+                error = "expected a closing quote for the word that starts at column " +
+                        std::to_string(start + 1) + " but saw the end of the line";
+                return false;
+            }
+            if (i < line.size() && line[i] != ' ' && line[i] != '\t' && line[i] != '\r' && line[i] != '#') {
+                error = "expected a space after the closing quote at column " + std::to_string(i) +
+                        " but saw " + quote(line.substr(i, 1));
+                return false;
+            }
+            words.push_back(std::move(word));
+            quoted.push_back(true);
+            continue;
+        }
+        while (i < line.size() && line[i] != ' ' && line[i] != '\t' && line[i] != '\r') {
+            if (line[i] == '"') {
+                error = "expected a space before the quote at column " + std::to_string(i + 1) + " but saw " +
+                        quote(word);
+                return false;
+            }
+            word += line[i++];
+        }
+        words.push_back(std::move(word));
+        quoted.push_back(false);
+    }
+    return true;
+}
+
+Script Script::parse(std::string_view text, std::string fileName) {
+    Script script;
+    script.fileName_ = std::move(fileName);
+    int number = 0;
+    size_t pos = 0;
+    while (pos <= text.size()) {
+        size_t eol = text.find('\n', pos);
+        if (eol == std::string_view::npos) eol = text.size();
+        ++number;
+        script.parseLine(text.substr(pos, eol - pos), number);
+        pos = eol + 1;
+    }
+    return script;
+}
+
+Script Script::load(const std::filesystem::path& file) {
+    std::ifstream in(file, std::ios::binary);
+    if (!in) {
+        Script script;
+        script.fileName_ = file.string();
+        script.errors_.push_back({0, "cannot read the script file"});
+        return script;
+    }
+    std::ostringstream text;
+    text << in.rdbuf();
+    return parse(text.str(), file.string());
+}
+
+std::string Script::describe(const Error& error) const {
+    return "script " + fileName_ + (error.line > 0 ? ":" + std::to_string(error.line) : std::string()) +
+           ": " + error.message;
+}
+
+void Script::parseLine(std::string_view line, int number) {
+    std::vector<std::string> tokens;
+    std::vector<bool> quoted;
+    std::string error;
+    if (!tokenize(line, tokens, quoted, error)) {
+        errors_.push_back({number, error});
+        return;
+    }
+    if (tokens.empty()) return;
+
+    ScriptCommand cmd;
+    cmd.line = number;
+    cmd.source = std::string(line);
+    while (!cmd.source.empty() && (cmd.source.back() == '\r' || cmd.source.back() == ' '))
+        cmd.source.pop_back();
+    std::string head = tokens.front();
+    Words w(std::move(tokens), std::move(quoted), head);
+    try {
+        w.word("a command");
+        if (head == "frame-time") {
+            cmd.kind = Kind::FrameTime;
+            cmd.number = w.number("a frame time in seconds (above 0, at most 1)", 1e-6, 1.0);
+        } else if (head == "scene") {
+            cmd.kind = Kind::Scene;
+            cmd.target = w.word("a scene name");
+        } else if (head == "wait") {
+            double amount = w.number("a number of frames or seconds", 0, 1e9);
+            std::string unit = w.word("\"frames\" or \"s\"");
+            if (unit == "frames" || unit == "frame") {
+                if (amount != std::floor(amount))
+                    w.fail("expected a whole number of frames but saw " + quote(std::to_string(amount)));
+                cmd.kind = Kind::WaitFrames;
+                cmd.count = static_cast<long>(amount);
+            } else if (unit == "s" || unit == "seconds" || unit == "second") {
+                cmd.kind = Kind::WaitSeconds;
+                cmd.number = amount;
+            } else {
+                w.fail("expected \"frames\" or \"s\" but saw " + quote(unit));
+            }
+        } else if (head == "wait-until") {
+            w.keyword("log");
+            cmd.kind = Kind::WaitUntilLog;
+            cmd.text = w.word("the log text to wait for");
+            cmd.number = DefaultWaitTimeout;
+            if (w.more()) {
+                w.keyword("timeout");
+                cmd.number = w.number("a timeout in seconds (above 0)", 1e-6, 1e7);
+            }
+        } else if (head == "tap" || head == "press" || head == "release") {
+            cmd.kind = head == "tap" ? Kind::Tap : head == "press" ? Kind::Press : Kind::Release;
+            cmd.target = w.word("an object name or /path");
+        } else if (head == "key") {
+            std::string action = w.word("\"down\", \"up\" or \"tap\"");
+            if (action == "down")
+                cmd.kind = Kind::KeyDown;
+            else if (action == "up")
+                cmd.kind = Kind::KeyUp;
+            else if (action == "tap")
+                cmd.kind = Kind::KeyTap;
+            else
+                w.fail("expected \"down\", \"up\" or \"tap\" but saw " + quote(action));
+            cmd.name = keyName(w);
+        } else if (head == "button") {
+            std::string action = w.word("\"down\" or \"up\"");
+            if (action != "down" && action != "up")
+                w.fail("expected \"down\" or \"up\" but saw " + quote(action));
+            cmd.kind = action == "down" ? Kind::ButtonDown : Kind::ButtonUp;
+            cmd.name = w.word("a button name");
+        } else if (head == "axis") {
+            cmd.kind = Kind::Axis;
+            cmd.name = w.word("an axis name");
+            cmd.number = w.number("an axis value from -1 to 1", -1, 1);
+        } else if (head == "touch") {
+            std::string action = w.word("\"begin\", \"move\" or \"end\"");
+            if (action == "begin")
+                cmd.kind = Kind::TouchBegin;
+            else if (action == "move")
+                cmd.kind = Kind::TouchMove;
+            else if (action == "end")
+                cmd.kind = Kind::TouchEnd;
+            else
+                w.fail("expected \"begin\", \"move\" or \"end\" but saw " + quote(action));
+            cmd.count = w.integer("a finger id (0 or more)", 0, std::numeric_limits<int>::max());
+            cmd.x = static_cast<float>(w.number("an x position in pixels", -1e6, 1e6));
+            cmd.y = static_cast<float>(w.number("a y position in pixels", -1e6, 1e6));
+        } else if (head == "type") {
+            cmd.kind = Kind::Type;
+            cmd.text = w.word("the text to type");
+            w.keyword("into");
+            cmd.target = w.word("an object name or /path");
+        } else if (head == "call") {
+            cmd.kind = Kind::Call;
+            cmd.target = w.word("an object name or /path");
+            cmd.name = w.word("Type.Operation");
+            size_t dot = cmd.name.find('.');
+            if (dot == std::string::npos || dot == 0 || dot + 1 == cmd.name.size())
+                w.fail("expected Type.Operation but saw " + quote(cmd.name));
+            if (w.more()) {
+                cmd.argument = w.word("an argument");
+                cmd.argumentQuoted = w.lastQuoted();
+            }
+        } else if (head == "set-key") {
+            cmd.kind = Kind::SetKey;
+            cmd.name = w.word("a store key");
+            cmd.count = w.integer("a 32-bit integer", std::numeric_limits<int32_t>::min(),
+                                  std::numeric_limits<int32_t>::max());
+        } else if (head == "time-scale") {
+            cmd.kind = Kind::TimeScale;
+            cmd.number = w.number("a time scale (0 or more, at most 100)", 0, 100);
+        } else if (head == "expect") {
+            std::string what = w.word("log, no-log, active, inactive, text, key or scene");
+            if (what == "log" || what == "no-log") {
+                cmd.kind = what == "log" ? Kind::ExpectLog : Kind::ExpectNoLog;
+                cmd.text = w.word("the log text");
+            } else if (what == "active" || what == "inactive") {
+                cmd.kind = what == "active" ? Kind::ExpectActive : Kind::ExpectInactive;
+                cmd.target = w.word("an object name or /path");
+            } else if (what == "text") {
+                cmd.kind = Kind::ExpectText;
+                cmd.target = w.word("an object name or /path");
+                cmd.text = w.word("the expected text");
+            } else if (what == "key") {
+                cmd.kind = Kind::ExpectKey;
+                cmd.name = w.word("a store key");
+                cmd.count = w.integer("a 32-bit integer", std::numeric_limits<int32_t>::min(),
+                                      std::numeric_limits<int32_t>::max());
+            } else if (what == "scene") {
+                cmd.kind = Kind::ExpectScene;
+                cmd.name = w.word("a scene name");
+            } else {
+                w.fail(
+                    "expected log, no-log, active, inactive, text, key or scene after \"expect\" but saw " +
+                    quote(what));
+            }
+        } else if (head == "mark") {
+            cmd.kind = Kind::Mark;
+        } else if (head == "screenshot") {
+            cmd.kind = Kind::Screenshot;
+            cmd.text = w.word("a PNG file name");
+        } else if (head == "log") {
+            cmd.kind = Kind::Log;
+            cmd.text = w.word("the text to write");
+        } else {
+            w.fail(std::string("expected a command (") + CommandList + ") but saw " + quote(head));
+        }
+        w.end();
+    } catch (const BadLine& bad) {
+        errors_.push_back({number, bad.message});
+        return;
+    }
+    commands_.push_back(std::move(cmd));
+}
+
+} // namespace engine

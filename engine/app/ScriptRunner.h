@@ -1,0 +1,55 @@
+#pragma once
+
+#include "engine/app/Script.h"
+
+#include <ostream>
+#include <string>
+#include <vector>
+
+namespace engine {
+
+class FrameLoop;
+class GameObject;
+
+// Plays a parsed script against a started FrameLoop: feeds input, waits frames,
+// checks expectations. The first failing command stops the run with
+// "script FILE:LINE: expected ... but saw ..." on `err`; a complete run writes
+// "script passed: N commands" on `out`.
+//
+// Objects are named by a path from a root ("/HUD/Panel", active or not) or by a
+// name, which must be unique among the active objects (or, when none is active,
+// among the inactive ones). Log expectations look at the lines written since the
+// start or the last `mark`, and match a line that contains the text.
+class ScriptRunner {
+public:
+    // A `wait S s` that has not seen S seconds of game time pass after this many
+    // seconds of frame time fails (the time scale stayed at 0, say).
+    static constexpr double MaxWaitFrameTime = 600;
+
+    ScriptRunner(FrameLoop& loop, std::ostream& out, std::ostream& err);
+
+    // 0 when every command passed (or the script has parse errors: 1 then, and nothing runs).
+    int run(const Script& script);
+
+    // The object a script names, or null with `failure` set ("expected ... but saw ...").
+    GameObject* resolve(const std::string& target, std::string& failure) const;
+
+private:
+    // Runs one command; false with `failure` ("expected ... but saw ...").
+    bool execute(const ScriptCommand& command, std::string& failure);
+    bool call(const ScriptCommand& command, std::string& failure);
+    // Plays one frame; false with `failure` when the window closed.
+    bool playFrame(std::string& failure);
+    // The first line since the mark that contains `text`, or null.
+    const std::string* findLog(const std::string& text) const;
+    std::string sinceMark() const;
+
+    FrameLoop& loop_;
+    std::ostream& out_;
+    std::ostream& err_;
+    const Script* script_ = nullptr;
+    size_t mark_ = 0;
+    int markLine_ = 0;
+};
+
+} // namespace engine

@@ -1,0 +1,91 @@
+#pragma once
+
+#include "engine/audio/AudioBackend.h"
+#include "engine/audio/PlayRecord.h"
+
+#include <memory>
+#include <string>
+#include <unordered_map>
+#include <vector>
+
+namespace engine {
+
+class AudioClip;
+class Engine;
+struct Time;
+
+// The engine's sound facility. It starts silent (nothing is heard, every play
+// is recorded) and plays on the sound device once openDevice() succeeds.
+// Voices are timed on real (unscaled) time, so pausing the game does not hold
+// sounds: a voice is playing until its clip's length has passed, or until it
+// is stopped when it loops.
+class Audio {
+public:
+    // What to play and how loud; volume is clamped to 0..1.
+    struct Request {
+        std::shared_ptr<AudioClip> clip;
+        std::string source; // path of the playing object, for the record
+        float volume = 1;
+        bool mute = false;
+        bool loop = false;
+        bool oneShot = false;
+    };
+
+    explicit Audio(Engine& engine);
+    ~Audio();
+    Audio(const Audio&) = delete;
+    Audio& operator=(const Audio&) = delete;
+
+    // Switches to the sound device. When there is none, one line goes to the
+    // log, `error` says why and audio stays silent. Voices already running keep
+    // their timing but are not moved to the device.
+    bool openDevice(std::string& error);
+    // Back to silent.
+    void closeDevice();
+    bool deviceOpen() const { return deviceOpen_; }
+    const char* backendName() const { return backend_->name(); }
+    // Replaces the backend (a test double, say).
+    void setBackend(std::unique_ptr<AudioBackend> backend);
+
+    // Level of everything heard, 0..1; values outside are clamped, NaN is ignored.
+    void setListenerVolume(float volume);
+    float listenerVolume() const { return listenerVolume_; }
+
+    // Starts a voice; 0 when there is no clip.
+    VoiceId play(const Request& request);
+    void stop(VoiceId id);
+    bool isPlaying(VoiceId id) const;
+    // Seconds into the clip (wrapping when looping); 0 when not playing.
+    float position(VoiceId id) const;
+    void setLevel(VoiceId id, float volume, bool mute);
+    // Voices still sounding.
+    size_t voiceCount() const;
+
+    // Real seconds since the world started: the clock voices run on.
+    double clock() const;
+
+    const std::vector<PlayRecord>& played() const { return backend_->played(); }
+    void clearPlayed() { backend_->clearPlayed(); }
+
+private:
+    struct Voice {
+        double start = 0;
+        double length = 0;
+        bool loop = false;
+        float volume = 1;
+        bool mute = false;
+    };
+    bool finished(const Voice& v, double now) const;
+    float gainOf(const Voice& v) const;
+    void dropFinished();
+
+    Engine& engine_;
+    const Time& time_;
+    std::unique_ptr<AudioBackend> backend_;
+    bool deviceOpen_ = false;
+    float listenerVolume_ = 1;
+    std::unordered_map<VoiceId, Voice> voices_;
+    VoiceId nextId_ = 1;
+};
+
+} // namespace engine

@@ -1,0 +1,59 @@
+#pragma once
+
+#include "engine/audio/AudioBackend.h"
+
+#include <cstdint>
+#include <map>
+#include <memory>
+#include <string>
+#include <unordered_map>
+#include <vector>
+
+struct Mix_Chunk;
+
+namespace engine {
+
+// Plays voices on the sound device through SDL2_mixer. Each clip is converted
+// to the device format once and kept while the clip lives or a channel still
+// plays it.
+class MixerAudioBackend : public AudioBackend {
+public:
+    // Opens the default sound device; null with `error` set when there is none.
+    static std::unique_ptr<MixerAudioBackend> open(std::string& error);
+    ~MixerAudioBackend() override;
+    MixerAudioBackend(const MixerAudioBackend&) = delete;
+    MixerAudioBackend& operator=(const MixerAudioBackend&) = delete;
+
+    const char* name() const override { return "sdl-mixer"; }
+    void start(VoiceId id, const std::shared_ptr<AudioClip>& clip, float gain,
+               const PlayRecord& record) override;
+    void stop(VoiceId id) override;
+    void setGain(VoiceId id, float gain) override;
+    const std::vector<PlayRecord>& played() const override { return none_; }
+    void clearPlayed() override {}
+
+private:
+    struct Converted {
+        std::weak_ptr<const AudioClip> clip;
+        std::vector<std::uint8_t> bytes; // owned here: the chunk only points at them
+        Mix_Chunk* chunk = nullptr;
+    };
+
+    MixerAudioBackend(int rate, std::uint16_t format, int channels);
+    Mix_Chunk* chunkFor(const std::shared_ptr<AudioClip>& clip);
+    bool inUse(const Mix_Chunk* chunk) const;
+    void releaseRetired();
+    static void freeChunk(Converted& c);
+
+    int rate_;
+    std::uint16_t format_;
+    int channels_;
+    std::map<const AudioClip*, Converted> chunks_;
+    // Chunks whose clip is gone, kept until no channel plays them.
+    std::vector<Converted> retired_;
+    std::vector<VoiceId> channelVoice_; // the voice each mixer channel was last given
+    std::unordered_map<VoiceId, int> voiceChannel_;
+    std::vector<PlayRecord> none_;
+};
+
+} // namespace engine

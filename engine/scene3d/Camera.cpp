@@ -1,0 +1,58 @@
+#include "engine/scene3d/Camera.h"
+
+#include "engine/core/Transform.h"
+#include "engine/core/World.h"
+#include "engine/reflect/TypeRegistry.h"
+
+#include <algorithm>
+
+namespace engine {
+
+namespace {
+// Keeps the projection finite for hand-edited values (0 or negative clips, 180 degrees).
+constexpr float MinNearClip = 0.001f;
+constexpr float MinFieldOfView = 1.0f;
+constexpr float MaxFieldOfView = 179.0f;
+
+float safeFarClip(float nearClip, float farClip) {
+    return std::max(farClip, nearClip * 1.001f + 0.001f);
+}
+} // namespace
+
+float Camera::cullDistance(int layer) const {
+    float far = farClip;
+    if (layer < 0 || static_cast<size_t>(layer) >= layerCullDistances.size()) return far;
+    float d = layerCullDistances[static_cast<size_t>(layer)];
+    return d > 0 ? std::min(d, far) : far;
+}
+
+Mat4 Camera::viewMatrix() const {
+    return viewMatrix(transform().position(), transform().rotation());
+}
+
+Mat4 Camera::projectionMatrix(float aspect) const {
+    float nearZ = std::max(nearClip, MinNearClip);
+    return Mat4::perspective(std::clamp(fieldOfView, MinFieldOfView, MaxFieldOfView),
+                             aspect > 0 ? aspect : 1.0f, nearZ, safeFarClip(nearZ, farClip));
+}
+
+Mat4 Camera::viewMatrix(Vec3 eye, Quat rotation) { return Mat4::view(eye, rotation.normalized()); }
+
+Camera* Camera::drawing(const World& world) {
+    Camera* best = nullptr;
+    for (Camera* c : world.findAll<Camera>())
+        if (c->enabled() && (!best || c->depth > best->depth)) best = c;
+    return best;
+}
+
+void Camera::registerType(TypeRegistry& registry) {
+    registry.add<Camera>("Camera")
+        .field("fieldOfView", &Camera::fieldOfView)
+        .field("nearClip", &Camera::nearClip)
+        .field("farClip", &Camera::farClip)
+        .field("clearColor", &Camera::clearColor)
+        .field("depth", &Camera::depth)
+        .field("layerCullDistances", &Camera::layerCullDistances);
+}
+
+} // namespace engine

@@ -1,0 +1,45 @@
+#pragma once
+
+#include "engine/core/Component.h"
+#include "engine/math/Color.h"
+#include "engine/math/Mat4.h"
+#include "engine/math/Quat.h"
+#include "engine/math/Vec3.h"
+
+#include <vector>
+
+namespace engine {
+
+class TypeRegistry;
+class World;
+
+// A view of the world from its object's position and rotation (looking along +z).
+// Among the enabled cameras the one with the highest depth draws.
+class Camera : public Component {
+public:
+    float fieldOfView = 60; // vertical, degrees
+    float nearClip = 0.1f;
+    float farClip = 500;
+    Color clearColor{0.19f, 0.30f, 0.47f, 1};
+    float depth = 0;
+    // Per layer (indexed by layer number): objects on that layer farther than this
+    // are not drawn. 0 (or a missing entry) means farClip.
+    std::vector<float> layerCullDistances;
+
+    // The distance beyond which objects on `layer` are not drawn (never beyond farClip).
+    float cullDistance(int layer) const;
+    Mat4 viewMatrix() const;
+    Mat4 projectionMatrix(float aspect) const;
+
+    // View matrix for an eye looking along its rotation's forward (+z), with +x on the
+    // right of the screen and +y up (Mat4::view).
+    static Mat4 viewMatrix(Vec3 eye, Quat rotation);
+
+    // The enabled camera on an active object with the highest depth (the first in
+    // hierarchy order on a tie), or null.
+    static Camera* drawing(const World& world);
+
+    static void registerType(TypeRegistry& registry);
+};
+
+} // namespace engine

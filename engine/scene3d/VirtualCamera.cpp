@@ -1,0 +1,40 @@
+#include "engine/scene3d/VirtualCamera.h"
+
+#include "engine/core/Engine.h"
+#include "engine/core/Transform.h"
+#include "engine/reflect/TypeRegistry.h"
+#include "engine/scene3d/VirtualCameraRegistry.h"
+
+namespace engine {
+
+CameraPose VirtualCamera::pose() const {
+    CameraPose p;
+    p.fieldOfView = fieldOfView;
+    p.position = follow ? follow->position() + offset : transform().position();
+    p.rotation = transform().rotation();
+    if (lookAt) {
+        Vec3 toTarget = lookAt->position() - p.position;
+        // Standing on the target gives no direction; keep the own rotation then.
+        if (toTarget.sqrLength() > 1e-10f) p.rotation = Quat::lookRotation(toTarget);
+    }
+    return p;
+}
+
+void VirtualCamera::onEnable() {
+    enableOrder_ = engine().get<VirtualCameraRegistry>().add(*this);
+}
+
+void VirtualCamera::onDisable() {
+    engine().get<VirtualCameraRegistry>().remove(*this);
+}
+
+void VirtualCamera::registerType(TypeRegistry& registry) {
+    registry.add<VirtualCamera>("VirtualCamera")
+        .field("priority", &VirtualCamera::priority)
+        .field("follow", &VirtualCamera::follow)
+        .field("lookAt", &VirtualCamera::lookAt)
+        .field("offset", &VirtualCamera::offset)
+        .field("fieldOfView", &VirtualCamera::fieldOfView);
+}
+
+} // namespace engine

@@ -1,0 +1,48 @@
+#pragma once
+
+#include "engine/core/Component.h"
+#include "engine/core/Object.h"
+#include "engine/math/Quat.h"
+#include "engine/math/Vec3.h"
+
+#include <cstdint>
+
+namespace engine {
+
+class Transform;
+class TypeRegistry;
+
+// Where the camera should be, as one virtual camera sees it.
+struct CameraPose {
+    Vec3 position;
+    Quat rotation;
+    float fieldOfView = 60;
+};
+
+// A candidate camera placement. The CameraBrain on the real camera puts it on the
+// enabled, active virtual camera with the highest priority (ties: the most
+// recently enabled), blending between them when that changes.
+class VirtualCamera : public Component {
+public:
+    int32_t priority = 10;
+    // The camera sits at follow's position plus offset (its own position without one)...
+    Ref<Transform> follow;
+    // ...and looks at lookAt's position (keeps its own rotation without one).
+    Ref<Transform> lookAt;
+    Vec3 offset;
+    float fieldOfView = 60;
+
+    CameraPose pose() const;
+    // Grows each time a virtual camera of this engine is enabled; breaks priority ties.
+    uint64_t enableOrder() const { return enableOrder_; }
+
+    void onEnable() override;
+    void onDisable() override;
+
+    static void registerType(TypeRegistry& registry);
+
+private:
+    uint64_t enableOrder_ = 0;
+};
+
+} // namespace engine

@@ -1,0 +1,32 @@
+#pragma once
+
+#include "engine/core/Object.h"
+
+#include <cstdint>
+#include <vector>
+
+namespace engine {
+
+class Engine;
+class VirtualCamera;
+
+// The enabled virtual cameras on active objects, so the brain finds the live one
+// without searching the hierarchy every frame. Lives on the engine.
+class VirtualCameraRegistry {
+public:
+    explicit VirtualCameraRegistry(Engine&) {}
+
+    // Called from VirtualCamera::onEnable / onDisable; returns the enable order.
+    uint64_t add(VirtualCamera& camera);
+    void remove(VirtualCamera& camera);
+
+    // Highest priority; on a tie the most recently enabled. Null when there is none.
+    VirtualCamera* live() const;
+    size_t size() const { return cameras_.size(); }
+
+private:
+    std::vector<Ref<VirtualCamera>> cameras_;
+    uint64_t nextOrder_ = 1;
+};
+
+} // namespace engine

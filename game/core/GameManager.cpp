@@ -1,0 +1,238 @@
+#include "game/core/GameManager.h"
+
+#include "engine/animation/Animator.h"
+#include "engine/animation/Avatar.h"
+#include "engine/core/Engine.h"
+#include "engine/core/GameObject.h"
+#include "engine/core/Log.h"
+#include "engine/core/Transform.h"
+#include "engine/core/World.h"
+#include "engine/device/Device.h"
+#include "engine/physics/Collider.h"
+#include "engine/physics/Rigidbody.h"
+#include "engine/reflect/TypeRegistry.h"
+#include "engine/store/KeyValueStore.h"
+#include "engine/vehicles/CarController.h"
+#include "engine/vehicles/MotorbikeController.h"
+#include "game/characters/ControllerInputManager.h"
+#include "game/characters/GroundMechanics.h"
+#include "game/core/Keys.h"
+#include "game/core/Util.h"
+#include "game/frontend/AddsCalling.h"
+#include "game/levels/UIManager.h"
+#include "game/narrative/CameraManager.h"
+
+#include <string>
+
+namespace game {
+
+namespace {
+
+// A component the player object must carry; its absence is a scene fault
+// reported like any missing reference.
+template <class T> T& partOfPlayer(const engine::Ref<engine::Animator>& player, const char* typeName) {
+    engine::GameObject& object = player->gameObject();
+    if (T* part = object.getComponent<T>()) return *part;
+    throw engine::MissingReference("the player object " + object.path() + " has no " + typeName);
+}
+
+} // namespace
+
+void GameManager::registerType(engine::TypeRegistry& r) {
+    r.add<GameManager>("GameManager")
+        .field("Mobile", &GameManager::Mobile)
+        .field("Player", &GameManager::Player)
+        .field("PlayerAvatars", &GameManager::PlayerAvatars)
+        .field("PlayerMeshes", &GameManager::PlayerMeshes)
+        .field("Controller", &GameManager::Controller)
+        .field("Car", &GameManager::Car)
+        .field("Bike", &GameManager::Bike)
+        .field("PlayerisDriving", &GameManager::PlayerisDriving)
+        .field("PlayerisRiding", &GameManager::PlayerisRiding)
+        .op("InitAllBehavior", &GameManager::InitAllBehavior)
+        .op<bool>("Drive", &GameManager::Drive)
+        .op<bool>("Ride", &GameManager::Ride)
+        .op<bool>("SetControlls", &GameManager::SetControlls)
+        .op<int32_t>("ChangePlayer", &GameManager::ChangePlayer)
+        .op<engine::Transform*>("SetPlayerRotationAndPosition", &GameManager::SetPlayerRotationAndPosition)
+        .op<engine::Transform*>("UnParent", &GameManager::UnParent)
+        .op<float>("TimeScale", &GameManager::TimeScale)
+        .op<std::string>("GoogleAnalytic", &GameManager::GoogleAnalytic)
+        .op("ShowAdds", &GameManager::ShowAdds)
+        .op("RewardedAds", &GameManager::RewardedAds);
+}
+
+void GameManager::awake() {
+    claim(this);
+}
+
+void GameManager::start() {
+    Controller = &partOfPlayer<ControllerInputManager>(Player, "ControllerInputManager");
+    InitAllBehavior();
+    Drive(false);
+    Ride(false);
+}
+
+void GameManager::update() {
+    m_TickUpdate.run(log(), "TickUpdate");
+}
+
+void GameManager::fixedUpdate() {
+    m_FixedTickUpdate.run(log(), "FixedTickUpdate");
+}
+
+void GameManager::InitAllBehavior() {
+    Mobile = engine().get<engine::Device>().isMobile();
+    world().time().targetFrameRate = 60;
+    m_InitAllBehavior.run(log(), "Init");
+}
+
+void GameManager::handOverPlayer(bool toVehicle) {
+    partOfPlayer<engine::Rigidbody>(Player, "Rigidbody").isKinematic = toVehicle;
+    partOfPlayer<engine::Collider>(Player, "Collider").setEnabled(!toVehicle);
+    Controller->CanControl = !toVehicle;
+    partOfPlayer<GroundMechanics>(Player, "GroundMechanics").setEnabled(!toVehicle);
+}
+
+void GameManager::Drive(bool isDrive) {
+    Car->canControl = isDrive;
+    handOverPlayer(isDrive);
+    if (CameraManager* cameras = CameraManager::Instance())
+        cameras->Drive(isDrive);
+    else
+        log().warning("GameManager: no CameraManager in the scene to switch to the car camera",
+                      &gameObject());
+    if (UIManager* hud = UIManager::Instance())
+        hud->Drive(isDrive);
+    else
+        log().warning("GameManager: no UIManager in the scene to show the car controls", &gameObject());
+    PlayerisDriving = isDrive;
+}
+
+void GameManager::Ride(bool isRide) {
+    Bike->activeControl = isRide;
+    Bike->refreshRider(Util::Store().getInt(Keys::CurrentPlayer));
+    handOverPlayer(isRide);
+    if (CameraManager* cameras = CameraManager::Instance())
+        cameras->Ride(isRide);
+    else
+        log().warning("GameManager: no CameraManager in the scene to switch to the bike camera",
+                      &gameObject());
+    if (UIManager* hud = UIManager::Instance())
+        hud->Ride(isRide);
+    else
+        log().warning("GameManager: no UIManager in the scene to show the bike controls", &gameObject());
+    PlayerisRiding = isRide;
+}
+
+void GameManager::SetControlls(bool value) {
+    // The HUD may give control back before this manager has started.
+    if (!Controller && Player) Controller = Player->getComponent<ControllerInputManager>();
+    Controller->CanControl = value;
+}
+
+void GameManager::ChangePlayer(int32_t index) {
+    auto slot = static_cast<size_t>(index);
+    if (index < 0 || slot >= PlayerAvatars.size() || slot >= PlayerMeshes.size()) {
+        log().error("GameManager: ChangePlayer(" + std::to_string(index) +
+                        ") names no character; there are " + std::to_string(PlayerMeshes.size()) +
+                        " models and " + std::to_string(PlayerAvatars.size()) + " avatars",
+                    &gameObject());
+        return;
+    }
+    Player->avatar = nullptr;
+    Util::Store().setInt(Keys::CurrentPlayer, index);
+    for (auto& mesh : PlayerMeshes)
+        mesh->setActive(false);
+    Player->avatar = PlayerAvatars[slot];
+    PlayerMeshes[slot]->setActive(true);
+}
+
+void GameManager::SetPlayerRotationAndPosition(engine::Transform* t) {
+    if (!t) {
+        log().warning("GameManager: SetPlayerRotationAndPosition without a target transform", &gameObject());
+        return;
+    }
+    Player->transform().setPositionAndRotation(t->position(), t->rotation());
+}
+
+void GameManager::UnParent(engine::Transform* t) {
+    if (!t) {
+        log().warning("GameManager: UnParent without a transform", &gameObject());
+        return;
+    }
+    t->setParent(nullptr, true);
+}
+
+void GameManager::TimeScale(float time) {
+    world().time().timeScale = time;
+}
+
+void GameManager::GoogleAnalytic(std::string Msg) {
+    try {
+        log().info(Msg);
+    } catch (...) {
+        try {
+            log().info("Analytic Error");
+        } catch (...) {
+            // The log cannot be written at all: nothing is left to report to.
+        }
+    }
+}
+
+void GameManager::ShowAdds() {
+    log().info("ShowingAdd");
+    try {
+        AddsCalling::Show_Ads();
+    } catch (...) {
+        log().info("ShowAdds");
+    }
+}
+
+void GameManager::RewardedAds() {
+    log().info("ShowingRewardedVideo");
+    try {
+        AddsCalling::Show_Rewarded_Ads();
+    } catch (...) {
+        log().info("RewardedAds");
+    }
+}
+
+GameManager* GameManager::InstanceFor(const engine::Component& who) {
+    if (GameManager* live = _Instance.get()) return live;
+    // The same search as Instance(), in the caller's own world: a component
+    // leaving while its world is torn down must not reach for the engine's.
+    GameManager* found = who.world().findFirstExact<GameManager>();
+    _Instance = engine::Ref<GameManager>(found);
+    return found;
+}
+
+void GameManager::JoinUpdate(CallbackList::Entry entry) {
+    if (GameManager* gm = InstanceFor(*entry.target))
+        gm->m_TickUpdate.add(std::move(entry));
+    else
+        reportNoGameManager(*entry.target, "it does not tick");
+}
+
+void GameManager::LeaveUpdate(const CallbackList::Entry& entry) {
+    if (GameManager* gm = InstanceFor(*entry.target)) gm->m_TickUpdate.remove(entry);
+}
+
+void GameManager::JoinFixedUpdate(CallbackList::Entry entry) {
+    if (GameManager* gm = InstanceFor(*entry.target))
+        gm->m_FixedTickUpdate.add(std::move(entry));
+    else
+        reportNoGameManager(*entry.target, "it does not tick");
+}
+
+void GameManager::LeaveFixedUpdate(const CallbackList::Entry& entry) {
+    if (GameManager* gm = InstanceFor(*entry.target)) gm->m_FixedTickUpdate.remove(entry);
+}
+
+void GameManager::reportNoGameManager(const engine::Component& who, const char* consequence) {
+    who.log().warning(std::string(who.typeName()) + " on " + who.gameObject().path() +
+                          ": no GameManager in the scene; " + consequence,
+                      &who.gameObject());
+}
+
+} // namespace game

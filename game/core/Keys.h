@@ -1,0 +1,35 @@
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+namespace game {
+
+// Every key the game keeps in the key-value store. Each holds a 32-bit
+// integer; a missing key reads as 0.
+struct Keys {
+    static constexpr std::string_view Cash = "Cash";
+    static constexpr std::string_view Activity = "Activity";
+    static constexpr std::string_view UnlockedLevels = "UnlockedLevels";
+    static constexpr std::string_view LevelStatusPrefix = "LevelStatus";
+    static constexpr std::string_view CurrentActiveLevel = "CurrentActiveLevel";
+    static constexpr std::string_view CurrentPlayer = "CurrentPlayer";
+    static constexpr std::string_view hairIndex = "hairIndex";
+    static constexpr std::string_view RateUs = "RateUs";
+    static constexpr std::string_view AmazonAds = "AmazonAds";
+    static constexpr std::string_view Show_Ads = "Show_Ads";
+    static constexpr std::string_view POP = "POP";
+    static constexpr std::string_view banner = "banner";
+    static constexpr std::string_view IronSource = "IronSource";
+    static constexpr std::string_view AppLovin = "AppLovin";
+    static constexpr std::string_view PAK = "PAK";
+
+    // "LevelStatus" followed by the level index in decimal digits: 1 when the
+    // level is unlocked.
+    static std::string LevelStatus(int32_t index) {
+        return std::string(LevelStatusPrefix) + std::to_string(index);
+    }
+};
+
+} // namespace game

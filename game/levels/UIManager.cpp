@@ -1,0 +1,210 @@
+#include "game/levels/UIManager.h"
+
+#include "engine/audio/AudioClip.h"
+#include "engine/audio/AudioSource.h"
+#include "engine/core/GameObject.h"
+#include "engine/core/Log.h"
+#include "engine/core/SceneManager.h"
+#include "engine/core/World.h"
+#include "engine/math/Mathf.h"
+#include "engine/reflect/TypeRegistry.h"
+#include "engine/ui/CanvasGroup.h"
+#include "engine/ui/Slider.h"
+#include "engine/ui/Text.h"
+#include "game/core/CallbackList.h"
+#include "game/core/GameManager.h"
+#include "game/levels/SceneLoading.h"
+
+#include <cmath>
+#include <cstdio>
+
+namespace game {
+namespace {
+
+void setAllActive(const std::vector<engine::Ref<engine::GameObject>>& objects, bool active) {
+    for (const auto& object : objects)
+        object->setActive(active);
+}
+
+} // namespace
+
+void UIManager::registerType(engine::TypeRegistry& r) {
+    r.add<UIManager>("UIManager")
+        .field("InitFromGameManager", &UIManager::InitFromGameManager)
+        .field("ControlsGroup", &UIManager::ControlsGroup)
+        .field("ButtonSound", &UIManager::ButtonSound)
+        .field("PlayerControls", &UIManager::PlayerControls)
+        .field("CarControls", &UIManager::CarControls)
+        .field("BikeControls", &UIManager::BikeControls)
+        .field("MissionRewardTxt", &UIManager::MissionRewardTxt)
+        .field("MissionCompletePanel", &UIManager::MissionCompletePanel)
+        .field("MissionFailedPanel", &UIManager::MissionFailedPanel)
+        .field("Loading", &UIManager::Loading)
+        .field("LoadingSlider", &UIManager::LoadingSlider)
+        .field("LoadingText", &UIManager::LoadingText)
+        .field("HintText", &UIManager::HintText)
+        .field("timerText", &UIManager::timerText)
+        .field("isFocus", &UIManager::isFocus)
+        .field("DoubleCoins", &UIManager::DoubleCoins)
+        .op("Init", &UIManager::Init)
+        .op<bool>("Drive", &UIManager::Drive)
+        .op<bool>("Ride", &UIManager::Ride)
+        .op<bool>("Focus", &UIManager::Focus)
+        .op<int32_t>("MissionComplete", &UIManager::MissionComplete)
+        .op("MissionFailed", &UIManager::MissionFailed)
+        .op("GiveDoubleCoins", &UIManager::GiveDoubleCoins)
+        .op<std::string>("ChangeHint", &UIManager::ChangeHint)
+        .op("PressButton", &UIManager::PressButton)
+        .op<float>("Timer", &UIManager::StartTimer)
+        .op("Restart", &UIManager::Restart)
+        .op("Next", &UIManager::Next)
+        .op<std::string>("LoadScene", &UIManager::LoadScene)
+        .op("AddUpdate", &UIManager::AddUpdate)
+        .op("RemoveUpdate", &UIManager::RemoveUpdate)
+        .op("TickUpdate", &UIManager::TickUpdate);
+}
+
+void UIManager::awake() {
+    claim(this);
+    GameManager::EnlistInit<&UIManager::Init>(this);
+}
+
+void UIManager::start() {
+    if (!InitFromGameManager) Init();
+}
+
+void UIManager::onEnable() {
+    AddUpdate();
+}
+
+void UIManager::onDisable() {
+    RemoveUpdate();
+}
+
+void UIManager::AddUpdate() {
+    GameManager::JoinUpdate(CallbackList::bind<&UIManager::TickUpdate>(this));
+}
+
+void UIManager::RemoveUpdate() {
+    GameManager::LeaveUpdate(CallbackList::bind<&UIManager::TickUpdate>(this));
+}
+
+void UIManager::Init() {
+    ControlsGroup->alpha = 0;
+}
+
+void UIManager::TickUpdate() {
+    engine::CanvasGroup* group = ControlsGroup.get();
+    if (!group) {
+        // A failing tick would end the whole tick pass, so the rest of the list
+        // (the player's input among it) keeps running and this is said once.
+        if (!missingGroupReported_)
+            log().error("UIManager: ControlsGroup is not set on " + gameObject().path() +
+                            "; the controls cannot fade",
+                        &gameObject());
+        missingGroupReported_ = true;
+        return;
+    }
+    // One second of game time fades the controls fully; nothing moves at time scale 0.
+    float target = isFocus ? 0.0f : 1.0f;
+    group->alpha = engine::mathf::moveTowards(group->alpha, target, world().time().deltaTime);
+}
+
+void UIManager::Drive(bool isDrive) {
+    setAllActive(PlayerControls, !isDrive);
+    setAllActive(CarControls, isDrive);
+}
+
+void UIManager::Ride(bool isRide) {
+    setAllActive(PlayerControls, !isRide);
+    setAllActive(BikeControls, isRide);
+}
+
+void UIManager::Focus(bool focus) {
+    isFocus = focus;
+    if (GameManager* gm = GameManager::Instance())
+        gm->SetControlls(!focus);
+    else
+        log().error("UIManager: no GameManager in the scene, so the player's input cannot be switched " +
+                        std::string(focus ? "off" : "on"),
+                    &gameObject());
+}
+
+void UIManager::MissionComplete(int32_t Coins) {
+    MissionCompletePanel->setActive(true);
+    DoubleCoins = Coins;
+    Focus(true);
+}
+
+void UIManager::MissionFailed() {
+    MissionFailedPanel->setActive(true);
+    Focus(true);
+}
+
+void UIManager::GiveDoubleCoins() {
+    // Doubled in 64 bits so a large reward cannot overflow.
+    MissionRewardTxt->text = "X" + std::to_string(static_cast<int64_t>(DoubleCoins) * 2);
+}
+
+void UIManager::ChangeHint(std::string Text) {
+    HintText->text = std::move(Text);
+}
+
+void UIManager::PressButton() {
+    if (!ButtonSound) return;
+    if (auto* source = getComponent<engine::AudioSource>())
+        source->playOneShot(ButtonSound);
+    else
+        log().warning("UIManager: no AudioSource on " + gameObject().path() + " to play the button sound",
+                      &gameObject());
+}
+
+std::string UIManager::TimerText(float totalTime) {
+    int minutes = static_cast<int>(std::floor(totalTime / 60.0f));
+    // nearbyint follows the default rounding mode: halves go to the even neighbour.
+    int seconds = static_cast<int>(std::nearbyint(std::fmod(totalTime, 60.0f)));
+    if (seconds == 60) {
+        seconds = 0;
+        minutes += 1;
+    }
+    char buffer[32];
+    std::snprintf(buffer, sizeof buffer, "%02d:%02d", minutes, seconds);
+    return buffer;
+}
+
+engine::Routine UIManager::Timer(float totalTime) {
+    if (totalTime < 0) co_return;
+    while (true) {
+        timerText->text = TimerText(totalTime);
+        totalTime -= 1;
+        co_await engine::Seconds(1);
+        if (totalTime < 0) {
+            timerText->gameObject().setActive(false);
+            co_return;
+        }
+    }
+}
+
+void UIManager::StartTimer(float totalTime) {
+    startRoutine(Timer(totalTime));
+}
+
+void UIManager::Restart() {
+    startRoutine(LoadingScene("Gameplay"));
+}
+
+void UIManager::Next() {
+    startRoutine(LoadingScene("Gameplay"));
+}
+
+void UIManager::LoadScene(std::string str) {
+    startRoutine(LoadingScene(std::move(str)));
+}
+
+engine::Routine UIManager::LoadingScene(std::string scene) {
+    world().time().timeScale = 1;
+    Loading->setActive(true);
+    return SceneLoading::Run(this, std::move(scene), LoadingSlider, LoadingText, Loading, &operation);
+}
+
+} // namespace game

@@ -1,0 +1,88 @@
+#pragma once
+
+#include "engine/core/Component.h"
+#include "engine/core/Object.h"
+#include "engine/core/Routine.h"
+#include "game/core/IUpdateOptimizer.h"
+#include "game/core/ManagerSingleton.h"
+
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace engine {
+class TypeRegistry;
+class CanvasGroup;
+class GameObject;
+class Slider;
+class Text;
+class AudioClip;
+class AsyncOperation;
+} // namespace engine
+
+namespace game {
+
+// The gameplay head-up display: control sets, focus mode with the control
+// fader, result screens, hint line, countdown and the loading screen.
+class UIManager : public engine::Component, public ManagerSingleton<UIManager>, public IUpdateOptimizer {
+public:
+    bool InitFromGameManager = true;
+    engine::Ref<engine::CanvasGroup> ControlsGroup;
+    std::shared_ptr<engine::AudioClip> ButtonSound;
+    std::vector<engine::Ref<engine::GameObject>> PlayerControls;
+    std::vector<engine::Ref<engine::GameObject>> CarControls;
+    std::vector<engine::Ref<engine::GameObject>> BikeControls;
+    engine::Ref<engine::Text> MissionRewardTxt;
+    engine::Ref<engine::GameObject> MissionCompletePanel;
+    engine::Ref<engine::GameObject> MissionFailedPanel;
+    engine::Ref<engine::GameObject> Loading;
+    engine::Ref<engine::Slider> LoadingSlider;
+    engine::Ref<engine::Text> LoadingText;
+    engine::Ref<engine::Text> HintText;
+    engine::Ref<engine::Text> timerText;
+
+    // Run-time state.
+    std::shared_ptr<engine::AsyncOperation> operation;
+    bool isFocus = false;
+    int32_t DoubleCoins = 0;
+
+    void awake() override;
+    void start() override;
+    void onEnable() override;
+    void onDisable() override;
+
+    void Init();
+    void Drive(bool isDrive);
+    void Ride(bool isRide);
+    void Focus(bool focus);
+    void MissionComplete(int32_t Coins);
+    void MissionFailed();
+    void GiveDoubleCoins();
+    void ChangeHint(std::string Text);
+    void PressButton();
+    // Countdown in timerText; start it with startRoutine(Timer(seconds)).
+    engine::Routine Timer(float totalTime);
+    void Restart();
+    void Next();
+    void LoadScene(std::string str);
+    // Starts the countdown as a routine of the HUD; event lists call this as "Timer".
+    void StartTimer(float totalTime);
+    // "mm:ss" for a countdown value in seconds; the seconds are rounded half to
+    // even and 60 carries into the minutes.
+    static std::string TimerText(float totalTime);
+
+    // Tick contract: joins the game manager's per-frame list while enabled;
+    // the tick is the control fader.
+    void AddUpdate() override;
+    void RemoveUpdate() override;
+    void TickUpdate() override;
+
+    static void registerType(engine::TypeRegistry& registry);
+
+private:
+    engine::Routine LoadingScene(std::string scene);
+    bool missingGroupReported_ = false;
+};
+
+} // namespace game

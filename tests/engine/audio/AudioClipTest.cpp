@@ -1,0 +1,146 @@
+#include "engine/audio/AudioClip.h"
+#include "engine/content/AssetCache.h"
+#include "engine/core/Engine.h"
+#include "tests/engine/audio/WavWriter.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstdlib>
+#include <functional>
+#include <string>
+#include <vector>
+
+using namespace engine;
+using namespace engine::audio_test;
+
+namespace {
+
+std::vector<uint8_t> text(const std::string& s) {
+    return {s.begin(), s.end()};
+}
+
+TEST(AudioClipLoad, DecodesPcm16WithItsLayoutSamplesAndLength) {
+    AudioTempDir dir;
+    const std::vector<int16_t> samples = {0, 1000, -1000, 32767, -32768, 5, -5, 0, 12, -12};
+    writeBytes(dir.path() / "mono.wav", wavFile16(samples, 1, 8000));
+    writeBytes(dir.path() / "stereo.wav", wavFile16(samples, 2, 10));
+
+    std::string error;
+    auto mono = AudioClip::loadFile(dir.path() / "mono.wav", error);
+    ASSERT_TRUE(mono) << error;
+    EXPECT_EQ(1, mono->channels());
+    EXPECT_EQ(8000, mono->sampleRate());
+    EXPECT_EQ(samples, mono->samples());
+    EXPECT_FLOAT_EQ(10.0f / 8000, mono->length());
+    EXPECT_EQ((dir.path() / "mono.wav").string(), mono->path());
+
+    // Length counts frames, not samples.
+    auto stereo = AudioClip::loadFile(dir.path() / "stereo.wav", error);
+    ASSERT_TRUE(stereo) << error;
+    EXPECT_EQ(2, stereo->channels());
+    EXPECT_EQ(5u, stereo->frameCount());
+    EXPECT_FLOAT_EQ(0.5f, stereo->length());
+}
+
+TEST(AudioClipLoad, EightBitSamplesBecomeSigned16) {
+    AudioTempDir dir;
+    writeBytes(dir.path() / "u8.wav", wavFile({0, 128, 255, 128}, 1, 4, 8));
+    std::string error;
+    auto clip = AudioClip::loadFile(dir.path() / "u8.wav", error);
+    ASSERT_TRUE(clip) << error;
+    ASSERT_EQ(4u, clip->samples().size());
+    EXPECT_EQ(-32768, clip->samples()[0]);
+    EXPECT_EQ(0, clip->samples()[1]);
+    EXPECT_GT(clip->samples()[2], 32000);
+    EXPECT_EQ(0, clip->samples()[3]);
+    EXPECT_FLOAT_EQ(1.0f, clip->length());
+}
+
+TEST(AudioClipLoad, BadFilesFailWithTheirPath) {
+    struct Case {
+        const char* name;
+        std::function<void(const std::filesystem::path&)> make;
+    };
+    const std::vector<Case> cases = {
+        {"missing.wav", [](const std::filesystem::path&) {}},
+        {"garbage.wav",
+         [](const std::filesystem::path& p) { writeBytes(p, text("this is not a sound at all")); }},
+        {"empty.wav", [](const std::filesystem::path& p) { writeBytes(p, {}); }},
+        {"header-only.wav",
+         [](const std::filesystem::path& p) {
+             writeBytes(p, {'R', 'I', 'F', 'F', 0x24, 0, 0, 0, 'W', 'A', 'V', 'E'});
+         }},
+        {"folder.wav", [](const std::filesystem::path& p) { std::filesystem::create_directories(p); }},
+        {"no-channels.wav",
+         [](const std::filesystem::path& p) {
+             writeBytes(p, wavFile({0, 0}, 0, 8000, 16));
+         }},
+    };
+    AudioTempDir dir;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const auto file = dir.path() / c.name;
+        c.make(file);
+        std::string error;
+        EXPECT_FALSE(AudioClip::loadFile(file, error));
+        EXPECT_NE(std::string::npos, error.find(file.string())) << error;
+    }
+}
+
+TEST(AudioClipLoad, FromSamplesRejectsLayoutsThatDoNotFit) {
+    EXPECT_TRUE(AudioClip::fromSamples({1, 2, 3, 4}, 2, 100));
+    EXPECT_FALSE(AudioClip::fromSamples({1, 2, 3}, 2, 100));
+    EXPECT_FALSE(AudioClip::fromSamples({1, 2}, 0, 100));
+    EXPECT_FALSE(AudioClip::fromSamples({1, 2}, 1, 0));
+}
+
+// The sounds shipped in the content folder: small mono clips of the intended lengths.
+TEST(AudioContentSounds, AreSmallMonoClipsOfTheirLength) {
+    struct Case {
+        const char* file;
+        float seconds;
+    };
+    const Case cases[] = {{"click.wav", 0.05f}, {"music.wav", 2.0f}, {"coin.wav", 0.15f}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.file);
+        std::string error;
+        auto clip = AudioClip::loadFile(std::filesystem::path(GAME_CONTENT_DIR) / "audio" / c.file, error);
+        ASSERT_TRUE(clip) << error;
+        EXPECT_EQ(1, clip->channels());
+        EXPECT_EQ(ContentRate, clip->sampleRate());
+        EXPECT_NEAR(c.seconds, clip->length(), 0.001f);
+        auto [lo, hi] = std::minmax_element(clip->samples().begin(), clip->samples().end());
+        EXPECT_GT(std::max(-int{*lo}, int{*hi}), 3000) << "audible";
+        // Ends in (near) silence or, for the loop, where it starts: no click at the seam.
+        EXPECT_LT(std::abs(clip->samples().back() - clip->samples().front()), 1500);
+    }
+}
+
+TEST(AudioContentSounds, AssetCacheLoadsClipsByContentPathOnce) {
+    Engine engine;
+    engine.log().setEcho(false);
+    AssetCache cache(engine);
+    cache.setRoot(GAME_CONTENT_DIR);
+    ASSERT_TRUE(cache.hasLoader(AudioClip::AssetType));
+
+    std::string error;
+    auto coin = cache.load<AudioClip>("audio/coin.wav", error);
+    ASSERT_TRUE(coin) << error;
+    EXPECT_EQ("audio/coin.wav", coin->path());
+    EXPECT_EQ(coin, cache.load<AudioClip>("audio/./coin.wav", error));
+
+    EXPECT_FALSE(cache.load<AudioClip>("audio/nothing-here.wav", error));
+    EXPECT_NE(std::string::npos, error.find("nothing-here.wav")) << error;
+}
+
+// Writes the content sounds again from their generators:
+//   unit_tests --gtest_also_run_disabled_tests --gtest_filter='*RegenerateContentSounds'
+TEST(AudioContentSounds, DISABLED_RegenerateContentSounds) {
+    const auto folder = std::filesystem::path(GAME_CONTENT_DIR) / "audio";
+    writeBytes(folder / "click.wav", wavFile16(clickSound(), 1, ContentRate));
+    writeBytes(folder / "music.wav", wavFile16(musicLoop(), 1, ContentRate));
+    writeBytes(folder / "coin.wav", wavFile16(coinChime(), 1, ContentRate));
+}
+
+} // namespace

@@ -1,0 +1,201 @@
+#include "engine/core/Engine.h"
+#include "engine/core/Transform.h"
+#include "engine/core/World.h"
+#include "engine/render/PngFile.h"
+#include "engine/render/Renderer.h"
+#include "engine/render/Window.h"
+#include "engine/scene3d/Camera.h"
+#include "engine/scene3d/MeshRenderer.h"
+#include "engine/scene3d/WorldPainter.h"
+
+#include "Scene3dTempDir.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstdlib>
+
+using namespace engine;
+
+namespace {
+
+struct Pixel {
+    int r, g, b;
+};
+
+int channel(float v) {
+    return static_cast<int>(std::lround(v * 255));
+}
+
+// Draws the world into a small hidden window; skipped where no display can be opened.
+class WorldPainterScreenshotTest : public ::testing::Test {
+protected:
+    static constexpr int Width = 320, Height = 240;
+    static constexpr Color Clear{0.1f, 0.1f, 0.1f, 1};
+
+    void SetUp() override {
+        engine_.log().setEcho(false);
+        if (!std::getenv("DISPLAY")) GTEST_SKIP() << "no DISPLAY; run under xvfb-run to draw";
+        std::string error;
+        WindowOptions options;
+        options.width = Width;
+        options.height = Height;
+        options.title = "world painter test";
+        options.resizable = false;
+        options.vsync = false;
+        options.hidden = true;
+        window_ = Window::create(options, error);
+        if (!window_) GTEST_SKIP() << "no window: " << error;
+        renderer_ = Renderer::create(error);
+        ASSERT_TRUE(renderer_) << error;
+        ASSERT_EQ(window_->size(), (Vec2{Width, Height}));
+    }
+    void TearDown() override {
+        renderer_.reset();
+        window_.reset();
+    }
+
+    // Camera at the origin looking along +z.
+    Camera* addCamera(const char* name = "Camera") {
+        auto* camera = world_.createObject(name)->addComponent<Camera>();
+        camera->clearColor = Clear;
+        return camera;
+    }
+    MeshRenderer* addMesh(const char* name, MeshShape shape, Vec3 position, Color color, float size = 1.5f) {
+        GameObject* o = world_.createObject(name);
+        o->transform().setPosition(position);
+        o->transform().setLocalScale({size, size, size});
+        auto* mr = o->addComponent<MeshRenderer>();
+        mr->shape = shape;
+        mr->color = color;
+        return mr;
+    }
+
+    // Draws a frame, saves it and reads it back.
+    void shoot(const std::string& name) {
+        painter_.draw(world_, *renderer_, window_->size());
+        std::string error;
+        auto path = dir_ / (name + ".png");
+        ASSERT_TRUE(renderer_->saveScreenshot(path, error)) << error;
+        window_->present();
+        if (const char* keep = std::getenv("GAME_TEST_ARTIFACTS"))
+            std::filesystem::copy_file(path, std::filesystem::path(keep) / ("scene3d-" + name + ".png"),
+                                       std::filesystem::copy_options::overwrite_existing);
+        ASSERT_TRUE(PngFile::read(path, shot_, error)) << error;
+        ASSERT_EQ(shot_.width, Width);
+        ASSERT_EQ(shot_.height, Height);
+    }
+    Pixel at(int x, int y) const {
+        size_t i = (static_cast<size_t>(y) * static_cast<size_t>(Width) + static_cast<size_t>(x)) * 4;
+        return {shot_.rgba[i], shot_.rgba[i + 1], shot_.rgba[i + 2]};
+    }
+    ::testing::AssertionResult isColour(int x, int y, Color c) const {
+        Pixel p = at(x, y);
+        if (std::abs(p.r - channel(c.r)) <= 3 && std::abs(p.g - channel(c.g)) <= 3 &&
+            std::abs(p.b - channel(c.b)) <= 3)
+            return ::testing::AssertionSuccess();
+        return ::testing::AssertionFailure()
+               << "pixel (" << x << ", " << y << ") is " << p.r << "," << p.g << "," << p.b;
+    }
+    // Lit or in shade, the hue is the mesh's: the dominant channel stands well clear.
+    ::testing::AssertionResult dominated(int x, int y, int channelIndex) const {
+        Pixel p = at(x, y);
+        int c[3] = {p.r, p.g, p.b};
+        for (int i = 0; i < 3; ++i)
+            if (i != channelIndex && c[channelIndex] < c[i] + 60)
+                return ::testing::AssertionFailure()
+                       << "pixel (" << x << ", " << y << ") is " << p.r << "," << p.g << "," << p.b;
+        return ::testing::AssertionSuccess();
+    }
+
+    scene3d_test::Scene3dTempDir dir_;
+    Engine engine_;
+    World& world_ = engine_.world();
+    WorldPainter painter_;
+    std::unique_ptr<Window> window_;
+    std::unique_ptr<Renderer> renderer_;
+    PngImage shot_;
+};
+
+TEST_F(WorldPainterScreenshotTest, WhatIsAheadIsInTheMiddleAndPlusXIsOnTheRight) {
+    addCamera();
+    addMesh("Red box", MeshShape::Box, {0, 0, 5}, {1, 0, 0, 1});
+    addMesh("Blue sphere", MeshShape::Sphere, {2.5f, 0, 5}, {0, 0, 1, 1});
+    ASSERT_NO_FATAL_FAILURE(shoot("ahead-and-right"));
+    EXPECT_EQ(painter_.drawnCount(), 2);
+
+    EXPECT_TRUE(dominated(Width / 2, Height / 2, 0)) << "the red box ahead";
+    // Straight ahead at eye level only the box's near face shows, evenly lit to its edges
+    // (about 36 pixels from the middle); drawn inside out, its far faces would show as
+    // differently shaded bevels around the middle.
+    Pixel middle = at(Width / 2, Height / 2);
+    for (auto [x, y] : {std::pair{Width / 2, 90}, std::pair{Width / 2, 150}, std::pair{130, Height / 2},
+                        std::pair{190, Height / 2}}) {
+        Pixel p = at(x, y);
+        EXPECT_TRUE(std::abs(p.r - middle.r) <= 3 && p.g == middle.g && p.b == middle.b)
+            << "pixel (" << x << ", " << y << ") is " << p.r << "," << p.g << "," << p.b << ", the middle is "
+            << middle.r << "," << middle.g << "," << middle.b;
+    }
+    // x = 2.5 at distance 5 with a 60 degree field of view lands at about 0.65 of the half width.
+    EXPECT_TRUE(dominated(264, Height / 2, 2)) << "the blue sphere on the right";
+    EXPECT_TRUE(isColour(56, Height / 2, Clear)) << "nothing on the left";
+    for (auto [x, y] : {std::pair{2, 2}, std::pair{Width - 3, 2}, std::pair{2, Height - 3},
+                        std::pair{Width - 3, Height - 3}})
+        EXPECT_TRUE(isColour(x, y, Clear));
+}
+
+TEST_F(WorldPainterScreenshotTest, UpIsUpAndARotatedCameraSeesWhatItFaces) {
+    Camera* camera = addCamera();
+    camera->transform().setPosition({10, 0, 0});
+    camera->transform().setRotation(Quat::euler(0, 90, 0)); // looking along +x; its right is -z
+    addMesh("Green box", MeshShape::Box, {15, 1.5f, 0}, {0, 1, 0, 1}, 1);
+    addMesh("Blue box", MeshShape::Box, {15, 0, -2.5f}, {0, 0, 1, 1}, 1);
+    ASSERT_NO_FATAL_FAILURE(shoot("rotated"));
+    EXPECT_TRUE(dominated(Width / 2, 80, 1)) << "the green box above the middle";
+    EXPECT_TRUE(isColour(Width / 2, 160, Clear));
+    EXPECT_TRUE(dominated(264, Height / 2, 2)) << "the blue box on the camera's right";
+}
+
+TEST_F(WorldPainterScreenshotTest, CullDistancesDisabledRenderersAndInactiveObjectsAreNotDrawn) {
+    Camera* camera = addCamera();
+    camera->layerCullDistances = {0, 0, 0, 4};
+    MeshRenderer* far = addMesh("Far green", MeshShape::Box, {-2.5f, 0, 5}, {0, 1, 0, 1});
+    far->gameObject().setLayer(3);
+    MeshRenderer* disabled = addMesh("Disabled", MeshShape::Box, {0, 0, 5}, {1, 1, 0, 1});
+    disabled->setEnabled(false);
+    MeshRenderer* inactive = addMesh("Inactive", MeshShape::Box, {2.5f, 0, 5}, {1, 0, 1, 1});
+    inactive->gameObject().setActive(false);
+    ASSERT_NO_FATAL_FAILURE(shoot("culled"));
+    EXPECT_EQ(painter_.drawnCount(), 0);
+    for (int x : {56, Width / 2, 264})
+        EXPECT_TRUE(isColour(x, Height / 2, Clear));
+
+    camera->layerCullDistances[3] = 10;
+    disabled->setEnabled(true);
+    ASSERT_NO_FATAL_FAILURE(shoot("uncull"));
+    EXPECT_EQ(painter_.drawnCount(), 2);
+    EXPECT_TRUE(dominated(56, Height / 2, 1));
+    EXPECT_FALSE(isColour(Width / 2, Height / 2, Clear));
+}
+
+TEST_F(WorldPainterScreenshotTest, TheDeepestCameraDrawsAndWithoutOneTheSkyShows) {
+    ASSERT_NO_FATAL_FAILURE(shoot("no-camera"));
+    EXPECT_TRUE(isColour(Width / 2, Height / 2, WorldPainter::Sky));
+
+    Camera* front = addCamera("Front");
+    Camera* back = addCamera("Back");
+    back->clearColor = {0, 0.5f, 0, 1};
+    back->depth = 1;
+    back->transform().setRotation(Quat::euler(0, 180, 0));
+    addMesh("Ahead of front", MeshShape::Box, {0, 0, 5}, {1, 0, 0, 1});
+    ASSERT_NO_FATAL_FAILURE(shoot("deepest"));
+    EXPECT_TRUE(isColour(Width / 2, Height / 2, back->clearColor))
+        << "the back camera looks away from the box";
+
+    back->setEnabled(false);
+    ASSERT_NO_FATAL_FAILURE(shoot("front"));
+    EXPECT_TRUE(dominated(Width / 2, Height / 2, 0));
+    EXPECT_TRUE(isColour(2, 2, front->clearColor));
+}
+
+} // namespace
