@@ -78,14 +78,18 @@ std::string generateScene(int count) {
             std::string next = path((i + 1) % count), far = path((i * 7 + 13) % count);
             s += k ? ",\n" : "";
             s += "{ \"name\": \"Item " + std::to_string(k) +
-                 "\", \"transform\": { \"position\": [1, 2, 3], \"rotation\": [0, 90, 0] }, \"components\": [\n";
+                 "\", \"transform\": { \"position\": [1, 2, 3], \"rotation\": [0, 90, 0] }, \"components\": "
+                 "[\n";
             s += "  { \"type\": \"Mover\", \"Speed\": 2.5, \"Direction\": [0, 0, 1], \"Goal\": \"" + next +
-                 "\", \"OnArrive\": [ { \"target\": \"" + far + "\", \"call\": \"Switch.Toggle\", \"arg\": true } ] },\n";
-            s += "  { \"type\": \"Switch\", \"Uses\": 3, \"Label\": \"switch " + std::to_string(i) + "\", \"Driven\": \"" +
-                 far + "\", \"OnToggle\": [ { \"target\": \"" + next + "\", \"call\": \"Switch.Use\", \"arg\": 1 }, " +
-                 "{ \"target\": \"" + next + "\", \"call\": \"Mover.Stop\" } ], \"OnUsedUp\": [ { \"target\": \"" +
-                 far + "\", \"call\": \"GameObject.SetActive\", \"arg\": false } ] },\n";
-            s += "  { \"type\": \"Marker\", \"Tint\": \"#336699\", \"Links\": [\"" + next + "\", \"" + far + "\"] } ] }";
+                 "\", \"OnArrive\": [ { \"target\": \"" + far +
+                 "\", \"call\": \"Switch.Toggle\", \"arg\": true } ] },\n";
+            s += "  { \"type\": \"Switch\", \"Uses\": 3, \"Label\": \"switch " + std::to_string(i) +
+                 "\", \"Driven\": \"" + far + "\", \"OnToggle\": [ { \"target\": \"" + next +
+                 "\", \"call\": \"Switch.Use\", \"arg\": 1 }, " + "{ \"target\": \"" + next +
+                 "\", \"call\": \"Mover.Stop\" } ], \"OnUsedUp\": [ { \"target\": \"" + far +
+                 "\", \"call\": \"GameObject.SetActive\", \"arg\": false } ] },\n";
+            s += "  { \"type\": \"Marker\", \"Tint\": \"#336699\", \"Links\": [\"" + next + "\", \"" + far +
+                 "\"] } ] }";
         }
         s += "] }";
     }
@@ -101,9 +105,11 @@ void BM_LoadScene(benchmark::State& state) {
     for (auto _ : state) {
         engine::Diagnostics diagnostics;
         std::vector<engine::GameObject*> roots;
-        bool ok = engine::SceneLoader().loadText(engine.world(), text, "generated.scene.json", roots, diagnostics);
+        bool ok =
+            engine::SceneLoader().loadText(engine.world(), text, "generated.scene.json", roots, diagnostics);
         if (!ok || !diagnostics.empty()) {
-            state.SkipWithError(diagnostics.all().empty() ? "load failed" : diagnostics.all().front().text().c_str());
+            state.SkipWithError(diagnostics.all().empty() ? "load failed"
+                                                          : diagnostics.all().front().text().c_str());
             break;
         }
         state.PauseTiming();

@@ -122,9 +122,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     auto& assets = engine.get<engine::AssetCache>();
     assets.setRoot("/nonexistent-fuzz-content");
     std::string templateSource(templateText);
-    assets.registerLoader(engine::Template::AssetType, [templateSource](const std::filesystem::path&, std::string& e) {
-        return std::shared_ptr<engine::Asset>(engine::Template::fromText(templateSource, "fuzz.template.json", e));
-    });
+    assets.registerLoader(engine::Template::AssetType,
+                          [templateSource](const std::filesystem::path&, std::string& e) {
+                              return std::shared_ptr<engine::Asset>(
+                                  engine::Template::fromText(templateSource, "fuzz.template.json", e));
+                          });
 
     engine::World& world = engine.world();
     engine::Diagnostics diagnostics;

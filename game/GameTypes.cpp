@@ -6,6 +6,7 @@
 #include "game/core/Fading.h"
 #include "game/core/GameManager.h"
 #include "game/core/SaveManager.h"
+#include "game/frontend/MainMenu.h"
 #include "game/levels/Activity.h"
 #include "game/levels/ActivityManager.h"
 #include "game/levels/LevelLockUnlock.h"
@@ -20,6 +21,7 @@ namespace game {
 
 void registerGameTypes(engine::TypeRegistry& registry) {
     registerToolkitTypes(registry);
+    MainMenu::registerType(registry);
     ControllerInputManager::registerType(registry);
     GroundMechanics::registerType(registry);
     GameManager::registerType(registry);

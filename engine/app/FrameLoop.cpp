@@ -25,18 +25,19 @@ namespace engine {
 
 namespace fs = std::filesystem;
 
-FrameLoop::FrameLoop(FrameLoopOptions options) : options_(std::move(options)) {}
+FrameLoop::FrameLoop(FrameLoopOptions options) : options_(std::move(options)) {
+    auto painter = std::make_shared<WorldPainter>();
+    worldDraw_ = [painter](World& world, Renderer& renderer, Vec2 viewport) {
+        painter->draw(world, renderer, viewport);
+    };
+}
 
 FrameLoop::~FrameLoop() {
-    // The world may still hold GPU-backed assets: tear the scene down while the
-    // context exists, then the renderer, then the window.
-    if (engine_) {
-        for (GameObject* root : std::vector(engine_->world().roots()))
-            engine_->world().destroyImmediate(root);
-    }
+    // The world and the facilities may hold GPU-backed assets: let them go while
+    // the window's context still exists, then the renderer, then the window.
+    engine_.reset();
     renderer_.reset();
     window_.reset();
-    engine_.reset();
 }
 
 Input& FrameLoop::input() {
@@ -137,12 +138,6 @@ bool FrameLoop::openWindow(std::string& error) {
     }
     input().setScreenSize(window_->size());
     engine_->get<EventSystem>().setScreenSize(window_->size());
-    if (!worldDraw_) {
-        auto painter = std::make_shared<WorldPainter>();
-        worldDraw_ = [painter](World& world, Renderer& renderer, Vec2 viewport) {
-            painter->draw(world, renderer, viewport);
-        };
-    }
     // Without a sound device the game plays on silently; Audio logs why.
     std::string soundError;
     engine_->get<Audio>().openDevice(soundError);

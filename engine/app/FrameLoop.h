@@ -65,6 +65,7 @@ public:
     // video driver is chosen explicitly (SDL_VIDEODRIVER). False with a reason.
     static bool displayAvailable(std::string& reason);
 
+    // These two need a successful start().
     Engine& engine() { return *engine_; }
     Input& input();
     bool windowed() const { return window_ != nullptr; }
@@ -102,7 +103,6 @@ private:
 
     FrameLoopOptions options_;
     std::unique_ptr<Engine> engine_;
-    // Declared after the engine: the renderer goes first, then the window, then the engine.
     std::unique_ptr<Window> window_;
     std::unique_ptr<Renderer> renderer_;
     WorldDraw worldDraw_;

@@ -28,7 +28,7 @@ std::string NameHints::suggest(std::string_view name, const std::vector<std::str
     if (known.empty()) return {};
     const std::string* best = nullptr;
     size_t bestDistance = 0;
-    // Long names get compared only against names of similar length.
+    // The cost grows with the product of the lengths; very long names get the list instead.
     if (name.size() <= 200)
         for (const std::string& k : known) {
             if (k.size() > 200) continue;
@@ -40,6 +40,11 @@ std::string NameHints::suggest(std::string_view name, const std::vector<std::str
         }
     size_t allowed = std::max<size_t>(2, name.size() / 3);
     if (best && bestDistance <= allowed) return "; did you mean \"" + *best + "\"?";
+    return list(known);
+}
+
+std::string NameHints::list(const std::vector<std::string>& known) {
+    if (known.empty()) return {};
     std::string out = "; known: ";
     size_t shown = 0;
     for (const std::string& k : known) {

@@ -335,12 +335,12 @@ bool ObjectBuilder::readEnum(const json& v, const std::vector<std::pair<std::str
                 out = value;
                 return true;
             }
-        error(where, "no enum value has the number " + std::to_string(n) +
-                         NameHints::suggest("", enumNameList(names)));
+        error(where,
+              "no enum value has the number " + std::to_string(n) + NameHints::list(enumNameList(names)));
         return false;
     }
     error(where, "expected an enum value name or number, found " + JsonFile::describe(v) +
-                     NameHints::suggest("", enumNameList(names)));
+                     NameHints::list(enumNameList(names)));
     return false;
 }
 

@@ -29,6 +29,17 @@ std::unique_ptr<Window> Window::create(const WindowOptions& options, std::string
         error = sdlError("cannot start the video system");
         return nullptr;
     }
+    // Without a display SDL falls back to drivers that show nothing; a game running
+    // there would look like it started while the player sees no window. Only use them
+    // when asked for by name (SDL_VIDEODRIVER=offscreen draws headless, e.g. on CI).
+    std::string driver = SDL_GetCurrentVideoDriver() ? SDL_GetCurrentVideoDriver() : "";
+    const char* requested = SDL_GetHint(SDL_HINT_VIDEODRIVER);
+    if ((driver == "offscreen" || driver == "dummy") && !(requested && *requested)) {
+        error = "cannot open a window: no display found (SDL could only start its " + driver +
+                " video driver; set SDL_VIDEODRIVER=" + driver + " to draw without a display)";
+        SDL_QuitSubSystem(SDL_INIT_VIDEO);
+        return nullptr;
+    }
     SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 3);
     SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, 3);
     SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_CORE);
@@ -68,7 +79,7 @@ std::unique_ptr<Window> Window::create(const WindowOptions& options, std::string
     }
     // Not every driver can sync to the display; running unsynced is harmless.
     SDL_GL_SetSwapInterval(options.vsync ? 1 : 0);
-    return std::unique_ptr<Window>(new Window(window, context));
+    return std::unique_ptr<Window>(new Window(window, context, driver));
 }
 
 Window::~Window() {

@@ -27,7 +27,8 @@ struct WindowOptions {
 class Window {
 public:
     // Returns nullptr and a one-line reason when there is no display, the window cannot
-    // be created or the driver offers no OpenGL 3.3 core context.
+    // be created or the driver offers no OpenGL 3.3 core context. SDL's display-less
+    // drivers (offscreen, dummy) count as no display unless SDL_VIDEODRIVER names them.
     static std::unique_ptr<Window> create(const WindowOptions& options, std::string& error);
     ~Window();
     Window(const Window&) = delete;
@@ -39,14 +40,18 @@ public:
     // once the user asked to quit (the Quit event itself is still delivered).
     bool pollEvents(std::vector<WindowEvent>& events);
     bool quitRequested() const { return quit_; }
+    // SDL's video driver in use ("x11", "wayland", "offscreen"...), for logs.
+    const std::string& videoDriver() const { return driver_; }
     // Shows the frame drawn since the last present.
     void present();
 
 private:
-    Window(SDL_Window* window, void* context) : window_(window), context_(context) {}
+    Window(SDL_Window* window, void* context, std::string driver)
+        : window_(window), context_(context), driver_(std::move(driver)) {}
 
     SDL_Window* window_;
     void* context_; // SDL_GLContext
+    std::string driver_;
     bool quit_ = false;
 };
 

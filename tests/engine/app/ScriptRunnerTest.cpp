@@ -2,10 +2,13 @@
 
 #include "AppTestSupport.h"
 #include "engine/core/SceneManager.h"
+#include "engine/render/PngFile.h"
+#include "engine/render/Renderer.h"
 #include "engine/store/KeyValueStore.h"
 
 #include <gtest/gtest.h>
 
+#include <array>
 #include <sstream>
 
 namespace engine {
@@ -286,3 +289,37 @@ TEST(FrameLoopTest, InputDownLastsOneFramePlayedByTheLoop) {
 
 } // namespace
 } // namespace engine
+
+// Window mode under a display (xvfb-run): the UI is drawn over the world and the
+// script's screenshot holds it.
+TEST(FrameLoopWindowTest, DrawsTheUiAndTakesScreenshots) {
+    std::string reason;
+    if (!FrameLoop::displayAvailable(reason)) GTEST_SKIP() << reason << "; run under xvfb-run to draw";
+    ScratchDir content, data;
+    app_test::writeSampleContent(content);
+    FrameLoopOptions o = app_test::sampleOptions(content, data);
+    o.window = true;
+    o.windowOptions.hidden = true;
+    o.windowOptions.width = 640;
+    o.windowOptions.height = 360;
+    FrameLoop loop(o);
+    std::string error;
+    if (!loop.start(error)) GTEST_SKIP() << "no window: " << error;
+    loop.setWorldDraw([](World&, Renderer& r, Vec2 size) { r.beginFrame(size, Color{0, 0, 1, 1}); });
+
+    std::ostringstream out, err;
+    ScriptRunner runner(loop, out, err);
+    std::filesystem::path png = data.path() / "menu.png";
+    ASSERT_EQ(runner.run(Script::parse("wait 2 frames\nscreenshot \"" + png.string() + "\"\n", "w.script")),
+              0)
+        << err.str();
+    PngImage image;
+    ASSERT_TRUE(PngFile::read(png, image, error)) << error;
+    ASSERT_EQ(image.width, 640);
+    auto pixel = [&](int x, int y) {
+        const std::uint8_t* p = &image.rgba[(static_cast<size_t>(y) * image.width + x) * 4];
+        return std::array<int, 3>{p[0], p[1], p[2]};
+    };
+    EXPECT_EQ(pixel(5, 5), (std::array<int, 3>{0, 0, 255}));         // the world's clear colour
+    EXPECT_EQ(pixel(320, 180), (std::array<int, 3>{255, 255, 255})); // the Play button's white image
+}

@@ -94,13 +94,19 @@ public:
         used = std::move(t);
         calls.push_back("Use");
     }
+    void Mark(const std::string& v) { calls.push_back("Mark(string " + v + ")"); }
+    void Mark(GameObject* o) {
+        calls.push_back("Mark(object " + (o ? o->name() : std::string("null")) + ")");
+    }
     void Fire() { OnFire.invoke(); }
 };
 
 } // namespace engine::content_test
 
 template <> struct engine::EnumNames<engine::content_test::Mode> {
-    static std::vector<std::pair<std::string, int>> get() { return {{"Idle", 0}, {"FadeIn", 1}, {"FadeOut", 2}}; }
+    static std::vector<std::pair<std::string, int>> get() {
+        return {{"Idle", 0}, {"FadeIn", 1}, {"FadeOut", 2}};
+    }
 };
 
 namespace engine::content_test {
@@ -142,6 +148,8 @@ inline void registerTestTypes(TypeRegistry& r) {
         .op<GameObject*>("Aim", &Recorder::Aim)
         .op<Transform*>("Follow", &Recorder::Follow)
         .op<std::shared_ptr<Template>>("Use", &Recorder::Use)
+        .op<std::string>("Mark", &Recorder::Mark)
+        .op<GameObject*>("Mark", &Recorder::Mark)
         .op("Fire", &Recorder::Fire);
 }
 

@@ -104,15 +104,18 @@ TEST_F(SceneLoaderTest, OverloadsResolveByArgument) {
           { "target": "/R", "call": "Recorder.Aim", "arg": "/Later" },
           { "target": "/R", "call": "Recorder.Follow", "arg": "/Later" },
           { "target": "/R", "call": "Recorder.Use", "arg": "templates/Thing.template.json" },
+          { "target": "/R", "call": "Recorder.Mark", "arg": "/Later", "argType": "string" },
+          { "target": "/R", "call": "Recorder.Mark", "arg": "/Later", "argType": "object" },
           { "target": "/Later", "call": "GameObject.SetActive", "arg": false } ] } ] },
       { "name": "Later" } ] })");
     ASSERT_EQ(roots.size(), 2u) << allDiagnostics();
     EXPECT_TRUE(diagnostics.empty()) << allDiagnostics();
     auto* r = roots[0]->getComponent<Recorder>();
     r->Fire();
-    EXPECT_EQ(r->calls, (std::vector<std::string>{"Ping()", "Set(bool true)", "Set(int 3)", "Set(float 2.500000)",
-                                                  "Set(float 4.000000)", "Say(hello there)", "SetMode(2)",
-                                                  "SetMode(1)", "Aim", "Follow", "Use"}));
+    EXPECT_EQ(r->calls, (std::vector<std::string>{
+                            "Ping()", "Set(bool true)", "Set(int 3)", "Set(float 2.500000)",
+                            "Set(float 4.000000)", "Say(hello there)", "SetMode(2)", "SetMode(1)", "Aim",
+                            "Follow", "Use", "Mark(string /Later)", "Mark(object Later)"}));
     EXPECT_EQ(r->aimed, roots[1]);
     EXPECT_EQ(r->followed, &roots[1]->transform());
     ASSERT_NE(r->used, nullptr);

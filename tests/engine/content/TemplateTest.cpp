@@ -46,7 +46,8 @@ TEST_F(TemplateTest, CopiesAreIndependentAndReferToThemselves) {
     copies[0]->getComponent<Recorder>()->Number = 99;
     copies[1]->getComponent<Recorder>()->Fire();
     EXPECT_EQ(copies[2]->getComponent<Recorder>()->Number, 11);
-    EXPECT_EQ(copies[1]->children()[0]->getComponent<Recorder>()->calls, std::vector<std::string>{"Set(int 5)"});
+    EXPECT_EQ(copies[1]->children()[0]->getComponent<Recorder>()->calls,
+              std::vector<std::string>{"Set(int 5)"});
     EXPECT_TRUE(copies[0]->children()[0]->getComponent<Recorder>()->calls.empty());
     EXPECT_TRUE(copies[2]->children()[0]->getComponent<Recorder>()->calls.empty());
 }

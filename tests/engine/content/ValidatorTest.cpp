@@ -1,5 +1,5 @@
-#include "engine/content/BuildList.h"
 #include "engine/content/Validator.h"
+#include "engine/content/BuildList.h"
 #include "engine/core/SceneManager.h"
 #include "tests/engine/content/ContentTestSupport.h"
 
@@ -40,12 +40,14 @@ TEST_F(ValidatorTest, ListsEveryProblemAndCountsThem) {
     std::ostringstream out;
     EXPECT_EQ(validateContent(engine, dir.path(), out), 2) << out.str();
     std::string text = out.str();
-    EXPECT_NE(text.find("scenes/Menu.scene.json: /objects/0/components/0/Target: dangling reference \"/Titel\""),
-              std::string::npos)
+    EXPECT_NE(
+        text.find("scenes/Menu.scene.json: /objects/0/components/0/Target: dangling reference \"/Titel\""),
+        std::string::npos)
         << text;
-    EXPECT_NE(text.find("templates/Splash.template.json: /template/components/0/OnFire/0/call: unknown operation "
-                        "\"Explode\""),
-              std::string::npos)
+    EXPECT_NE(
+        text.find("templates/Splash.template.json: /template/components/0/OnFire/0/call: unknown operation "
+                  "\"Explode\""),
+        std::string::npos)
         << text;
     EXPECT_NE(text.find("2 problem(s) (2 error(s), 0 warning(s))"), std::string::npos) << text;
 }
@@ -60,18 +62,21 @@ TEST_F(ValidatorTest, BuildListProblems) {
     std::string text = out.str();
     for (const char* expected :
          {"build.json: /scenes/1/name: scene name \"menu\" is already used by /scenes/0",
-          "build.json: /scenes/2: expected a scene name", "build.json: /scenes/3/file: scene file \"scenes/Gone",
+          "build.json: /scenes/2: expected a scene name",
+          "build.json: /scenes/3/file: scene file \"scenes/Gone",
           "build.json: /scenes/4/file: scene file \"../x.json\" must be a relative path"})
         EXPECT_NE(text.find(expected), std::string::npos) << expected << "\n" << text;
 
     std::ostringstream missing;
     EXPECT_EQ(validateContent(engine, dir.path() / "nowhere", missing), 1);
-    EXPECT_NE(missing.str().find("build.json: /: cannot read the build list: file not found"), std::string::npos);
+    EXPECT_NE(missing.str().find("build.json: /: cannot read the build list: file not found"),
+              std::string::npos);
 }
 
 TEST_F(ValidatorTest, InstalledBuildListLoadsScenesAndFailsCleanly) {
     writeGoodContent(dir);
-    dir.write("scenes/Menu.scene.json", R"({ "objects": [ { "name": "Title", "components": [ { "type": "Nope" } ] } ] })");
+    dir.write("scenes/Menu.scene.json",
+              R"({ "objects": [ { "name": "Title", "components": [ { "type": "Nope" } ] } ] })");
     Diagnostics found;
     ASSERT_TRUE(BuildList::install(engine, dir.path(), found)) << found.all().size();
     SceneManager& scenes = world().scenes();
@@ -91,7 +96,8 @@ TEST_F(ValidatorTest, InstalledBuildListLoadsScenesAndFailsCleanly) {
     ASSERT_NE(ball, nullptr);
     GameObject* copy = ball->instantiate(world());
     ASSERT_NE(copy, nullptr);
-    EXPECT_EQ(copy->getComponent<Recorder>()->Spawn, engine.get<AssetCache>().find("templates/Splash.template.json"));
+    EXPECT_EQ(copy->getComponent<Recorder>()->Spawn,
+              engine.get<AssetCache>().find("templates/Splash.template.json"));
 }
 
 } // namespace

@@ -1,6 +1,7 @@
 #include "engine/render/Renderer.h"
 #include "engine/render/Window.h"
 
+#include "GlDriverPin.h"
 #include "RenderTempDir.h"
 
 #include <gtest/gtest.h>
@@ -61,6 +62,7 @@ protected:
         std::string error;
         window_ = Window::create({320, 240, "render test", false, false, true}, error);
         if (!window_) GTEST_SKIP() << "no window: " << error;
+        render_test::pinGlDrivers();
         renderer_ = Renderer::create(error);
         ASSERT_TRUE(renderer_) << error;
         ASSERT_EQ(window_->size(), (Vec2{320, 240}));

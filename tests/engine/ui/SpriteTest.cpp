@@ -1,7 +1,7 @@
+#include "engine/ui/Sprite.h"
 #include "engine/content/AssetCache.h"
 #include "engine/core/Engine.h"
 #include "engine/render/PngFile.h"
-#include "engine/ui/Sprite.h"
 #include "tests/engine/render/RenderTempDir.h"
 
 #include <gtest/gtest.h>
@@ -16,7 +16,8 @@ TEST(SpriteAsset, LoadsThroughTheAssetCacheAndReportsBadFiles) {
     engine.log().setEcho(false);
     render_test::RenderTempDir dir;
     std::string error;
-    ASSERT_TRUE(PngFile::writeRgb(dir / "button.png", 3, 2, std::vector<std::uint8_t>(18, 200), error)) << error;
+    ASSERT_TRUE(PngFile::writeRgb(dir / "button.png", 3, 2, std::vector<std::uint8_t>(18, 200), error))
+        << error;
     std::ofstream(dir / "broken.png") << "not a png";
 
     AssetCache cache(engine);
