@@ -177,6 +177,27 @@ void BM_Joins(benchmark::State& state) {
     state.SetComplexityN(state.range(0));
 }
 
+// Every ticking object destroyed while the game manager lives, in creation
+// order (the order a scene is torn down in): each component leaves the list.
+void BM_TeardownLeaves(benchmark::State& state) {
+    const long count = state.range(0);
+    for (auto _ : state) {
+        state.PauseTiming();
+        auto scene = std::make_unique<TickScene>(count);
+        state.ResumeTiming();
+        for (auto* t : scene->tickers)
+            scene->engine.world().destroyImmediate(&t->gameObject());
+        state.PauseTiming();
+        if (!scene->gm->m_TickUpdate.empty()) state.SkipWithError("not every component left");
+        scene.reset();
+        state.ResumeTiming();
+    }
+    state.counters["ns_per_component"] = benchmark::Counter(static_cast<double>(state.iterations() * count),
+                                                            benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
+    state.counters["ns_per_component"].value *= 1e9;
+    state.SetComplexityN(count);
+}
+
 // Heap allocations of steady frames: the tick pass alone, and whole frames of
 // the world (fixed steps, update, routines, late update, frame end).
 void BM_SteadyFrameAllocations(benchmark::State& state) {
@@ -210,4 +231,5 @@ BENCHMARK(BM_SceneCreationJoins)
     ->Unit(benchmark::kMillisecond)
     ->Complexity();
 BENCHMARK(BM_Joins)->Arg(1000)->Arg(10000)->Arg(100000)->Unit(benchmark::kMicrosecond)->Complexity();
+BENCHMARK(BM_TeardownLeaves)->Arg(1000)->Arg(10000)->Unit(benchmark::kMillisecond)->Complexity();
 BENCHMARK(BM_SteadyFrameAllocations)->Arg(1000)->Arg(10000);

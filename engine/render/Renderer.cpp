@@ -15,7 +15,7 @@ namespace {
 
 // Share of a mesh's colour that stays lit on faces turned away from the light.
 constexpr float Ambient = 0.35f;
-// Text images not drawn for this many frames are dropped (timers, one-off messages).
+// Text images and layouts not drawn for this many frames are dropped (timers, one-off messages).
 constexpr std::uint64_t TextCacheFrames = 300;
 
 Vec3 defaultLight() {
@@ -406,6 +406,8 @@ const Renderer::CachedText* Renderer::cachedText(const std::string& text, const 
 }
 
 void Renderer::evictText() {
+    std::erase_if(layoutCache_,
+                  [&](const auto& entry) { return entry.second.lastUsedFrame + TextCacheFrames < frame_; });
     for (auto it = textCache_.begin(); it != textCache_.end();) {
         if (it->second.lastUsedFrame + TextCacheFrames < frame_) {
             if (it->second.texture) resources_->release(GpuResources::Kind::Texture, it->second.texture);
@@ -417,16 +419,36 @@ void Renderer::evictText() {
     resources_->deleteReleased();
 }
 
+const TextLayout& Renderer::cachedLayout(Rect rect, std::string_view richText, float fontPixels,
+                                         TextAlign align, bool wrap) {
+    // Everything that shapes the layout except the rect's position, which only moves it.
+    float numbers[3] = {fontPixels, rect.w, rect.h};
+    char flags[3] = {static_cast<char>(align.horizontal), static_cast<char>(align.vertical),
+                     wrap ? '1' : '0'};
+    std::string key(reinterpret_cast<const char*>(numbers), sizeof numbers);
+    key.append(flags, sizeof flags);
+    key += richText;
+    auto it = layoutCache_.find(key);
+    if (it == layoutCache_.end()) {
+        ++stats_.textLayouts;
+        CachedLayout entry{
+            TextLayout::layout(*font_, richText, fontPixels, {0, 0, rect.w, rect.h}, align, wrap)};
+        it = layoutCache_.emplace(std::move(key), std::move(entry)).first;
+    }
+    it->second.lastUsedFrame = frame_;
+    return it->second.layout;
+}
+
 void Renderer::drawText(Rect rect, std::string_view richText, float fontPixels, Color color, TextAlign align,
                         bool wrap) {
-    TextLayout layout = TextLayout::layout(*font_, richText, fontPixels, rect, align, wrap);
+    const TextLayout& layout = cachedLayout(rect, richText, fontPixels, align, wrap);
     for (const PlacedTextRun& run : layout.runs()) {
         const CachedText* image = cachedText(run.text, run.style);
         if (!image->texture) continue;
         Color tint = color;
         if (run.color) tint = {run.color->r, run.color->g, run.color->b, run.color->a * color.a};
-        Rect screen{std::round(run.rect.x), std::round(run.rect.y), static_cast<float>(image->width),
-                    static_cast<float>(image->height)};
+        Rect screen{std::round(rect.x + run.rect.x), std::round(rect.y + run.rect.y),
+                    static_cast<float>(image->width), static_cast<float>(image->height)};
         drawQuad(screen, {0, 0, 1, 1}, image->texture, tint);
     }
 }

@@ -25,13 +25,16 @@ namespace engine {
 
 struct RenderStats {
     int drawCalls = 0;        // GL draw calls since beginFrame
+    int textLayouts = 0;      // drawText layouts computed since beginFrame (cache misses)
     int textRasterized = 0;   // text runs rendered to new images since beginFrame (cache misses)
     size_t textCacheSize = 0; // text run images kept for later frames
 };
 
 // Immediate-mode OpenGL 3.3 renderer. Each frame: beginFrame, then 3D (setCamera,
 // drawMesh), then beginUi and 2D calls, optionally saveScreenshot, then Window::present.
-// Draws happen in call order. Needs the Window's context current for its whole life.
+// Draws happen in call order. Text layouts and run images are cached by content, so a
+// steady frame neither lays out nor rasterises text again; entries unused for a few
+// seconds are dropped. Needs the Window's context current for its whole life.
 class Renderer {
 public:
     // Compiles the shaders and opens the default font. Returns nullptr and a reason when
@@ -91,6 +94,8 @@ private:
     unsigned uploadTexture(const Texture& texture);
     bool uploadMesh(const Mesh& mesh);
     const CachedText* cachedText(const std::string& text, const FontStyle& style);
+    const TextLayout& cachedLayout(Rect rect, std::string_view richText, float fontPixels, TextAlign align,
+                                   bool wrap);
     void evictText();
 
     std::shared_ptr<GpuResources> resources_ = std::make_shared<GpuResources>();
@@ -110,7 +115,13 @@ private:
     std::optional<Rect> clip_;
     Mode mode_ = Mode::None;
 
+    struct CachedLayout {
+        TextLayout layout; // laid out at the origin; drawText adds the rect's position
+        std::uint64_t lastUsedFrame = 0;
+    };
+
     std::unordered_map<std::string, CachedText> textCache_;
+    std::unordered_map<std::string, CachedLayout> layoutCache_;
     std::uint64_t frame_ = 0;
     RenderStats stats_;
 };

@@ -30,8 +30,8 @@ struct PlacedTextRun {
 
 // Positions rich text (see RichText) in a rectangle: lines break at '\n' and, when
 // wrapping, between words (a word wider than the rectangle breaks between characters).
-// Runs of different sizes on one line share a baseline. Text that does not fit overflows
-// the rectangle; clip it if needed. Uses only the Font, so it works without GL.
+// Runs of different sizes on one line share a baseline; a tab counts as one space. Text that does not fit
+// overflows the rectangle; clip it if needed. Uses only the Font, so it works without GL.
 class TextLayout {
 public:
     static TextLayout layout(Font& font, std::string_view richText, float fontPixels, Rect rect,

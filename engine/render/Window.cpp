@@ -1,5 +1,7 @@
 #include "engine/render/Window.h"
 
+#include "engine/render/GlDriverPin.h"
+
 #include "engine/render/Gl.h"
 #include "engine/render/SdlEventTranslator.h"
 
@@ -79,6 +81,7 @@ std::unique_ptr<Window> Window::create(const WindowOptions& options, std::string
     }
     // Not every driver can sync to the display; running unsynced is harmless.
     SDL_GL_SetSwapInterval(options.vsync ? 1 : 0);
+    pinGlDrivers();
     return std::unique_ptr<Window>(new Window(window, context, driver));
 }
 

@@ -200,12 +200,18 @@ void GameManager::RewardedAds() {
 
 GameManager* GameManager::InstanceFor(const engine::Component& who) {
     if (GameManager* live = _Instance.get()) return live;
-    // The same search as Instance(), in the caller's own world: a component
-    // leaving while its world is torn down must not reach for the engine's.
+    // The same search as Instance(), in the caller's own world.
     GameManager* found = who.world().findFirstExact<GameManager>();
     _Instance = engine::Ref<GameManager>(found);
     return found;
 }
+
+// A leave needs no search: entries are only ever added to the stored live
+// instance (a join searches and stores first), so when the stored one is gone
+// no live game manager holds the entry. This keeps a scene teardown from
+// walking the scene once per leaving component, and never touches a world
+// that is being destroyed.
+GameManager* GameManager::LiveForLeave() { return _Instance.get(); }
 
 void GameManager::JoinUpdate(CallbackList::Entry entry) {
     if (GameManager* gm = InstanceFor(*entry.target))
@@ -215,7 +221,7 @@ void GameManager::JoinUpdate(CallbackList::Entry entry) {
 }
 
 void GameManager::LeaveUpdate(const CallbackList::Entry& entry) {
-    if (GameManager* gm = InstanceFor(*entry.target)) gm->m_TickUpdate.remove(entry);
+    if (GameManager* gm = LiveForLeave()) gm->m_TickUpdate.remove(entry);
 }
 
 void GameManager::JoinFixedUpdate(CallbackList::Entry entry) {
@@ -226,7 +232,7 @@ void GameManager::JoinFixedUpdate(CallbackList::Entry entry) {
 }
 
 void GameManager::LeaveFixedUpdate(const CallbackList::Entry& entry) {
-    if (GameManager* gm = InstanceFor(*entry.target)) gm->m_FixedTickUpdate.remove(entry);
+    if (GameManager* gm = LiveForLeave()) gm->m_FixedTickUpdate.remove(entry);
 }
 
 void GameManager::reportNoGameManager(const engine::Component& who, const char* consequence) {

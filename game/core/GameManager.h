@@ -89,6 +89,7 @@ public:
 
 private:
     static GameManager* InstanceFor(const engine::Component& who);
+    static GameManager* LiveForLeave();
     static void reportNoGameManager(const engine::Component& who, const char* consequence);
     // Steps 2 to 5 of both hand-offs: the player's body, collider, input and
     // locomotion follow whether a vehicle has taken over.

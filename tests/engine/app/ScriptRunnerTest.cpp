@@ -287,8 +287,6 @@ TEST(FrameLoopTest, InputDownLastsOneFramePlayedByTheLoop) {
     EXPECT_FALSE(loop.input().keyDown("k"));
 }
 
-} // namespace
-} // namespace engine
 
 // Window mode under a display (xvfb-run): the UI is drawn over the world and the
 // script's screenshot holds it.
@@ -323,3 +321,6 @@ TEST(FrameLoopWindowTest, DrawsTheUiAndTakesScreenshots) {
     EXPECT_EQ(pixel(5, 5), (std::array<int, 3>{0, 0, 255}));         // the world's clear colour
     EXPECT_EQ(pixel(320, 180), (std::array<int, 3>{255, 255, 255})); // the Play button's white image
 }
+
+} // namespace
+} // namespace engine

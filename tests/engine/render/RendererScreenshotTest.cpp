@@ -1,7 +1,6 @@
 #include "engine/render/Renderer.h"
 #include "engine/render/Window.h"
 
-#include "GlDriverPin.h"
 #include "RenderTempDir.h"
 
 #include <gtest/gtest.h>
@@ -62,7 +61,6 @@ protected:
         std::string error;
         window_ = Window::create({320, 240, "render test", false, false, true}, error);
         if (!window_) GTEST_SKIP() << "no window: " << error;
-        render_test::pinGlDrivers();
         renderer_ = Renderer::create(error);
         ASSERT_TRUE(renderer_) << error;
         ASSERT_EQ(window_->size(), (Vec2{320, 240}));
@@ -143,14 +141,16 @@ TEST_F(RendererScreenshotTest, DrawsWorldAndUiWithATopLeftOrigin) {
     EXPECT_GT(textPixels, 60) << "the text should leave white glyph pixels";
 }
 
-TEST_F(RendererScreenshotTest, SteadyFramesReuseTextImagesAndMeshUploads) {
+TEST_F(RendererScreenshotTest, SteadyFramesReuseTextLayoutsAndImages) {
     drawScene();
     EXPECT_GT(renderer_->stats().textRasterized, 0);
+    EXPECT_EQ(renderer_->stats().textLayouts, 1);
     size_t cached = renderer_->stats().textCacheSize;
     window_->present();
     for (int frame = 0; frame < 3; ++frame) {
         drawScene();
         EXPECT_EQ(renderer_->stats().textRasterized, 0) << "frame " << frame;
+        EXPECT_EQ(renderer_->stats().textLayouts, 0) << "frame " << frame;
         EXPECT_EQ(renderer_->stats().textCacheSize, cached);
         EXPECT_EQ(renderer_->stats().drawCalls, 6);
         window_->present();

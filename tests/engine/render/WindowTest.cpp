@@ -3,7 +3,6 @@
 #include "engine/render/PngFile.h"
 #include "engine/render/Renderer.h"
 
-#include "GlDriverPin.h"
 #include "RenderTempDir.h"
 
 #include <SDL_events.h>
@@ -66,7 +65,6 @@ TEST(WindowTest, OffscreenDriverByNameDrawsHeadless) {
     std::string error;
     auto window = Window::create({64, 48, "offscreen", false, false, true}, error);
     if (!window) GTEST_SKIP() << "offscreen driver unavailable: " << error;
-    render_test::pinGlDrivers();
     EXPECT_EQ(window->videoDriver(), "offscreen");
     auto renderer = Renderer::create(error);
     ASSERT_TRUE(renderer) << error;
@@ -93,7 +91,6 @@ TEST(WindowTest, PollEventsDeliversQuitAndThenReportsIt) {
     std::string error;
     auto window = Window::create({64, 48, "events", false, false, true}, error);
     if (!window) GTEST_SKIP() << "no window: " << error;
-    render_test::pinGlDrivers();
     std::vector<WindowEvent> events;
     EXPECT_TRUE(window->pollEvents(events));
     SDL_Event quit{};
