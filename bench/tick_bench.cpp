@@ -92,7 +92,6 @@ void BM_TickPass(benchmark::State& state) {
     state.counters["ns_per_entry"] =
         benchmark::Counter(static_cast<double>(state.iterations() * state.range(0)),
                            benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
-    state.counters["ns_per_entry"].value *= 1e9;
 }
 
 void BM_PlainVirtualLoop(benchmark::State& state) {
@@ -104,7 +103,6 @@ void BM_PlainVirtualLoop(benchmark::State& state) {
     state.counters["ns_per_entry"] =
         benchmark::Counter(static_cast<double>(state.iterations() * state.range(0)),
                            benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
-    state.counters["ns_per_entry"].value *= 1e9;
 }
 
 // Both loops over the same objects, alternating within one run: their ratio.
@@ -156,7 +154,6 @@ void BM_SceneCreationJoins(benchmark::State& state) {
     state.counters["ns_per_component"] =
         benchmark::Counter(static_cast<double>(state.iterations() * count),
                            benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
-    state.counters["ns_per_component"].value *= 1e9;
     state.SetComplexityN(count);
 }
 
@@ -173,7 +170,6 @@ void BM_Joins(benchmark::State& state) {
     state.counters["ns_per_join"] =
         benchmark::Counter(static_cast<double>(state.iterations() * state.range(0)),
                            benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
-    state.counters["ns_per_join"].value *= 1e9;
     state.SetComplexityN(state.range(0));
 }
 
@@ -194,7 +190,6 @@ void BM_TeardownLeaves(benchmark::State& state) {
     }
     state.counters["ns_per_component"] = benchmark::Counter(static_cast<double>(state.iterations() * count),
                                                             benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
-    state.counters["ns_per_component"].value *= 1e9;
     state.SetComplexityN(count);
 }
 
@@ -231,5 +226,5 @@ BENCHMARK(BM_SceneCreationJoins)
     ->Unit(benchmark::kMillisecond)
     ->Complexity();
 BENCHMARK(BM_Joins)->Arg(1000)->Arg(10000)->Arg(100000)->Unit(benchmark::kMicrosecond)->Complexity();
-BENCHMARK(BM_TeardownLeaves)->Arg(1000)->Arg(10000)->Unit(benchmark::kMillisecond)->Complexity();
+BENCHMARK(BM_TeardownLeaves)->Arg(1000)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond)->Complexity();
 BENCHMARK(BM_SteadyFrameAllocations)->Arg(1000)->Arg(10000);

@@ -2,6 +2,7 @@
 
 #include "engine/core/Component.h"
 
+#include <cstdint>
 #include <memory>
 #include <vector>
 
@@ -16,16 +17,24 @@ namespace game {
 // made while a pass is under way goes to a fresh copy that the next pass sees,
 // and outside a pass the list is changed in place. An empty list is held as no
 // list at all, so running it costs nothing.
+//
+// Joining appends; leaving finds the last equal entry through an index and
+// leaves a hole that passes step over, so both cost constant time on average
+// however long the list is. Holes are squeezed out once they outnumber the
+// entries.
 class CallbackList {
 public:
     struct Entry {
         engine::Component* target = nullptr;
-        void (*call)(engine::Component*) = nullptr;
+        void (*call)(engine::Component*) = nullptr; // null marks a hole left by a leave
         // Keeps the target's liveness readable after it is gone.
         std::shared_ptr<engine::LifeToken> life;
+        // The previous entry equal to this one, or none; the index keeps the last.
+        uint32_t previousEqual = none;
 
         bool sameAs(const Entry& other) const { return target == other.target && call == other.call; }
     };
+    static constexpr uint32_t none = UINT32_MAX;
 
     // The entry (target, Fn); one thunk per operation, so entries made for the
     // same target and operation compare equal.
@@ -36,25 +45,43 @@ public:
     void add(Entry entry);
     // Removes the last entry equal to `entry`; nothing when there is none.
     void remove(const Entry& entry);
-    void clear() { entries_.reset(); }
+    void clear() { data_.reset(); }
 
-    bool empty() const { return !entries_; }
-    size_t size() const { return entries_ ? entries_->size() : 0; }
-    const std::vector<Entry>* entries() const { return entries_.get(); }
+    bool empty() const { return !data_; }
+    // The number of entries (holes not counted).
+    size_t size() const { return data_ ? data_->live : 0; }
 
     // Calls every entry in order. The first failure ends the pass and is
     // written to `log` naming `what`, the target type and its object; the
     // next pass starts again from the first entry. Entries whose target is
-    // gone are skipped.
+    // gone are skipped and dropped afterwards.
     void run(engine::Log& log, const char* what);
 
 private:
-    void removeGone();
-    static void report(engine::Log& log, const char* what, const Entry& entry, const char* reason);
-    // The vector a change may write to: a private copy while a pass holds the current one.
-    std::vector<Entry>& writable();
+    // Open-addressing index from an entry's (target, operation) to the
+    // position of the last equal entry.
+    struct Slot {
+        const engine::Component* target = nullptr; // null: free
+        void (*call)(engine::Component*) = nullptr;
+        uint32_t last = none;
+    };
+    struct Data {
+        std::vector<Entry> entries;
+        std::vector<Slot> index; // size a power of two, at most half full
+        size_t live = 0;
+    };
 
-    std::shared_ptr<std::vector<Entry>> entries_;
+    // The data a change may write to: a private copy while a pass holds the current one.
+    Data& writable();
+    static size_t home(const Data& d, const engine::Component* target, void (*call)(engine::Component*));
+    static Slot* find(Data& d, const Entry& entry);
+    static void eraseSlot(Data& d, Slot* slot);
+    // Squeezes out holes (and entries whose target is gone) and rebuilds the index.
+    static void rebuild(Data& d, bool dropGone);
+    void finishChange();
+    static void report(engine::Log& log, const char* what, const Entry& entry, const char* reason);
+
+    std::shared_ptr<Data> data_;
 };
 
 } // namespace game

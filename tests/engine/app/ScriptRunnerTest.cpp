@@ -287,7 +287,6 @@ TEST(FrameLoopTest, InputDownLastsOneFramePlayedByTheLoop) {
     EXPECT_FALSE(loop.input().keyDown("k"));
 }
 
-
 // Window mode under a display (xvfb-run): the UI is drawn over the world and the
 // script's screenshot holds it.
 TEST(FrameLoopWindowTest, DrawsTheUiAndTakesScreenshots) {

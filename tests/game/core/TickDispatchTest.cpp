@@ -127,7 +127,6 @@ TEST_F(TickDispatchTest, AListLeftByEveryoneIsHeldAsNoList) {
     a->setEnabled(false);
     a->RemoveUpdate();
     EXPECT_TRUE(gm->m_TickUpdate.empty());
-    EXPECT_EQ(nullptr, gm->m_TickUpdate.entries());
     EXPECT_TRUE(frame().empty());
 }
 

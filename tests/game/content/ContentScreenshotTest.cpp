@@ -1,0 +1,125 @@
+#include "engine/render/PngFile.h"
+#include "engine/ui/RectLayout.h"
+
+#include <gtest/gtest.h>
+
+#include <spawn.h>
+#include <sys/wait.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <vector>
+
+extern char** environ;
+
+namespace {
+
+namespace fs = std::filesystem;
+using engine::PngImage;
+
+// Runs the real game in a window and checks what its screenshots show.
+class ContentScreenshotTest : public ::testing::Test {
+protected:
+    fs::path dir;
+
+    void SetUp() override {
+        if (!std::getenv("DISPLAY")) GTEST_SKIP() << "no display (run under xvfb-run)";
+        dir = fs::temp_directory_path() /
+              ("content-shots-" + std::to_string(::getpid()) + "-" +
+               ::testing::UnitTest::GetInstance()->current_test_info()->name());
+        fs::remove_all(dir);
+        fs::create_directories(dir);
+    }
+    void TearDown() override {
+        if (!dir.empty()) fs::remove_all(dir);
+    }
+
+    int runGame(std::vector<std::string> args) {
+        args.insert(args.begin(), GAME_EXECUTABLE);
+        for (const char* a : {"--content", GAME_CONTENT_DIR})
+            args.emplace_back(a);
+        args.emplace_back("--data-dir");
+        args.emplace_back((dir / "data").string());
+        args.emplace_back("--fresh");
+        std::vector<char*> argv;
+        for (auto& a : args)
+            argv.push_back(a.data());
+        argv.push_back(nullptr);
+        pid_t pid = 0;
+        if (posix_spawn(&pid, GAME_EXECUTABLE, nullptr, nullptr, argv.data(), environ) != 0) return -1;
+        int status = 0;
+        waitpid(pid, &status, 0);
+        return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    }
+
+    PngImage read(const fs::path& png) {
+        PngImage image;
+        std::string error;
+        EXPECT_TRUE(engine::PngFile::read(png, image, error)) << error;
+        return image;
+    }
+
+    // Pixel at a point given in reference units (1920x1080, top-left origin)
+    // relative to a centre-anchored element.
+    static const std::uint8_t* at(const PngImage& img, engine::Vec2 referencePoint) {
+        float s = engine::RectLayout::canvasScale({float(img.width), float(img.height)}, {1920, 1080}, 0.5f);
+        engine::Rect screen{0, 0, float(img.width), float(img.height)};
+        engine::RectSpec spec;
+        spec.anchoredPosition = referencePoint;
+        spec.sizeDelta = {0, 0};
+        engine::Rect r = engine::RectLayout::resolve(screen, spec, s);
+        int x = std::clamp(int(r.x), 0, img.width - 1), y = std::clamp(int(r.y), 0, img.height - 1);
+        return &img.rgba[size_t(y * img.width + x) * 4];
+    }
+    static bool near(const std::uint8_t* p, int r, int g, int b, int tolerance = 40) {
+        return std::abs(p[0] - r) <= tolerance && std::abs(p[1] - g) <= tolerance && std::abs(p[2] - b) <= tolerance;
+    }
+    static std::string describe(const std::uint8_t* p) {
+        return std::to_string(p[0]) + "," + std::to_string(p[1]) + "," + std::to_string(p[2]);
+    }
+};
+
+TEST_F(ContentScreenshotTest, LevelSelectionShowsUnlockedAndLockedLooks) {
+    fs::path png = dir / "levels.png";
+    ASSERT_EQ(0, runGame({"--screenshot", png.string(), "--frames", "4", "--scene", "LevelSelection"}));
+    PngImage img = read(png);
+    ASSERT_GT(img.width, 0);
+    // Level buttons sit in a 3x2 grid around the centre; sample each near its right edge,
+    // clear of its labels. Level 1 is unlocked (warm yellow), the rest locked (slate).
+    for (int i = 0; i < 6; ++i) {
+        engine::Vec2 centre{-460.0f + float(i % 3) * 460.0f, -80.0f + float(i / 3) * 300.0f};
+        const std::uint8_t* p = at(img, centre + engine::Vec2{180, 0});
+        if (i == 0)
+            EXPECT_TRUE(near(p, 0xF2, 0xB3, 0x3D)) << "level 1 should look unlocked, saw " << describe(p);
+        else
+            EXPECT_TRUE(near(p, 0x2E, 0x34, 0x40, 30)) << "level " << i + 1 << " should look locked, saw " << describe(p);
+    }
+}
+
+TEST_F(ContentScreenshotTest, LevelCompleteScreenShowsItsPanel) {
+    fs::path png = dir / "complete.png";
+    fs::path script = dir / "complete.script";
+    std::ofstream(script) << "set-key Activity 0\n"
+                             "scene GamePlay\n"
+                             "wait 2.5 s\n"
+                             "tap \"/Levels/Tidy Up/Level UI/Toy 1\"\n"
+                             "tap \"/Levels/Tidy Up/Level UI/Toy 2\"\n"
+                             "tap \"/Levels/Tidy Up/Level UI/Toy 3\"\n"
+                             "wait 2.5 s\n"
+                             "expect active \"/HUD/Level Complete\"\n"
+                             "screenshot "
+                          << png.string() << "\n";
+    ASSERT_EQ(0, runGame({"run", "--script", script.string()}));
+    PngImage img = read(png);
+    ASSERT_GT(img.width, 0);
+    // Inside the green panel, clear of its buttons and texts.
+    const std::uint8_t* inside = at(img, {-400, 250});
+    EXPECT_TRUE(near(inside, 0x2E, 0x9E, 0x5B)) << "panel should be green, saw " << describe(inside);
+    // Outside the panel the scene is dimmed by the screen's backdrop.
+    const std::uint8_t* outside = at(img, {-800, 400});
+    EXPECT_LT(int(outside[0]) + outside[1] + outside[2], 3 * 110) << "backdrop should dim, saw " << describe(outside);
+}
+
+} // namespace
