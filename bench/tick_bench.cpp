@@ -54,12 +54,8 @@ struct BenchTicker : engine::Component, game::IUpdateOptimizer {
     long ticks = 0;
     void onEnable() override { AddUpdate(); }
     void onDisable() override { RemoveUpdate(); }
-    void AddUpdate() override {
-        game::GameManager::JoinUpdate(game::CallbackList::bind<&BenchTicker::TickUpdate>(this));
-    }
-    void RemoveUpdate() override {
-        game::GameManager::LeaveUpdate(game::CallbackList::bind<&BenchTicker::TickUpdate>(this));
-    }
+    void AddUpdate() override { game::GameManager::JoinUpdate(game::CallbackList::bindTick(this)); }
+    void RemoveUpdate() override { game::GameManager::LeaveUpdate(game::CallbackList::bindTick(this)); }
     void TickUpdate() override { ++ticks; }
 };
 
@@ -173,23 +169,24 @@ void BM_Joins(benchmark::State& state) {
     state.SetComplexityN(state.range(0));
 }
 
-// Every ticking object destroyed while the game manager lives, in creation
-// order (the order a scene is torn down in): each component leaves the list.
+// Every component leaving while the game manager lives, in join order (the
+// order a scene is torn down in): the list's share of a teardown. (Destroying
+// the objects themselves is the world's cost and is left out.)
 void BM_TeardownLeaves(benchmark::State& state) {
     const long count = state.range(0);
+    TickScene scene(count);
     for (auto _ : state) {
+        for (auto* t : scene.tickers)
+            t->RemoveUpdate();
         state.PauseTiming();
-        auto scene = std::make_unique<TickScene>(count);
-        state.ResumeTiming();
-        for (auto* t : scene->tickers)
-            scene->engine.world().destroyImmediate(&t->gameObject());
-        state.PauseTiming();
-        if (!scene->gm->m_TickUpdate.empty()) state.SkipWithError("not every component left");
-        scene.reset();
+        if (!scene.gm->m_TickUpdate.empty()) state.SkipWithError("not every component left");
+        for (auto* t : scene.tickers)
+            t->AddUpdate();
         state.ResumeTiming();
     }
-    state.counters["ns_per_component"] = benchmark::Counter(static_cast<double>(state.iterations() * count),
-                                                            benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
+    state.counters["ns_per_leave"] =
+        benchmark::Counter(static_cast<double>(state.iterations() * count),
+                           benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
     state.SetComplexityN(count);
 }
 
@@ -225,6 +222,12 @@ BENCHMARK(BM_SceneCreationJoins)
     ->Arg(100000)
     ->Unit(benchmark::kMillisecond)
     ->Complexity();
-BENCHMARK(BM_Joins)->Arg(1000)->Arg(10000)->Arg(100000)->Unit(benchmark::kMicrosecond)->Complexity();
-BENCHMARK(BM_TeardownLeaves)->Arg(1000)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond)->Complexity();
+BENCHMARK(BM_Joins)
+    ->Arg(1000)
+    ->Arg(10000)
+    ->Arg(100000)
+    ->Arg(300000)
+    ->Unit(benchmark::kMicrosecond)
+    ->Complexity();
+BENCHMARK(BM_TeardownLeaves)->Arg(1000)->Arg(10000)->Arg(100000)->Unit(benchmark::kMicrosecond)->Complexity();
 BENCHMARK(BM_SteadyFrameAllocations)->Arg(1000)->Arg(10000);

@@ -672,6 +672,9 @@ void ObjectBuilder::resolveCall(const PendingCall& pending) {
             opName = s.substr(dot + 1);
         }
     }
+    // The target is looked up even when the call itself is wrong, so both get reported.
+    GameObject* object =
+        target && target->is_string() ? lookup(target->get<std::string>(), child(where, "target")) : nullptr;
     if (!complete) return;
 
     std::string callAt = child(where, "call");
@@ -689,7 +692,6 @@ void ObjectBuilder::resolveCall(const PendingCall& pending) {
     }
     const OperationInfo* op =
         chooseOverload(*type, opName, ops, member(call, "arg"), member(call, "argType"), where);
-    GameObject* object = lookup(target->get<std::string>(), child(where, "target"));
     if (!op || !object) return;
 
     bool isObjectOp = type == &types_.gameObjectType();

@@ -22,11 +22,11 @@ void ControllerInputManager::onDisable() {
 }
 
 void ControllerInputManager::AddUpdate() {
-    GameManager::JoinUpdate(CallbackList::bind<&ControllerInputManager::TickUpdate>(this));
+    GameManager::JoinUpdate(CallbackList::bindTick(this));
 }
 
 void ControllerInputManager::RemoveUpdate() {
-    GameManager::LeaveUpdate(CallbackList::bind<&ControllerInputManager::TickUpdate>(this));
+    GameManager::LeaveUpdate(CallbackList::bindTick(this));
 }
 
 // The input handler reads the touch controls once the input facility exists.

@@ -21,11 +21,11 @@ void GroundMechanics::onDisable() {
 }
 
 void GroundMechanics::AddFixedUpdate() {
-    GameManager::JoinFixedUpdate(CallbackList::bind<&GroundMechanics::FixedTickUpdate>(this));
+    GameManager::JoinFixedUpdate(CallbackList::bindFixedTick(this));
 }
 
 void GroundMechanics::RemoveFixedUpdate() {
-    GameManager::LeaveFixedUpdate(CallbackList::bind<&GroundMechanics::FixedTickUpdate>(this));
+    GameManager::LeaveFixedUpdate(CallbackList::bindFixedTick(this));
 }
 
 // The physics-step tick has no work of its own: the motion is applied from

@@ -4,6 +4,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <typeinfo>
 #include <vector>
 
 namespace engine {
@@ -40,6 +41,24 @@ public:
     // same target and operation compare equal.
     template <auto Fn, class T> static Entry bind(T* target) {
         return {target, [](engine::Component* c) { (static_cast<T*>(c)->*Fn)(); }, target->lifeToken()};
+    }
+    // The entries (target, TickUpdate) and (target, FixedTickUpdate). A call
+    // through a member pointer to a virtual operation dispatches twice (the
+    // thunk, then the virtual slot); when the target is exactly a T these call
+    // T's override directly instead. Join and leave with the same binder: an
+    // entry made by bind does not equal one made here.
+    template <class T> static Entry bindTick(T* target) {
+        if (typeid(*target) == typeid(T))
+            return {target, [](engine::Component* c) { static_cast<T*>(c)->T::TickUpdate(); },
+                    target->lifeToken()};
+        return {target, [](engine::Component* c) { static_cast<T*>(c)->TickUpdate(); }, target->lifeToken()};
+    }
+    template <class T> static Entry bindFixedTick(T* target) {
+        if (typeid(*target) == typeid(T))
+            return {target, [](engine::Component* c) { static_cast<T*>(c)->T::FixedTickUpdate(); },
+                    target->lifeToken()};
+        return {target, [](engine::Component* c) { static_cast<T*>(c)->FixedTickUpdate(); },
+                target->lifeToken()};
     }
 
     void add(Entry entry);

@@ -49,11 +49,11 @@ void CameraManager::Ride(bool isRide) {
 }
 
 void CameraManager::AddUpdate() {
-    GameManager::JoinUpdate(CallbackList::bind<&CameraManager::TickUpdate>(this));
+    GameManager::JoinUpdate(CallbackList::bindTick(this));
 }
 
 void CameraManager::RemoveUpdate() {
-    GameManager::LeaveUpdate(CallbackList::bind<&CameraManager::TickUpdate>(this));
+    GameManager::LeaveUpdate(CallbackList::bindTick(this));
 }
 
 // The orbit input check arrives with the touch input facility.

@@ -174,10 +174,11 @@ TEST_F(SceneLoaderReportingTest, ReportsEveryProblemOfAFile) {
     std::vector<GameObject*> roots;
     bool ok = SceneLoader().loadText(world(),
                                      withComponent(R"({ "type": "Recorder", "Number": "x", "Target": "/Nope",
-        "OnFire": [ { "target": "/A", "call": "Recorder.Pong" } ] }, { "type": "Nothing" })"),
+        "OnFire": [ { "target": "/Gone", "call": "Recorder.Pong" } ] }, { "type": "Nothing" })"),
                                      "bad.scene.json", roots, diagnostics);
     EXPECT_FALSE(ok);
-    EXPECT_EQ(diagnostics.errorCount(), 4u) << allDiagnostics();
+    // The field, the reference, the call's target and operation, the component type.
+    EXPECT_EQ(diagnostics.errorCount(), 5u) << allDiagnostics();
 }
 
 TEST_F(SceneLoaderReportingTest, DeepNestingIsReportedNotFollowed) {
