@@ -34,6 +34,10 @@ public:
     World& world() { return *world_; }
     TypeRegistry& types() { return *types_; }
 
+    // How deeply event lists are nested in each other right now; lists wired
+    // into a loop are cut off at a limit instead of overflowing the stack.
+    int& eventDepth() { return eventDepth_; }
+
     // The facility of type T; made on first use as T(Engine&) when none was set.
     template <class T> T& get() {
         auto it = services_.find(typeid(T));
@@ -75,6 +79,7 @@ private:
     std::vector<std::shared_ptr<void>> order_;
     std::unique_ptr<World> world_;
     Engine* previous_ = nullptr;
+    int eventDepth_ = 0;
 };
 
 } // namespace engine

@@ -16,13 +16,32 @@ Component* findComponentOf(GameObject& target, const TypeInfo& type) {
 }
 } // namespace
 
+namespace {
+// Event lists calling each other deeper than this are taken to be wired in a loop.
+constexpr int MaxEventDepth = 64;
+
+struct DepthGuard {
+    int& depth;
+    explicit DepthGuard(int& d) : depth(d) { ++depth; }
+    ~DepthGuard() { --depth; }
+};
+} // namespace
+
 void EventList::invoke() const {
+    Engine& engine = Engine::current();
+    if (engine.eventDepth() >= MaxEventDepth) {
+        std::string where = persistent_.empty() ? std::string("run-time listeners") : persistent_.front().source;
+        engine.log().error("event lists nested more than " + std::to_string(MaxEventDepth) +
+                           " deep, probably wired in a loop; not running the list of " + where);
+        return;
+    }
+    DepthGuard guard(engine.eventDepth());
     // A call may change this list (or destroy its owner): walk copies.
     auto calls = persistent_;
     auto listeners = listeners_;
     for (const PersistentCall& call : calls) {
         GameObject* target = call.target.get();
-        Log& log = Engine::current().log();
+        Log& log = engine.log();
         if (!target) {
             log.warning("event call skipped: its target is gone (" + call.source + ")");
             continue;

@@ -28,12 +28,19 @@ namespace game {
 
 namespace {
 
-// A component the player object must carry; its absence is a scene fault
-// reported like any missing reference.
+// A reference the level designer must set; a gap is a scene fault reported
+// like any missing reference, naming the field.
+template <class T> T& required(const engine::Ref<T>& ref, const char* field) {
+    if (T* target = ref.get()) return *target;
+    throw engine::MissingReference(std::string("GameManager: ") + field +
+                                   (ref.assigned() ? " was destroyed" : " is not set"));
+}
+
+// A component the player object must carry.
 template <class T> T& partOfPlayer(const engine::Ref<engine::Animator>& player, const char* typeName) {
-    engine::GameObject& object = player->gameObject();
+    engine::GameObject& object = required(player, "Player").gameObject();
     if (T* part = object.getComponent<T>()) return *part;
-    throw engine::MissingReference("the player object " + object.path() + " has no " + typeName);
+    throw engine::MissingReference("GameManager: the player object " + object.path() + " has no " + typeName);
 }
 
 } // namespace
@@ -90,12 +97,12 @@ void GameManager::InitAllBehavior() {
 void GameManager::handOverPlayer(bool toVehicle) {
     partOfPlayer<engine::Rigidbody>(Player, "Rigidbody").isKinematic = toVehicle;
     partOfPlayer<engine::Collider>(Player, "Collider").setEnabled(!toVehicle);
-    Controller->CanControl = !toVehicle;
+    required(Controller, "Controller").CanControl = !toVehicle;
     partOfPlayer<GroundMechanics>(Player, "GroundMechanics").setEnabled(!toVehicle);
 }
 
 void GameManager::Drive(bool isDrive) {
-    Car->canControl = isDrive;
+    required(Car, "Car").canControl = isDrive;
     handOverPlayer(isDrive);
     if (CameraManager* cameras = CameraManager::Instance())
         cameras->Drive(isDrive);
@@ -110,7 +117,7 @@ void GameManager::Drive(bool isDrive) {
 }
 
 void GameManager::Ride(bool isRide) {
-    Bike->activeControl = isRide;
+    required(Bike, "Bike").activeControl = isRide;
     Bike->refreshRider(Util::Store().getInt(Keys::CurrentPlayer));
     handOverPlayer(isRide);
     if (CameraManager* cameras = CameraManager::Instance())
@@ -128,7 +135,7 @@ void GameManager::Ride(bool isRide) {
 void GameManager::SetControlls(bool value) {
     // The HUD may give control back before this manager has started.
     if (!Controller && Player) Controller = Player->getComponent<ControllerInputManager>();
-    Controller->CanControl = value;
+    required(Controller, "Controller").CanControl = value;
 }
 
 void GameManager::ChangePlayer(int32_t index) {
@@ -211,7 +218,9 @@ GameManager* GameManager::InstanceFor(const engine::Component& who) {
 // no live game manager holds the entry. This keeps a scene teardown from
 // walking the scene once per leaving component, and never touches a world
 // that is being destroyed.
-GameManager* GameManager::LiveForLeave() { return _Instance.get(); }
+GameManager* GameManager::LiveForLeave() {
+    return _Instance.get();
+}
 
 void GameManager::JoinUpdate(CallbackList::Entry entry) {
     if (GameManager* gm = InstanceFor(*entry.target))

@@ -76,7 +76,7 @@ public:
             return;
         }
         manager->InitFromGameManager = false;
-        reportNoGameManager(*manager, "its Init is not on an initialisation list");
+        reportNoGameManager(*manager, "InitFromGameManager is cleared");
     }
 
     // The tick contract's join and leave: a join appends the entry to the
@@ -91,7 +91,7 @@ private:
     static GameManager* InstanceFor(const engine::Component& who);
     static GameManager* LiveForLeave();
     static void reportNoGameManager(const engine::Component& who, const char* consequence);
-    // Steps 2 to 5 of both hand-offs: the player's body, collider, input and
+    // The player's side of both hand-offs: body, collider, input and
     // locomotion follow whether a vehicle has taken over.
     void handOverPlayer(bool toVehicle);
 };

@@ -6,6 +6,8 @@
 #include "game/core/GameManager.h"
 #include "game/levels/UIManager.h"
 
+#include <string>
+
 namespace game {
 
 void Activity::registerType(engine::TypeRegistry& r) {

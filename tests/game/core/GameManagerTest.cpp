@@ -61,6 +61,33 @@ TEST_F(GameManagerTest, SceneStartPutsThePlayerOnFoot) {
     EXPECT_EQ(0u, errorsAndWarnings());
 }
 
+TEST_F(GameManagerTest, AnUnsetSceneReferenceIsReportedByName) {
+    struct Case {
+        const char* field;
+        std::function<void(GameManager&)> unset;
+    };
+    const Case cases[] = {
+        {"Player", [](GameManager& g) { g.Player.reset(); }},
+        {"Car", [](GameManager& g) { g.Car.reset(); }},
+        {"Bike", [](GameManager& g) { g.Bike.reset(); }},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.field);
+        GameObject* object = world.createObject("Other");
+        auto* other = object->addComponent<GameManager>();
+        other->Player = animator;
+        other->Car = car;
+        other->Bike = bike;
+        c.unset(*other);
+        log.clear();
+        frames(1);
+        ASSERT_FALSE(log.lines().empty());
+        EXPECT_NE(std::string::npos,
+                  log.lines().back().text.find(std::string("GameManager: ") + c.field + " is not set"));
+        world.destroyImmediate(object);
+    }
+}
+
 TEST_F(GameManagerTest, MobileFollowsTheDevice) {
     engine.get<Device>().setMobile(true);
     frames(1);

@@ -1,6 +1,5 @@
 #pragma once
 
-#include "engine/EngineTypes.h"
 #include "engine/animation/Animator.h"
 #include "engine/animation/Avatar.h"
 #include "engine/core/Engine.h"
@@ -11,6 +10,7 @@
 #include "engine/reflect/TypeRegistry.h"
 #include "engine/store/KeyValueStore.h"
 #include "engine/ui/CanvasGroup.h"
+#include "engine/ui/Text.h"
 #include "engine/vehicles/CarController.h"
 #include "engine/vehicles/MotorbikeController.h"
 #include "game/GameTypes.h"
@@ -42,8 +42,17 @@ struct EngineFixture : ::testing::Test {
 
     EngineFixture() {
         log.setEcho(false);
-        engine::registerEngineTypes(engine.types());
-        game::registerGameTypes(engine.types());
+        // The engine types the game core refers to, then every game type.
+        engine::TypeRegistry& types = engine.types();
+        engine::Animator::registerType(types);
+        engine::Rigidbody::registerType(types);
+        engine::Collider::registerType(types);
+        engine::BoxCollider::registerType(types);
+        engine::CarController::registerType(types);
+        engine::MotorbikeController::registerType(types);
+        engine::CanvasGroup::registerType(types);
+        engine::Text::registerType(types);
+        game::registerGameTypes(types);
         static std::atomic<int> counter{0};
         storeFile = std::filesystem::temp_directory_path() / ("game-core-test-" + std::to_string(::getpid()) +
                                                               "-" + std::to_string(counter++) + ".db");

@@ -1,5 +1,6 @@
 #include "engine/core/Engine.h"
 #include "engine/core/World.h"
+#include "engine/reflect/TypeRegistry.h"
 #include "engine/ui/Text.h"
 #include "game/toolkit/DelayTriggerEvent.h"
 #include "game/toolkit/EventTriggers.h"
@@ -93,6 +94,27 @@ TEST_F(RelayTest, EventTriggersFireAtEachMoment) {
     o->setActive(false);
     o->setActive(true);
     EXPECT_EQ((std::vector<std::string>{"awake", "enable", "start", "disable", "enable"}), seen);
+}
+
+TEST_F(RelayTest, EventListsWiredInALoopAreCutOffInsteadOfOverflowingTheStack) {
+    // An object whose enable event switches it off and on again re-enters itself forever.
+    GameObject* o = world.createObject("Loop");
+    o->setActive(false);
+    auto* t = o->addComponent<EventTriggers>();
+    const OperationInfo* setActive = engine.types().gameObjectType().findOperation("SetActive", ParamKind::Bool);
+    ASSERT_NE(nullptr, setActive);
+    t->OnEnableEvent.addPersistent({Ref<GameObject>(o), nullptr, setActive, Value(false), "loop.json: /0"});
+    t->OnEnableEvent.addPersistent({Ref<GameObject>(o), nullptr, setActive, Value(true), "loop.json: /1"});
+    int enables = 0;
+    t->OnEnableEvent.addListener([&] { ++enables; });
+    o->setActive(true);
+    EXPECT_GT(enables, 0);
+    EXPECT_LT(enables, 100);
+    bool reported = false;
+    for (auto& line : engine.log().lines())
+        reported = reported || line.text.find("wired in a loop") != std::string::npos;
+    EXPECT_TRUE(reported);
+    frames(1); // the world goes on
 }
 
 } // namespace
