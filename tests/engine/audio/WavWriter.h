@@ -1,5 +1,7 @@
 #pragma once
 
+#include "tests/support/TempDir.h"
+
 #include <cmath>
 #include <cstdint>
 #include <cstdlib>
@@ -121,25 +123,6 @@ inline std::vector<int16_t> coinChime() {
     return out;
 }
 
-// A fresh directory under the system temporary directory, removed with everything in it.
-class AudioTempDir {
-public:
-    AudioTempDir() {
-        std::string pattern = (std::filesystem::temp_directory_path() / "audio-test-XXXXXX").string();
-        if (!mkdtemp(pattern.data())) throw std::runtime_error("mkdtemp failed for " + pattern);
-        path_ = pattern;
-    }
-    ~AudioTempDir() {
-        std::error_code ec;
-        std::filesystem::remove_all(path_, ec);
-    }
-    AudioTempDir(const AudioTempDir&) = delete;
-    AudioTempDir& operator=(const AudioTempDir&) = delete;
-
-    const std::filesystem::path& path() const { return path_; }
-
-private:
-    std::filesystem::path path_;
-};
+using AudioTempDir = ::test_support::TempDir;
 
 } // namespace engine::audio_test

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "tests/support/TempDir.h"
+
 #include "engine/content/AssetCache.h"
 #include "engine/content/Diagnostics.h"
 #include "engine/content/SceneLoader.h"
@@ -153,31 +155,7 @@ inline void registerTestTypes(TypeRegistry& r) {
         .op("Fire", &Recorder::Fire);
 }
 
-// A fresh directory under the system temporary directory, removed with everything in it.
-class ContentDir {
-public:
-    ContentDir() {
-        std::string pattern = (std::filesystem::temp_directory_path() / "content-test-XXXXXX").string();
-        if (!mkdtemp(pattern.data())) throw std::runtime_error("mkdtemp failed for " + pattern);
-        path_ = pattern;
-    }
-    ~ContentDir() {
-        std::error_code ec;
-        std::filesystem::remove_all(path_, ec);
-    }
-    ContentDir(const ContentDir&) = delete;
-    ContentDir& operator=(const ContentDir&) = delete;
-
-    const std::filesystem::path& path() const { return path_; }
-    void write(const std::string& relative, const std::string& text) const {
-        std::filesystem::path file = path_ / relative;
-        std::filesystem::create_directories(file.parent_path());
-        std::ofstream(file, std::ios::binary) << text;
-    }
-
-private:
-    std::filesystem::path path_;
-};
+using ContentDir = ::test_support::TempDir;
 
 // An engine with the test types registered and its asset cache pointed at a temporary content directory.
 class ContentTest : public ::testing::Test {
