@@ -163,6 +163,10 @@ fs::path KeyValueStore::defaultFile(const fs::path& dataDir) {
     return dataDir / "progress.db";
 }
 
+std::unique_ptr<KeyValueStore> KeyValueStore::inMemory(Log& log) {
+    return std::unique_ptr<KeyValueStore>(new KeyValueStore(fs::path(), log));
+}
+
 std::unique_ptr<KeyValueStore> KeyValueStore::open(const fs::path& file, Log& log) {
     std::unique_ptr<KeyValueStore> store(new KeyValueStore(file, log));
     const std::string name = file.string();

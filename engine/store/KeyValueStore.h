@@ -25,6 +25,8 @@ class Log;
 class KeyValueStore {
 public:
     static std::unique_ptr<KeyValueStore> open(const std::filesystem::path& file, Log& log);
+    // A store that keeps its values in memory only (tools and tests).
+    static std::unique_ptr<KeyValueStore> inMemory(Log& log);
 
     // $GAME_DATA_DIR, else $XDG_DATA_HOME/storygame, else $HOME/.local/share/storygame.
     static std::filesystem::path defaultDataDir();

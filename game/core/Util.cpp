@@ -9,8 +9,10 @@ namespace game {
 engine::KeyValueStore& Util::Store() {
     engine::Engine& engine = engine::Engine::current();
     if (auto* store = engine.find<engine::KeyValueStore>()) return *store;
-    auto dir = engine::KeyValueStore::defaultDataDir();
-    return engine.set(engine::KeyValueStore::open(engine::KeyValueStore::defaultFile(dir), engine.log()));
+    // The player opens the store in the data directory at start; without one
+    // (a bare engine in a tool or test) progress is kept for this run only.
+    engine.log().warning("no progress store is open; progress is kept in memory for this run only");
+    return engine.set(engine::KeyValueStore::inMemory(engine.log()));
 }
 
 int32_t Util::GetLevelStatus(int32_t index) {
