@@ -27,22 +27,22 @@ std::shared_ptr<AudioClip> AudioClip::loadFile(const std::filesystem::path& file
         error = name + ": no such audio file";
         return nullptr;
     }
-    SDL_AudioSpec spec{};
+    SDL_AudioSpec format{};
     WavBuffer wav;
-    if (!SDL_LoadWAV(name.c_str(), &spec, &wav.data, &wav.length)) {
+    if (!SDL_LoadWAV(name.c_str(), &format, &wav.data, &wav.length)) {
         error = name + ": not a readable WAV file (" + SDL_GetError() + ")";
         SDL_ClearError();
         return nullptr;
     }
-    if (spec.channels == 0 || spec.freq <= 0) {
+    if (format.channels == 0 || format.freq <= 0) {
         error = name + ": WAV file has no channels or no sample rate";
         return nullptr;
     }
 
     // Bring every sample format to signed 16-bit, keeping rate and channels.
     SDL_AudioCVT cvt;
-    int needed = SDL_BuildAudioCVT(&cvt, spec.format, spec.channels, spec.freq, AUDIO_S16SYS, spec.channels,
-                                   spec.freq);
+    int needed = SDL_BuildAudioCVT(&cvt, format.format, format.channels, format.freq, AUDIO_S16SYS, format.channels,
+                                   format.freq);
     if (needed < 0) {
         error = name + ": unsupported WAV sample format (" + SDL_GetError() + ")";
         SDL_ClearError();
@@ -64,12 +64,12 @@ std::shared_ptr<AudioClip> AudioClip::loadFile(const std::filesystem::path& file
     }
 
     // A truncated file can end inside a frame; the partial frame is dropped.
-    const size_t frameBytes = sizeof(int16_t) * spec.channels;
+    const size_t frameBytes = sizeof(int16_t) * format.channels;
     const size_t frames = converted / frameBytes;
-    std::vector<int16_t> samples(frames * spec.channels);
+    std::vector<int16_t> samples(frames * format.channels);
     if (!samples.empty()) std::memcpy(samples.data(), bytes.data(), samples.size() * sizeof(int16_t));
 
-    auto clip = std::shared_ptr<AudioClip>(new AudioClip(std::move(samples), spec.channels, spec.freq));
+    auto clip = std::shared_ptr<AudioClip>(new AudioClip(std::move(samples), format.channels, format.freq));
     clip->setPath(name);
     return clip;
 }

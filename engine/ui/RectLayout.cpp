@@ -5,17 +5,17 @@
 
 namespace engine {
 
-Rect RectLayout::resolve(const Rect& parent, const RectSpec& spec, float scale) {
-    float ax0 = parent.x + spec.anchorMin.x * parent.w;
-    float ax1 = parent.x + spec.anchorMax.x * parent.w;
-    float ay0 = parent.y + spec.anchorMin.y * parent.h;
-    float ay1 = parent.y + spec.anchorMax.y * parent.h;
-    float w = (ax1 - ax0) + spec.sizeDelta.x * scale;
-    float h = (ay1 - ay0) + spec.sizeDelta.y * scale;
+Rect RectLayout::resolve(const Rect& parent, const RectSpec& layout, float scale) {
+    float ax0 = parent.x + layout.anchorMin.x * parent.w;
+    float ax1 = parent.x + layout.anchorMax.x * parent.w;
+    float ay0 = parent.y + layout.anchorMin.y * parent.h;
+    float ay1 = parent.y + layout.anchorMax.y * parent.h;
+    float w = (ax1 - ax0) + layout.sizeDelta.x * scale;
+    float h = (ay1 - ay0) + layout.sizeDelta.y * scale;
     // The pivot sits at the same fraction of the anchor span, moved by the offset.
-    float px = ax0 + spec.pivot.x * (ax1 - ax0) + spec.anchoredPosition.x * scale;
-    float py = ay0 + spec.pivot.y * (ay1 - ay0) + spec.anchoredPosition.y * scale;
-    return {px - spec.pivot.x * w, py - spec.pivot.y * h, w, h};
+    float px = ax0 + layout.pivot.x * (ax1 - ax0) + layout.anchoredPosition.x * scale;
+    float py = ay0 + layout.pivot.y * (ay1 - ay0) + layout.anchoredPosition.y * scale;
+    return {px - layout.pivot.x * w, py - layout.pivot.y * h, w, h};
 }
 
 float RectLayout::canvasScale(Vec2 screenPixels, Vec2 referenceResolution, float matchWidthOrHeight) {

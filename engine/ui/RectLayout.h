@@ -22,7 +22,7 @@ class RectLayout {
 public:
     // The pixel rectangle of an element whose parent covers `parent` pixels, with
     // `scale` pixels per reference unit.
-    static Rect resolve(const Rect& parent, const RectSpec& spec, float scale);
+    static Rect resolve(const Rect& parent, const RectSpec& layout, float scale);
     // Pixels per reference unit for a canvas scaled with the screen size: the
     // width and height ratios blended geometrically, match 0 = width, 1 = height.
     static float canvasScale(Vec2 screenPixels, Vec2 referenceResolution, float matchWidthOrHeight);

@@ -18,7 +18,7 @@ public:
     Vec2 anchoredPosition;
     Vec2 sizeDelta{100, 100};
 
-    RectSpec spec() const { return {anchorMin, anchorMax, pivot, anchoredPosition, sizeDelta}; }
+    RectSpec layout() const { return {anchorMin, anchorMax, pivot, anchoredPosition, sizeDelta}; }
     // Makes the element cover its parent exactly.
     void stretchToParent();
 

@@ -10,7 +10,7 @@ namespace {
 struct LayoutCase {
     const char* name;
     Rect parent;
-    RectSpec spec;
+    RectSpec layout;
     float scale;
     Rect expected;
 };
@@ -23,7 +23,7 @@ class RectLayoutResolve : public ::testing::TestWithParam<LayoutCase> {};
 
 TEST_P(RectLayoutResolve, PlacesTheRectangle) {
     const LayoutCase& c = GetParam();
-    Rect r = RectLayout::resolve(c.parent, c.spec, c.scale);
+    Rect r = RectLayout::resolve(c.parent, c.layout, c.scale);
     EXPECT_FLOAT_EQ(c.expected.x, r.x);
     EXPECT_FLOAT_EQ(c.expected.y, r.y);
     EXPECT_FLOAT_EQ(c.expected.w, r.w);
