@@ -141,6 +141,8 @@ bool FrameLoop::openWindow(std::string& error) {
     // Without a sound device the game plays on silently; Audio logs why.
     std::string soundError;
     engine_->get<Audio>().openDevice(soundError);
+    // A player at the window gets store and web pages in the browser; headless runs only note them.
+    engine_->get<Device>().setLaunchAddresses(true);
     return true;
 }
 
@@ -197,6 +199,8 @@ bool FrameLoop::frame() {
         window_->present();
         pace();
     }
+    // The game may ask to close (a quit button).
+    if (engine_->get<Device>().quitRequested()) quit_ = true;
     return !quit_;
 }
 
