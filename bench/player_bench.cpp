@@ -38,7 +38,8 @@ void BM_HeadlessGameplayFrame(benchmark::State& state) {
     for (auto _ : state)
         loop.frame();
     state.counters["objects"] = static_cast<double>(objects);
-    state.counters["fps"] = benchmark::Counter(static_cast<double>(state.iterations()), benchmark::Counter::kIsRate);
+    state.counters["fps"] =
+        benchmark::Counter(static_cast<double>(state.iterations()), benchmark::Counter::kIsRate);
     std::filesystem::remove_all(loop.options().dataDir);
 }
 BENCHMARK(BM_HeadlessGameplayFrame)->Unit(benchmark::kMicrosecond);

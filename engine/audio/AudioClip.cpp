@@ -41,8 +41,8 @@ std::shared_ptr<AudioClip> AudioClip::loadFile(const std::filesystem::path& file
 
     // Bring every sample format to signed 16-bit, keeping rate and channels.
     SDL_AudioCVT cvt;
-    int needed = SDL_BuildAudioCVT(&cvt, format.format, format.channels, format.freq, AUDIO_S16SYS, format.channels,
-                                   format.freq);
+    int needed = SDL_BuildAudioCVT(&cvt, format.format, format.channels, format.freq, AUDIO_S16SYS,
+                                   format.channels, format.freq);
     if (needed < 0) {
         error = name + ": unsupported WAV sample format (" + SDL_GetError() + ")";
         SDL_ClearError();

@@ -17,23 +17,41 @@ bool Component::isActiveAndEnabled() const {
     return enabled_ && gameObject_ && gameObject_->activeInHierarchy() && !destroyPending_;
 }
 
-Transform& Component::transform() const { return gameObject_->transform(); }
-World& Component::world() const { return gameObject_->world(); }
-Engine& Component::engine() const { return gameObject_->world().engine(); }
-Log& Component::log() const { return engine().log(); }
+Transform& Component::transform() const {
+    return gameObject_->transform();
+}
+World& Component::world() const {
+    return gameObject_->world();
+}
+Engine& Component::engine() const {
+    return gameObject_->world().engine();
+}
+Log& Component::log() const {
+    return engine().log();
+}
 
-std::string_view Component::typeName() const { return typeInfo_ ? std::string_view(typeInfo_->name) : "Component"; }
+std::string_view Component::typeName() const {
+    return typeInfo_ ? std::string_view(typeInfo_->name) : "Component";
+}
 
-RoutineId Component::startRoutine(Routine routine) { return world().startRoutine(*this, std::move(routine)); }
-void Component::stopRoutine(RoutineId id) { world().stopRoutine(id); }
-void Component::stopAllRoutines() { world().stopAllRoutines(*this); }
+RoutineId Component::startRoutine(Routine routine) {
+    return world().startRoutine(*this, std::move(routine));
+}
+void Component::stopRoutine(RoutineId id) {
+    world().stopRoutine(id);
+}
+void Component::stopAllRoutines() {
+    world().stopAllRoutines(*this);
+}
 
 namespace {
 Routine delayedCall(Component& self, std::string op, float delay) {
     co_await Seconds(delay);
-    const OperationInfo* info = self.typeInfo() ? self.typeInfo()->findOperation(op, ParamKind::None) : nullptr;
+    const OperationInfo* info =
+        self.typeInfo() ? self.typeInfo()->findOperation(op, ParamKind::None) : nullptr;
     if (!info) {
-        self.log().warning("Invoke: " + std::string(self.typeName()) + " has no operation " + op, &self.gameObject());
+        self.log().warning("Invoke: " + std::string(self.typeName()) + " has no operation " + op,
+                           &self.gameObject());
         co_return;
     }
     info->call(self, Value{});
@@ -44,6 +62,8 @@ void Component::invoke(std::string_view operation, float delay) {
     startRoutine(delayedCall(*this, std::string(operation), delay));
 }
 
-void Component::cancelInvoke() { stopAllRoutines(); }
+void Component::cancelInvoke() {
+    stopAllRoutines();
+}
 
 } // namespace engine

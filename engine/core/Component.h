@@ -103,4 +103,6 @@ template <class T> constexpr unsigned callbackFlagsOf() {
 
 #include "engine/core/GameObject.h"
 
-template <class T> T* engine::Component::getComponent() const { return gameObject_->getComponent<T>(); }
+template <class T> T* engine::Component::getComponent() const {
+    return gameObject_->getComponent<T>();
+}

@@ -1,8 +1,8 @@
 #include "engine/core/GameObject.h"
 
+#include "engine/core/Engine.h"
 #include "engine/core/Transform.h"
 #include "engine/core/World.h"
-#include "engine/core/Engine.h"
 #include "engine/reflect/TypeRegistry.h"
 
 namespace engine {

@@ -9,14 +9,22 @@ namespace engine {
 
 Log::Log() = default;
 
-void Log::info(std::string_view text, const GameObject* context) { write(LogLevel::Info, text, context); }
-void Log::warning(std::string_view text, const GameObject* context) { write(LogLevel::Warning, text, context); }
-void Log::error(std::string_view text, const GameObject* context) { write(LogLevel::Error, text, context); }
+void Log::info(std::string_view text, const GameObject* context) {
+    write(LogLevel::Info, text, context);
+}
+void Log::warning(std::string_view text, const GameObject* context) {
+    write(LogLevel::Warning, text, context);
+}
+void Log::error(std::string_view text, const GameObject* context) {
+    write(LogLevel::Error, text, context);
+}
 
 void Log::write(LogLevel level, std::string_view text, const GameObject* context) {
     LogLine line{level, std::string(text), context ? context->name() : std::string()};
     if (echo_) {
-        const char* prefix = level == LogLevel::Warning ? "warning: " : level == LogLevel::Error ? "error: " : "";
+        const char* prefix = level == LogLevel::Warning ? "warning: "
+                             : level == LogLevel::Error ? "error: "
+                                                        : "";
         std::fprintf(level == LogLevel::Info ? stdout : stderr, "%s%s\n", prefix, line.text.c_str());
         std::fflush(level == LogLevel::Info ? stdout : stderr);
     }
@@ -38,7 +46,9 @@ void Log::removeSink(int id) {
                  sinks_.end());
 }
 
-bool Log::contains(std::string_view text) const { return count(text) > 0; }
+bool Log::contains(std::string_view text) const {
+    return count(text) > 0;
+}
 
 size_t Log::count(std::string_view text) const {
     return static_cast<size_t>(

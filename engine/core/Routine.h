@@ -24,7 +24,9 @@ public:
         WaitRequest wait;
         std::exception_ptr failure;
 
-        Routine get_return_object() { return Routine(std::coroutine_handle<promise_type>::from_promise(*this)); }
+        Routine get_return_object() {
+            return Routine(std::coroutine_handle<promise_type>::from_promise(*this));
+        }
         std::suspend_always initial_suspend() noexcept { return {}; }
         std::suspend_always final_suspend() noexcept { return {}; }
         void return_void() {}
@@ -66,11 +68,17 @@ struct WaitAwaiter {
 
 // Waits the given seconds of game time; stands still while the time scale is 0.
 // A wait of 0 (or less) resumes on the next frame.
-inline detail::WaitAwaiter Seconds(double s) { return {{WaitRequest::Kind::GameSeconds, s, {}}}; }
+inline detail::WaitAwaiter Seconds(double s) {
+    return {{WaitRequest::Kind::GameSeconds, s, {}}};
+}
 // Waits the given seconds of real (unscaled) time.
-inline detail::WaitAwaiter RealSeconds(double s) { return {{WaitRequest::Kind::RealSeconds, s, {}}}; }
+inline detail::WaitAwaiter RealSeconds(double s) {
+    return {{WaitRequest::Kind::RealSeconds, s, {}}};
+}
 // Resumes on the next frame.
-inline detail::WaitAwaiter NextFrame() { return {{WaitRequest::Kind::NextFrame, 0, {}}}; }
+inline detail::WaitAwaiter NextFrame() {
+    return {{WaitRequest::Kind::NextFrame, 0, {}}};
+}
 // Resumes on the first later frame on which the condition holds.
 inline detail::WaitAwaiter Until(std::function<bool()> condition) {
     return {{WaitRequest::Kind::Until, 0, std::move(condition)}};

@@ -11,7 +11,8 @@ namespace engine {
 namespace {
 bool equalsIgnoreCase(std::string_view a, std::string_view b) {
     return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) {
-               return std::tolower(static_cast<unsigned char>(x)) == std::tolower(static_cast<unsigned char>(y));
+               return std::tolower(static_cast<unsigned char>(x)) ==
+                      std::tolower(static_cast<unsigned char>(y));
            });
 }
 } // namespace
@@ -34,7 +35,9 @@ int SceneManager::addScene(std::string name, SceneBuilder builder) {
     return static_cast<int>(scenes_.size()) - 1;
 }
 
-void SceneManager::clearScenes() { scenes_.clear(); }
+void SceneManager::clearScenes() {
+    scenes_.clear();
+}
 
 int SceneManager::indexOf(std::string_view name) const {
     for (size_t i = 0; i < scenes_.size(); ++i)

@@ -33,7 +33,9 @@ Vec3 Transform::lossyScale() const {
     return p ? Vec3::scale(p->lossyScale(), localScale_) : localScale_;
 }
 
-Vec3 Transform::transformPoint(Vec3 local) const { return localToWorldMatrix().transformPoint(local); }
+Vec3 Transform::transformPoint(Vec3 local) const {
+    return localToWorldMatrix().transformPoint(local);
+}
 
 Vec3 Transform::inverseTransformPoint(Vec3 world) const {
     Vec3 s = lossyScale();
@@ -95,7 +97,9 @@ void Transform::setParent(Transform* newParent, bool worldPositionStays) {
         world.onActiveChanged(self);
 }
 
-size_t Transform::childCount() const { return gameObject().children().size(); }
+size_t Transform::childCount() const {
+    return gameObject().children().size();
+}
 
 Transform* Transform::child(size_t index) const {
     auto& ch = gameObject().children();

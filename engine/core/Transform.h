@@ -40,7 +40,9 @@ public:
     Vec3 inverseTransformDirection(Vec3 world) const { return rotation().inverse() * world; }
 
     void translate(Vec3 delta) { setPosition(position() + delta); }
-    void rotate(Vec3 eulerDegrees) { localRotation_ = (localRotation_ * Quat::euler(eulerDegrees)).normalized(); }
+    void rotate(Vec3 eulerDegrees) {
+        localRotation_ = (localRotation_ * Quat::euler(eulerDegrees)).normalized();
+    }
     void lookAt(Vec3 worldTarget, Vec3 worldUp = Vec3::up());
 
     // Hierarchy, as transforms (the same hierarchy as GameObject's).

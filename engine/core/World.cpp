@@ -17,7 +17,9 @@ constexpr double TimeTolerance = 1e-6;
 
 World::World(Engine& engine) : engine_(engine), scenes_(std::make_unique<SceneManager>(*this)) {}
 
-World::~World() { shutdown(); }
+World::~World() {
+    shutdown();
+}
 
 void World::shutdown() {
     scenes_->cancelPending();
@@ -198,7 +200,7 @@ void World::removeFromList(std::vector<Component*>& list, long& slot) {
     updatersDirty_ = true;
 }
 
-void World::compactList(std::vector<Component*>& list, long Component::* slot) {
+void World::compactList(std::vector<Component*>& list, long Component::*slot) {
     size_t out = 0;
     for (size_t i = 0; i < list.size(); ++i)
         if (list[i]) {
@@ -308,7 +310,9 @@ void World::destroyComponentNow(Component& c) {
     list.erase(std::remove_if(list.begin(), list.end(), [&](auto& p) { return p.get() == &c; }), list.end());
 }
 
-void World::removeRoot(GameObject* o) { roots_.erase(std::remove(roots_.begin(), roots_.end(), o), roots_.end()); }
+void World::removeRoot(GameObject* o) {
+    roots_.erase(std::remove(roots_.begin(), roots_.end(), o), roots_.end());
+}
 
 void World::clearScene() {
     std::vector<GameObject*> doomed;
@@ -320,7 +324,8 @@ void World::clearScene() {
         destroyNow(*r);
     pendingDestroy_.erase(std::remove_if(pendingDestroy_.begin(), pendingDestroy_.end(),
                                          [](const PendingDestroy& p) {
-                                             return std::visit([](auto& ref) { return !ref.alive(); }, p.target);
+                                             return std::visit([](auto& ref) { return !ref.alive(); },
+                                                               p.target);
                                          }),
                           pendingDestroy_.end());
 }
@@ -382,10 +387,11 @@ GameObject* World::findWithTag(std::string_view tag) const {
 
 std::vector<GameObject*> World::findAllWithTag(std::string_view tag) const {
     std::vector<GameObject*> out;
-    forEachObject([&](GameObject& o) {
-        if (o.tag() == tag) out.push_back(&o);
-    },
-                  false);
+    forEachObject(
+        [&](GameObject& o) {
+            if (o.tag() == tag) out.push_back(&o);
+        },
+        false);
     return out;
 }
 
@@ -461,9 +467,9 @@ int World::addFrameEndHook(std::function<void()> hook) {
 }
 
 void World::removeFrameEndHook(int id) {
-    frameEndHooks_.erase(std::remove_if(frameEndHooks_.begin(), frameEndHooks_.end(),
-                                        [id](auto& h) { return h.first == id; }),
-                         frameEndHooks_.end());
+    frameEndHooks_.erase(
+        std::remove_if(frameEndHooks_.begin(), frameEndHooks_.end(), [id](auto& h) { return h.first == id; }),
+        frameEndHooks_.end());
 }
 
 // ---------------------------------------------------------------- routines
@@ -478,8 +484,9 @@ RoutineId World::startRoutine(Component& owner, Routine routine) {
                               owner.gameObject_);
         return 0;
     }
-    RoutineEntry e{nextRoutineId_++, h, Ref<Component>(&owner), owner.gameObject_, WaitRequest::Kind::NextFrame,
-                   0, time_.frameCount, {}};
+    RoutineEntry e{
+        nextRoutineId_++, h, Ref<Component>(&owner), owner.gameObject_, WaitRequest::Kind::NextFrame, 0,
+        time_.frameCount, {}};
     e.running = true;
     routines_.push_back(std::move(e));
     size_t index = routines_.size() - 1;
@@ -537,9 +544,15 @@ void World::resumeRoutines() {
         if (e->startFrame >= time_.frameCount) continue;
         bool ready = false;
         switch (e->kind) {
-        case WaitRequest::Kind::NextFrame: ready = true; break;
-        case WaitRequest::Kind::GameSeconds: ready = time_.time + TimeTolerance >= e->resumeAt; break;
-        case WaitRequest::Kind::RealSeconds: ready = time_.unscaledTime + TimeTolerance >= e->resumeAt; break;
+        case WaitRequest::Kind::NextFrame:
+            ready = true;
+            break;
+        case WaitRequest::Kind::GameSeconds:
+            ready = time_.time + TimeTolerance >= e->resumeAt;
+            break;
+        case WaitRequest::Kind::RealSeconds:
+            ready = time_.unscaledTime + TimeTolerance >= e->resumeAt;
+            break;
         case WaitRequest::Kind::Until: {
             Component* owner = e->owner.get();
             try {
@@ -601,8 +614,8 @@ void World::cancelRoutinesOf(const GameObject& o) {
 }
 
 size_t World::activeRoutineCount() const {
-    return static_cast<size_t>(
-        std::count_if(routines_.begin(), routines_.end(), [](const RoutineEntry& r) { return !r.cancelled; }));
+    return static_cast<size_t>(std::count_if(routines_.begin(), routines_.end(),
+                                             [](const RoutineEntry& r) { return !r.cancelled; }));
 }
 
 } // namespace engine

@@ -154,7 +154,7 @@ private:
     void disableComponent(Component& c);
     void addToList(std::vector<Component*>& list, long& slot, Component& c);
     void removeFromList(std::vector<Component*>& list, long& slot);
-    void compactList(std::vector<Component*>& list, long Component::* slot);
+    void compactList(std::vector<Component*>& list, long Component::*slot);
     void runPendingStarts();
     void runList(std::vector<Component*>& list, void (Component::*fn)(), const char* what);
     void resumeRoutines();

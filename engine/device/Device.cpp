@@ -21,7 +21,8 @@ bool Device::isOpenableAddress(std::string_view address) {
 
 bool Device::openAddress(std::string_view address) {
     if (!isOpenableAddress(address)) {
-        engine_.log().warning("not opening \"" + std::string(address) + "\": only web and store addresses are opened");
+        engine_.log().warning("not opening \"" + std::string(address) +
+                              "\": only web and store addresses are opened");
         return false;
     }
     opened_.emplace_back(address);

@@ -23,7 +23,8 @@ struct Quat {
         return {n.x * s, n.y * s, n.z * s, std::cos(h)};
     }
     static Quat euler(float xDeg, float yDeg, float zDeg) {
-        return angleAxis(yDeg, Vec3::up()) * angleAxis(xDeg, Vec3::right()) * angleAxis(zDeg, Vec3::forward());
+        return angleAxis(yDeg, Vec3::up()) * angleAxis(xDeg, Vec3::right()) *
+               angleAxis(zDeg, Vec3::forward());
     }
     static Quat euler(Vec3 e) { return euler(e.x, e.y, e.z); }
 
@@ -110,12 +111,14 @@ struct Quat {
         float theta = std::acos(std::min(d, 1.0f));
         float s = std::sin(theta);
         float wa = std::sin((1 - t) * theta) / s, wb = std::sin(t * theta) / s;
-        return Quat{a.x * wa + b.x * wb, a.y * wa + b.y * wb, a.z * wa + b.z * wb, a.w * wa + b.w * wb}.normalized();
+        return Quat{a.x * wa + b.x * wb, a.y * wa + b.y * wb, a.z * wa + b.z * wb, a.w * wa + b.w * wb}
+            .normalized();
     }
     static Quat slerp(Quat a, Quat b, float t) { return slerpUnclamped(a, b, mathf::clamp01(t)); }
     static Quat lerpUnclamped(Quat a, Quat b, float t) {
         if (dot(a, b) < 0) b = {-b.x, -b.y, -b.z, -b.w};
-        return Quat{a.x + (b.x - a.x) * t, a.y + (b.y - a.y) * t, a.z + (b.z - a.z) * t, a.w + (b.w - a.w) * t}
+        return Quat{a.x + (b.x - a.x) * t, a.y + (b.y - a.y) * t, a.z + (b.z - a.z) * t,
+                    a.w + (b.w - a.w) * t}
             .normalized();
     }
     static Quat lerp(Quat a, Quat b, float t) { return lerpUnclamped(a, b, mathf::clamp01(t)); }

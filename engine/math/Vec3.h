@@ -41,7 +41,9 @@ struct Vec3 {
     static constexpr Vec3 scale(Vec3 a, Vec3 b) { return {a.x * b.x, a.y * b.y, a.z * b.z}; }
     static float distance(Vec3 a, Vec3 b) { return (a - b).length(); }
     static constexpr Vec3 lerpUnclamped(Vec3 a, Vec3 b, float t) { return a + (b - a) * t; }
-    static constexpr Vec3 lerp(Vec3 a, Vec3 b, float t) { return lerpUnclamped(a, b, std::clamp(t, 0.0f, 1.0f)); }
+    static constexpr Vec3 lerp(Vec3 a, Vec3 b, float t) {
+        return lerpUnclamped(a, b, std::clamp(t, 0.0f, 1.0f));
+    }
     // Moves current toward target by at most maxDelta, never overshooting.
     static Vec3 moveTowards(Vec3 current, Vec3 target, float maxDelta) {
         Vec3 d = target - current;
@@ -56,6 +58,8 @@ struct Vec3 {
     static Vec3 projectOnPlane(Vec3 v, Vec3 planeNormal) { return v - project(v, planeNormal); }
 };
 
-constexpr Vec3 operator*(float s, Vec3 v) { return v * s; }
+constexpr Vec3 operator*(float s, Vec3 v) {
+    return v * s;
+}
 
 } // namespace engine

@@ -30,7 +30,8 @@ struct DepthGuard {
 void EventList::invoke() const {
     Engine& engine = Engine::current();
     if (engine.eventDepth() >= MaxEventDepth) {
-        std::string where = persistent_.empty() ? std::string("run-time listeners") : persistent_.front().source;
+        std::string where =
+            persistent_.empty() ? std::string("run-time listeners") : persistent_.front().source;
         engine.log().error("event lists nested more than " + std::to_string(MaxEventDepth) +
                            " deep, probably wired in a loop; not running the list of " + where);
         return;

@@ -17,7 +17,7 @@ struct TypeInfo;
 // itself) on a target object, with an optional constant argument.
 struct PersistentCall {
     Ref<GameObject> target;
-    const TypeInfo* type = nullptr;   // null: an operation of the GameObject itself
+    const TypeInfo* type = nullptr; // null: an operation of the GameObject itself
     const OperationInfo* operation = nullptr;
     Value argument;
     std::string source; // where it was written, "file: json path", for log lines

@@ -108,7 +108,7 @@ template <class A> struct FieldTraits<std::shared_ptr<A>> {
 };
 
 template <class E>
-    requires std::is_enum_v<E>
+requires std::is_enum_v<E>
 struct FieldTraits<E> {
     static FieldType type(const class TypeRegistry&) {
         FieldType t{FieldKind::Enum};

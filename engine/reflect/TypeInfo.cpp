@@ -4,35 +4,58 @@ namespace engine {
 
 const char* paramKindName(ParamKind k) {
     switch (k) {
-    case ParamKind::None: return "none";
-    case ParamKind::Bool: return "bool";
-    case ParamKind::Int: return "int";
-    case ParamKind::Float: return "float";
-    case ParamKind::String: return "string";
-    case ParamKind::Enum: return "enum";
-    case ParamKind::Object: return "object";
-    case ParamKind::Component: return "component";
-    case ParamKind::Asset: return "asset";
+    case ParamKind::None:
+        return "none";
+    case ParamKind::Bool:
+        return "bool";
+    case ParamKind::Int:
+        return "int";
+    case ParamKind::Float:
+        return "float";
+    case ParamKind::String:
+        return "string";
+    case ParamKind::Enum:
+        return "enum";
+    case ParamKind::Object:
+        return "object";
+    case ParamKind::Component:
+        return "component";
+    case ParamKind::Asset:
+        return "asset";
     }
     return "?";
 }
 
 const char* fieldKindName(FieldKind k) {
     switch (k) {
-    case FieldKind::Bool: return "bool";
-    case FieldKind::Int: return "int";
-    case FieldKind::Float: return "float";
-    case FieldKind::String: return "string";
-    case FieldKind::Enum: return "enum";
-    case FieldKind::Vec2: return "vec2";
-    case FieldKind::Vec3: return "vec3";
-    case FieldKind::Quat: return "rotation";
-    case FieldKind::Color: return "color";
-    case FieldKind::Object: return "object reference";
-    case FieldKind::Component: return "component reference";
-    case FieldKind::Asset: return "asset";
-    case FieldKind::EventList: return "event list";
-    case FieldKind::Array: return "array";
+    case FieldKind::Bool:
+        return "bool";
+    case FieldKind::Int:
+        return "int";
+    case FieldKind::Float:
+        return "float";
+    case FieldKind::String:
+        return "string";
+    case FieldKind::Enum:
+        return "enum";
+    case FieldKind::Vec2:
+        return "vec2";
+    case FieldKind::Vec3:
+        return "vec3";
+    case FieldKind::Quat:
+        return "rotation";
+    case FieldKind::Color:
+        return "color";
+    case FieldKind::Object:
+        return "object reference";
+    case FieldKind::Component:
+        return "component reference";
+    case FieldKind::Asset:
+        return "asset";
+    case FieldKind::EventList:
+        return "event list";
+    case FieldKind::Array:
+        return "array";
     }
     return "?";
 }

@@ -47,7 +47,7 @@ template <class A> struct ParamOf<std::shared_ptr<A>> {
     }
 };
 template <class E>
-    requires std::is_enum_v<E>
+requires std::is_enum_v<E>
 struct ParamOf<E> {
     static constexpr ParamKind kind = ParamKind::Enum;
     static E get(const Value& v) { return static_cast<E>(std::get<int32_t>(v)); }
@@ -59,7 +59,7 @@ template <class T> class TypeBuilder {
 public:
     TypeBuilder(TypeRegistry& registry, TypeInfo& info) : registry_(registry), info_(info) {}
 
-    template <class M> TypeBuilder& field(std::string name, M T::* member) {
+    template <class M> TypeBuilder& field(std::string name, M T::*member) {
         FieldInfo f;
         f.name = std::move(name);
         f.type = FieldTraits<M>::type(registry_);
@@ -77,7 +77,8 @@ public:
         return *this;
     }
 
-    // For overloaded operations name the parameter type: op<float>("ActivityComplete", &Activity::ActivityComplete).
+    // For overloaded operations name the parameter type: op<float>("ActivityComplete",
+    // &Activity::ActivityComplete).
     template <class A> TypeBuilder& op(std::string name, void (T::*fn)(A)) {
         using P = std::remove_cvref_t<A>;
         OperationInfo o;

@@ -36,7 +36,9 @@ Mat4 Camera::projectionMatrix(float aspect) const {
                              aspect > 0 ? aspect : 1.0f, nearZ, safeFarClip(nearZ, farClip));
 }
 
-Mat4 Camera::viewMatrix(Vec3 eye, Quat rotation) { return Mat4::view(eye, rotation.normalized()); }
+Mat4 Camera::viewMatrix(Vec3 eye, Quat rotation) {
+    return Mat4::view(eye, rotation.normalized());
+}
 
 Camera* Camera::drawing(const World& world) {
     Camera* best = nullptr;

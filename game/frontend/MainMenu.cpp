@@ -7,8 +7,8 @@
 #include "engine/reflect/TypeRegistry.h"
 #include "engine/store/KeyValueStore.h"
 #include "game/core/Keys.h"
-#include "game/frontend/AddsCalling.h"
 #include "game/core/Util.h"
+#include "game/frontend/AddsCalling.h"
 #include "game/levels/SceneLoading.h"
 
 namespace game {
@@ -31,7 +31,9 @@ void MainMenu::registerType(engine::TypeRegistry& registry) {
         .op("PressButton", &MainMenu::PressButton);
 }
 
-void MainMenu::start() { GoogleAnalytic("MainMenu"); }
+void MainMenu::start() {
+    GoogleAnalytic("MainMenu");
+}
 
 void MainMenu::SceneLoad(std::string scene) {
     // The menu's form of the shared loading routine: the time scale is left
@@ -45,9 +47,13 @@ void MainMenu::RateUs() {
     engine().get<engine::Device>().openAddress(Rate);
 }
 
-void MainMenu::MoreGames() { engine().get<engine::Device>().openAddress(More); }
+void MainMenu::MoreGames() {
+    engine().get<engine::Device>().openAddress(More);
+}
 
-void MainMenu::PrivacyPolicy() { engine().get<engine::Device>().openAddress(Policy); }
+void MainMenu::PrivacyPolicy() {
+    engine().get<engine::Device>().openAddress(Policy);
+}
 
 void MainMenu::Adds() {
     try {

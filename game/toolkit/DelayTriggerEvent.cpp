@@ -9,7 +9,9 @@
 
 namespace game {
 
-void DelayTriggerEvent::TriggerEvent(float time) { startRoutine(Delay(time)); }
+void DelayTriggerEvent::TriggerEvent(float time) {
+    startRoutine(Delay(time));
+}
 
 engine::Routine DelayTriggerEvent::Delay(float time) {
     if (TimerText.assigned()) {

@@ -26,9 +26,8 @@ protected:
 
     void SetUp() override {
         if (!std::getenv("DISPLAY")) GTEST_SKIP() << "no display (run under xvfb-run)";
-        dir = fs::temp_directory_path() /
-              ("content-shots-" + std::to_string(::getpid()) + "-" +
-               ::testing::UnitTest::GetInstance()->current_test_info()->name());
+        dir = fs::temp_directory_path() / ("content-shots-" + std::to_string(::getpid()) + "-" +
+                                           ::testing::UnitTest::GetInstance()->current_test_info()->name());
         fs::remove_all(dir);
         fs::create_directories(dir);
     }
@@ -74,7 +73,8 @@ protected:
         return &img.rgba[size_t(y * img.width + x) * 4];
     }
     static bool near(const std::uint8_t* p, int r, int g, int b, int tolerance = 40) {
-        return std::abs(p[0] - r) <= tolerance && std::abs(p[1] - g) <= tolerance && std::abs(p[2] - b) <= tolerance;
+        return std::abs(p[0] - r) <= tolerance && std::abs(p[1] - g) <= tolerance &&
+               std::abs(p[2] - b) <= tolerance;
     }
     static std::string describe(const std::uint8_t* p) {
         return std::to_string(p[0]) + "," + std::to_string(p[1]) + "," + std::to_string(p[2]);
@@ -94,7 +94,8 @@ TEST_F(ContentScreenshotTest, LevelSelectionShowsUnlockedAndLockedLooks) {
         if (i == 0)
             EXPECT_TRUE(near(p, 0xF2, 0xB3, 0x3D)) << "level 1 should look unlocked, saw " << describe(p);
         else
-            EXPECT_TRUE(near(p, 0x2E, 0x34, 0x40, 30)) << "level " << i + 1 << " should look locked, saw " << describe(p);
+            EXPECT_TRUE(near(p, 0x2E, 0x34, 0x40, 30))
+                << "level " << i + 1 << " should look locked, saw " << describe(p);
     }
 }
 
@@ -119,7 +120,8 @@ TEST_F(ContentScreenshotTest, LevelCompleteScreenShowsItsPanel) {
     EXPECT_TRUE(near(inside, 0x2E, 0x9E, 0x5B)) << "panel should be green, saw " << describe(inside);
     // Outside the panel the scene is dimmed by the screen's backdrop.
     const std::uint8_t* outside = at(img, {-800, 400});
-    EXPECT_LT(int(outside[0]) + outside[1] + outside[2], 3 * 110) << "backdrop should dim, saw " << describe(outside);
+    EXPECT_LT(int(outside[0]) + outside[1] + outside[2], 3 * 110)
+        << "backdrop should dim, saw " << describe(outside);
 }
 
 } // namespace

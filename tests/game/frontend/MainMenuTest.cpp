@@ -1,9 +1,9 @@
+#include "game/frontend/MainMenu.h"
 #include "engine/core/Engine.h"
 #include "engine/core/World.h"
 #include "engine/device/Device.h"
 #include "engine/store/KeyValueStore.h"
 #include "game/core/Keys.h"
-#include "game/frontend/MainMenu.h"
 
 #include <gtest/gtest.h>
 
@@ -15,9 +15,10 @@ using namespace game;
 namespace {
 
 struct MainMenuTest : ::testing::Test {
-    std::filesystem::path dir = std::filesystem::temp_directory_path() /
-                                ("mainmenu-" + std::to_string(::testing::UnitTest::GetInstance()->random_seed()) +
-                                 ::testing::UnitTest::GetInstance()->current_test_info()->name());
+    std::filesystem::path dir =
+        std::filesystem::temp_directory_path() /
+        ("mainmenu-" + std::to_string(::testing::UnitTest::GetInstance()->random_seed()) +
+         ::testing::UnitTest::GetInstance()->current_test_info()->name());
     Engine engine;
     KeyValueStore* store = nullptr;
     MainMenu* menu = nullptr;
@@ -61,11 +62,12 @@ TEST_F(MainMenuTest, LinksOpenOnlyWebAndStoreAddresses) {
 
 TEST_F(MainMenuTest, SceneLoadReplacesTheMenuScene) {
     bool built = false;
-    engine.world().scenes().addScene("LevelSelection", [&](World& w, std::vector<GameObject*>& roots, std::string&) {
-        built = true;
-        roots.push_back(w.createDetached("Levels Screen"));
-        return true;
-    });
+    engine.world().scenes().addScene("LevelSelection",
+                                     [&](World& w, std::vector<GameObject*>& roots, std::string&) {
+                                         built = true;
+                                         roots.push_back(w.createDetached("Levels Screen"));
+                                         return true;
+                                     });
     GameObject* loading = engine.world().createObject("Loading");
     loading->setActive(false);
     menu->Loading = Ref<GameObject>(loading);

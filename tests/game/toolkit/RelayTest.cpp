@@ -101,7 +101,8 @@ TEST_F(RelayTest, EventListsWiredInALoopAreCutOffInsteadOfOverflowingTheStack) {
     GameObject* o = world.createObject("Loop");
     o->setActive(false);
     auto* t = o->addComponent<EventTriggers>();
-    const OperationInfo* setActive = engine.types().gameObjectType().findOperation("SetActive", ParamKind::Bool);
+    const OperationInfo* setActive =
+        engine.types().gameObjectType().findOperation("SetActive", ParamKind::Bool);
     ASSERT_NE(nullptr, setActive);
     t->OnEnableEvent.addPersistent({Ref<GameObject>(o), nullptr, setActive, Value(false), "loop.json: /0"});
     t->OnEnableEvent.addPersistent({Ref<GameObject>(o), nullptr, setActive, Value(true), "loop.json: /1"});
