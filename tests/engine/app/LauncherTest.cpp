@@ -1,5 +1,6 @@
 #include "engine/app/Launcher.h"
 #include "engine/app/CommandLine.h"
+#include "tests/support/ScopedEnv.h"
 
 #include "AppTestSupport.h"
 
@@ -83,27 +84,7 @@ TEST(CommandLineTest, RefusesWhatItDoesNotKnow) {
     }
 }
 
-// Sets or clears an environment variable for the life of the guard.
-class EnvGuard {
-public:
-    EnvGuard(const char* name, const char* value) : name_(name) {
-        if (const char* old = std::getenv(name)) old_ = old;
-        if (value)
-            setenv(name, value, 1);
-        else
-            unsetenv(name);
-    }
-    ~EnvGuard() {
-        if (old_)
-            setenv(name_, old_->c_str(), 1);
-        else
-            unsetenv(name_);
-    }
-
-private:
-    const char* name_;
-    std::optional<std::string> old_;
-};
+using EnvGuard = ::test_support::ScopedEnv;
 
 class LauncherTest : public ::testing::Test {
 protected:

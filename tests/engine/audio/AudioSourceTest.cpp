@@ -5,6 +5,7 @@
 #include "engine/core/Engine.h"
 #include "engine/core/World.h"
 #include "engine/reflect/TypeRegistry.h"
+#include "tests/support/ScopedEnv.h"
 
 #include <SDL2/SDL_mixer.h>
 #include <gtest/gtest.h>
@@ -37,24 +38,7 @@ struct GainProbe : SilentAudioBackend {
     void setGain(VoiceId id, float gain) override { gains[id] = gain; }
 };
 
-// Sets an environment variable for the life of the object.
-class ScopedEnv {
-public:
-    ScopedEnv(const char* name, const char* value) : name_(name) {
-        if (const char* old = std::getenv(name)) old_ = old;
-        setenv(name, value, 1);
-    }
-    ~ScopedEnv() {
-        if (old_)
-            setenv(name_, old_->c_str(), 1);
-        else
-            unsetenv(name_);
-    }
-
-private:
-    const char* name_;
-    std::optional<std::string> old_;
-};
+using ScopedEnv = ::test_support::ScopedEnv;
 
 std::shared_ptr<AudioClip> clipOf(float seconds, const char* path) {
     const int rate = 1000;

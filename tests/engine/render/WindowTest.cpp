@@ -1,4 +1,5 @@
 #include "engine/render/Window.h"
+#include "tests/support/ScopedEnv.h"
 
 #include "engine/render/PngFile.h"
 #include "engine/render/Renderer.h"
@@ -14,29 +15,7 @@
 namespace engine {
 namespace {
 
-// Sets or clears an environment variable for one test and puts the old value back.
-class ScopedEnv {
-public:
-    ScopedEnv(const char* name, const char* value) : name_(name) {
-        if (const char* old = std::getenv(name)) old_ = old;
-        if (value)
-            setenv(name, value, 1);
-        else
-            unsetenv(name);
-    }
-    ~ScopedEnv() {
-        if (old_)
-            setenv(name_, old_->c_str(), 1);
-        else
-            unsetenv(name_);
-    }
-    ScopedEnv(const ScopedEnv&) = delete;
-    ScopedEnv& operator=(const ScopedEnv&) = delete;
-
-private:
-    const char* name_;
-    std::optional<std::string> old_;
-};
+using ScopedEnv = ::test_support::ScopedEnv;
 
 TEST(WindowTest, NoDisplayIsAnErrorNotAWindowNobodySees) {
     ScopedEnv display("DISPLAY", nullptr), wayland("WAYLAND_DISPLAY", nullptr),
