@@ -10,6 +10,7 @@
 #include "game/core/Util.h"
 #include "game/frontend/AddsCalling.h"
 #include "game/levels/SceneLoading.h"
+#include "game/toolkit/ButtonSound.h"
 
 namespace game {
 
@@ -72,12 +73,7 @@ void MainMenu::GoogleAnalytic(std::string Msg) {
 }
 
 void MainMenu::PressButton() {
-    if (!ButtonSound) return;
-    if (auto* source = getComponent<engine::AudioSource>())
-        source->playOneShot(ButtonSound);
-    else
-        log().warning("MainMenu: no AudioSource on " + gameObject().path() + " to play the button sound",
-                      &gameObject());
+    PlayButtonSound(*this, ButtonSound);
 }
 
 } // namespace game

@@ -15,6 +15,7 @@
 #include "game/core/Util.h"
 #include "game/frontend/AddsCalling.h"
 #include "game/levels/SceneLoading.h"
+#include "game/toolkit/ButtonSound.h"
 
 #include <exception>
 
@@ -120,13 +121,7 @@ void LevelSelection::SetCurrentActiveLevel(int32_t index) {
 }
 
 void LevelSelection::PressButton() {
-    if (!ButtonSound) return;
-    if (auto* source = getComponent<engine::AudioSource>())
-        source->playOneShot(ButtonSound);
-    else
-        log().warning("LevelSelection: no AudioSource on " + gameObject().path() +
-                          " to play the button sound",
-                      &gameObject());
+    PlayButtonSound(*this, ButtonSound);
 }
 
 engine::Routine LevelSelection::Loading(std::string levelName) {

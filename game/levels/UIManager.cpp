@@ -14,6 +14,7 @@
 #include "game/core/CallbackList.h"
 #include "game/core/GameManager.h"
 #include "game/levels/SceneLoading.h"
+#include "game/toolkit/ButtonSound.h"
 
 #include <cmath>
 #include <cstdio>
@@ -151,12 +152,7 @@ void UIManager::ChangeHint(std::string Text) {
 }
 
 void UIManager::PressButton() {
-    if (!ButtonSound) return;
-    if (auto* source = getComponent<engine::AudioSource>())
-        source->playOneShot(ButtonSound);
-    else
-        log().warning("UIManager: no AudioSource on " + gameObject().path() + " to play the button sound",
-                      &gameObject());
+    PlayButtonSound(*this, ButtonSound);
 }
 
 std::string UIManager::TimerText(float totalTime) {
