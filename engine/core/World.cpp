@@ -113,7 +113,7 @@ void World::onActiveChanged(GameObject& o) {
     if (now)
         activateSubtree(o);
     else
-        deactivateSubtree(o, true);
+        deactivateSubtree(o);
 }
 
 void World::activateSubtree(GameObject& o) {
@@ -133,7 +133,7 @@ void World::activateSubtree(GameObject& o) {
     }
 }
 
-void World::deactivateSubtree(GameObject& o, bool) {
+void World::deactivateSubtree(GameObject& o) {
     if (!o.activeInHierarchy_) return;
     o.activeInHierarchy_ = false;
     cancelRoutinesOf(o);
@@ -142,7 +142,7 @@ void World::deactivateSubtree(GameObject& o, bool) {
         if (c.running_) disableComponent(c);
     }
     for (size_t i = 0; i < o.children_.size(); ++i)
-        deactivateSubtree(*o.children_[i], true);
+        deactivateSubtree(*o.children_[i]);
 }
 
 void World::onEnabledChanged(Component& c) {
@@ -257,7 +257,7 @@ void World::destroyNow(GameObject& o) {
             mark(*ch);
     };
     mark(o);
-    if (o.inWorld_ && o.activeInHierarchy_) deactivateSubtree(o, true);
+    if (o.inWorld_ && o.activeInHierarchy_) deactivateSubtree(o);
     std::function<void(GameObject&)> callDestroy = [&](GameObject& g) {
         cancelRoutinesOf(g);
         for (size_t i = 0; i < g.components_.size(); ++i) {
@@ -567,12 +567,10 @@ void World::resumeRoutines() {
         }
         }
         if (!ready || e->cancelled) continue;
-        RoutineId id = e->id;
         Routine::Handle h = e->handle;
         e->running = true;
         h.resume();
         e = &routines_[i]; // the vector may have grown
-        (void)id;
         e->running = false;
         if (h.done() || e->cancelled)
             finishRoutine(*e);

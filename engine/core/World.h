@@ -148,7 +148,7 @@ private:
 
     void forEachObjectUntil(const std::function<bool(GameObject&)>& visit) const;
     void activateSubtree(GameObject& o);
-    void deactivateSubtree(GameObject& o, bool wasActive);
+    void deactivateSubtree(GameObject& o);
     void awakeComponent(Component& c);
     void enableComponent(Component& c);
     void disableComponent(Component& c);
