@@ -1,9 +1,11 @@
 #pragma once
 
+#include "engine/math/Color.h"
 #include "engine/math/Vec2.h"
 #include "engine/math/Vec3.h"
 #include "engine/render/GpuResources.h"
 
+#include <array>
 #include <cstdint>
 #include <filesystem>
 #include <memory>
@@ -16,7 +18,12 @@ namespace engine {
 struct MeshVertex {
     Vec3 position;
     Vec3 normal;
-    Vec2 uv; // texture coordinates with v = 0 at the top row of the image
+    Vec2 uv;                      // texture coordinates with v = 0 at the top row of the image
+    Color color = Color::white(); // vertex colour, multiplied with the material's base colour
+    // Skinning: up to four joints (indexes into the joint matrices given at draw time)
+    // and their weights, which sum to 1 on a skinned mesh and are all 0 on a static one.
+    std::array<std::uint16_t, 4> joints{};
+    std::array<float, 4> weights{};
 };
 
 // Indexed triangle mesh in CPU memory; counter-clockwise triangles face outwards.

@@ -476,3 +476,15 @@ bool Renderer::saveScreenshot(const std::filesystem::path& png, std::string& err
 }
 
 } // namespace engine
+
+namespace engine {
+
+// Until the skinning shader lands the bind pose is drawn.
+void Renderer::drawSkinnedMesh(const Mesh& mesh, const Mat4& model, Color color, const Mat4* jointMatrices,
+                               size_t jointCount) {
+    (void)jointMatrices;
+    (void)jointCount;
+    drawMesh(mesh, model, color);
+}
+
+} // namespace engine

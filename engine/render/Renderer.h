@@ -53,6 +53,12 @@ public:
     // Depth-tested, back-face culled (mirroring transforms are handled), lit with diffuse
     // plus a fixed ambient term.
     void drawMesh(const Mesh& mesh, const Mat4& model, Color color);
+    // Skinned mesh: each vertex is moved by its joints' matrices (model space, already
+    // multiplied by the inverse bind matrices), blended by its weights, then by `model`.
+    // At most MaxJoints matrices are used.
+    static constexpr size_t MaxJoints = 64;
+    void drawSkinnedMesh(const Mesh& mesh, const Mat4& model, Color color, const Mat4* jointMatrices,
+                         size_t jointCount);
 
     // Switches to 2D: pixel coordinates with a top-left origin, no depth test.
     void beginUi();

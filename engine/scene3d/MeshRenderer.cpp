@@ -15,6 +15,7 @@ std::vector<std::pair<std::string, int>> EnumNames<MeshShape>::get() {
 }
 
 const Mesh* MeshRenderer::mesh() {
+    if (modelMesh) return modelMesh.get();
     bool fileChanged = shape == MeshShape::File && resolvedFile_ != meshFile;
     if (!resolved_ || resolvedShape_ != shape || fileChanged) {
         resolved_ = true;

@@ -2,6 +2,7 @@
 
 #include "engine/core/Component.h"
 #include "engine/math/Color.h"
+#include "engine/math/Mat4.h"
 #include "engine/reflect/FieldTraits.h"
 #include "engine/render/Mesh.h"
 
@@ -27,6 +28,11 @@ public:
     // Content-relative OBJ path, used when shape is File.
     std::string meshFile;
     Color color = Color::white();
+    // A mesh given by code (a node of a loaded model); drawn instead of shape/meshFile.
+    std::shared_ptr<const Mesh> modelMesh;
+    // Joint matrices (model space, inverse bind applied) written each frame by the
+    // skinning component on the same object; empty for a static mesh.
+    std::vector<Mat4> skinJoints;
 
     // The mesh to draw, or null when the file cannot be loaded (logged once).
     // Resolved again only when shape or meshFile change.

@@ -26,7 +26,11 @@ void WorldPainter::draw(World& world, Renderer& renderer, Vec2 viewportPixels) {
     Vec3 eye = camera->transform().position();
     auto drawOne = [&](MeshRenderer& mr) {
         if (const Mesh* mesh = mr.mesh()) {
-            renderer.drawMesh(*mesh, mr.transform().localToWorldMatrix(), mr.color);
+            if (mr.skinJoints.empty())
+                renderer.drawMesh(*mesh, mr.transform().localToWorldMatrix(), mr.color);
+            else
+                renderer.drawSkinnedMesh(*mesh, mr.transform().localToWorldMatrix(), mr.color,
+                                         mr.skinJoints.data(), mr.skinJoints.size());
             ++drawn_;
         }
     };
