@@ -163,6 +163,8 @@ struct PhysicsWorld::Impl {
     Engine& engine;
     PhysicsSettings settings;
     PairFilter filter;
+    // The shape of a body without colliders: it moves, but touches nothing.
+    btEmptyShape emptyShape;
     btDefaultCollisionConfiguration config;
     btCollisionDispatcher dispatcher{&config};
     btDbvtBroadphase broadphase;
@@ -351,7 +353,7 @@ struct PhysicsWorld::Impl {
             b.children.push_back(&c);
         }
         if (!b.body) {
-            btRigidBody::btRigidBodyConstructionInfo info(1, nullptr, compound.get());
+            btRigidBody::btRigidBodyConstructionInfo info(1, nullptr, &emptyShape);
             b.body = std::make_unique<btRigidBody>(info);
             b.body->setUserPointer(static_cast<PhysicsRecord*>(&b));
             b.body->setSleepingThresholds(0.1f, 0.1f);
@@ -362,14 +364,14 @@ struct PhysicsWorld::Impl {
             b.body->setInterpolationWorldTransform(b.body->getWorldTransform());
             b.velocity = b.rb->velocity;
             b.angularVelocity = b.rb->angularVelocity;
-            b.body->setLinearVelocity(engine::toBt(b.velocity));
-            b.body->setAngularVelocity(engine::toBt(b.angularVelocity));
+            b.body->setLinearVelocity(engine::toBt(freezeLinear(b.velocity, b.rb->constraints)));
+            b.body->setAngularVelocity(engine::toBt(freezeAngular(b.angularVelocity, b.rb->constraints)));
             b.kinematic = b.rb->isKinematic;
             b.layer = b.rb->gameObject().layer();
             wasIn = true;
-        } else {
-            b.body->setCollisionShape(compound.get());
         }
+        b.body->setCollisionShape(b.children.empty() ? static_cast<btCollisionShape*>(&emptyShape)
+                                                     : compound.get());
         b.compound = std::move(compound);
         float friction = 0.6f, bounciness = 0;
         if (!b.children.empty()) {
@@ -427,6 +429,8 @@ struct PhysicsWorld::Impl {
                                            k & FreezePositionZ ? 0 : 1));
             body.setAngularFactor(btVector3(k & FreezeRotationX ? 0 : 1, k & FreezeRotationY ? 0 : 1,
                                             k & FreezeRotationZ ? 0 : 1));
+            body.setLinearVelocity(engine::toBt(freezeLinear(fromBt(body.getLinearVelocity()), k)));
+            body.setAngularVelocity(engine::toBt(freezeAngular(fromBt(body.getAngularVelocity()), k)));
             body.activate(true);
         }
     }
@@ -788,16 +792,21 @@ struct PhysicsWorld::Impl {
         auto* ra = static_cast<ColliderRec*>(a.record_);
         auto* rb = static_cast<ColliderRec*>(b.record_);
         if (!ra || !rb) return false;
+        if (!ra->trigger || (rb->trigger && rb->serial < ra->serial)) std::swap(ra, rb);
         Contact key{ra, rb, ra->serial, rb->serial};
         return std::binary_search(contacts.begin(), contacts.end(), key);
     }
 
-    void sendTo(GameObject& o, EventKind kind, Collider& other) {
-        if (o.destroyPending()) return;
+    // Every component on `o` hears of `other`; enters and stays stop as soon as a
+    // callback has separated the pair (its exit has been reported then).
+    void sendTo(GameObject& o, EventKind kind, Collider& self, Collider& other) {
+        for (const GameObject* g = &o; g; g = g->parent())
+            if (g->destroyPending()) return; // an object on its way out hears nothing more
         World& w = o.world();
         const auto& list = o.components();
         size_t n = list.size();
         for (size_t i = 0; i < n && i < list.size(); ++i) {
+            if (kind != EventKind::Exit && !stillTouching(self, other)) return;
             Component& c = *list[i];
             switch (kind) {
             case EventKind::Enter:
@@ -816,8 +825,8 @@ struct PhysicsWorld::Impl {
     void send(EventKind kind, Collider& a, Collider& b) {
         // A callback may destroy either object; hold on to their handles.
         Ref<Collider> ra(&a), rb(&b);
-        sendTo(a.gameObject(), kind, b);
-        if (ra && rb) sendTo(b.gameObject(), kind, a);
+        sendTo(a.gameObject(), kind, a, b);
+        if (ra && rb) sendTo(b.gameObject(), kind, b, a);
     }
 
     void deliver() {
