@@ -103,6 +103,10 @@ struct BodyRec : PhysicsRecord {
     std::unique_ptr<btCompoundShape> compound;
     std::unique_ptr<btRigidBody> body;
     std::vector<ColliderRec*> children; // compound child i
+    // A body with one collider uses that collider's shape itself, placed at
+    // `offset` in the object's frame (Bullet's compounds cost much more).
+    bool single = false;
+    btTransform offset = btTransform::getIdentity();
     bool inWorld = false;
     bool dirty = true;     // compound to be built again
     bool massDirty = true; // mass properties to be worked out again
@@ -165,7 +169,7 @@ struct PhysicsWorld::Impl {
     PairFilter filter;
     // The shape of a body without colliders: it moves, but touches nothing.
     btEmptyShape emptyShape;
-    btDefaultCollisionConfiguration config;
+    btDefaultCollisionConfiguration config{poolSizes()};
     btCollisionDispatcher dispatcher{&config};
     btDbvtBroadphase broadphase;
     btSequentialImpulseConstraintSolver solver;
@@ -191,6 +195,15 @@ struct PhysicsWorld::Impl {
     };
     std::vector<Event> events;
     bool delivering = false;
+
+    // Contact manifolds and pair algorithms come from fixed pools, so a busy step
+    // allocates nothing; past the pools Bullet falls back to the heap.
+    static btDefaultCollisionConstructionInfo poolSizes() {
+        btDefaultCollisionConstructionInfo info;
+        info.m_defaultMaxPersistentManifoldPoolSize = 8192;
+        info.m_defaultMaxCollisionAlgorithmPoolSize = 8192;
+        return info;
+    }
 
     explicit Impl(Engine& e) : engine(e) {
         world.setGravity(engine::toBt(settings.gravity));
@@ -252,6 +265,15 @@ struct PhysicsWorld::Impl {
         BodyRec* b = c.owner;
         if (!b || c.childIndex < 0) return;
         int i = c.childIndex;
+        if (b->single && b->body) {
+            // The body stands on this shape; give it nothing to stand on until it is rebuilt.
+            bool wasIn = b->inWorld;
+            removeBody(*b);
+            b->body->setCollisionShape(&emptyShape);
+            b->single = false;
+            if (wasIn) addBody(*b);
+            b->dirty = true;
+        }
         if (b->compound && i < b->compound->getNumChildShapes()) b->compound->removeChildShapeByIndex(i);
         // The compound moves its last child into the gap; so does the list.
         std::swap(b->children[static_cast<size_t>(i)], b->children.back());
@@ -360,8 +382,7 @@ struct PhysicsWorld::Impl {
             b.body->setFlags(b.body->getFlags() | BT_DISABLE_WORLD_GRAVITY);
             b.pos = bp;
             b.rot = br;
-            b.body->setWorldTransform(poseOf(bp, br));
-            b.body->setInterpolationWorldTransform(b.body->getWorldTransform());
+            b.body->setInterpolationWorldTransform(poseOf(bp, br));
             b.velocity = b.rb->velocity;
             b.angularVelocity = b.rb->angularVelocity;
             b.body->setLinearVelocity(engine::toBt(freezeLinear(b.velocity, b.rb->constraints)));
@@ -370,9 +391,18 @@ struct PhysicsWorld::Impl {
             b.layer = b.rb->gameObject().layer();
             wasIn = true;
         }
-        b.body->setCollisionShape(b.children.empty() ? static_cast<btCollisionShape*>(&emptyShape)
-                                                     : compound.get());
+        b.single = b.children.size() == 1;
+        if (b.single) {
+            b.offset = compound->getChildTransform(0);
+            b.body->setCollisionShape(b.children[0]->build.shape.get());
+        } else {
+            b.offset = btTransform::getIdentity();
+            b.body->setCollisionShape(b.children.empty() ? static_cast<btCollisionShape*>(&emptyShape)
+                                                         : compound.get());
+        }
         b.compound = std::move(compound);
+        b.body->setWorldTransform(poseOf(b.pos, b.rot) * b.offset);
+        b.body->setInterpolationWorldTransform(b.body->getWorldTransform());
         float friction = 0.6f, bounciness = 0;
         if (!b.children.empty()) {
             friction = b.children[0]->friction;
@@ -398,7 +428,9 @@ struct PhysicsWorld::Impl {
         } else {
             body.setCollisionFlags(flags);
             btVector3 inertia(0, 0, 0);
-            if (b.compound && b.compound->getNumChildShapes() > 0)
+            if (b.single)
+                b.children[0]->build.shape->calculateLocalInertia(b.mass, inertia);
+            else if (b.compound && b.compound->getNumChildShapes() > 0)
                 b.compound->calculateLocalInertia(b.mass, inertia);
             else
                 inertia = btVector3(1, 1, 1) * (0.1f * b.mass);
@@ -551,7 +583,7 @@ struct PhysicsWorld::Impl {
         if (moved) {
             b.pos = p;
             b.rot = q;
-            body.setWorldTransform(poseOf(p, q));
+            body.setWorldTransform(poseOf(p, q) * b.offset);
             if (!b.kinematic) {
                 // Moved by hand: the body jumps there.
                 body.setInterpolationWorldTransform(body.getWorldTransform());
@@ -568,9 +600,14 @@ struct PhysicsWorld::Impl {
             if (near(lp, c->localPos, PositionTolerance) && near(lq, c->localRot)) continue;
             c->localPos = lp;
             c->localRot = lq;
-            b.compound->updateChildTransform(
-                c->childIndex,
-                poseOf(lp, lq) * btTransform(btQuaternion::getIdentity(), engine::toBt(c->build.offset)));
+            btTransform placed =
+                poseOf(lp, lq) * btTransform(btQuaternion::getIdentity(), engine::toBt(c->build.offset));
+            if (b.single) {
+                b.offset = placed;
+                body.setWorldTransform(poseOf(p, q) * b.offset);
+                world.updateSingleAabb(&body);
+            }
+            b.compound->updateChildTransform(c->childIndex, placed);
             b.massDirty = true;
             body.activate(true);
         }
@@ -611,7 +648,7 @@ struct PhysicsWorld::Impl {
             if (!b.inWorld || b.kinematic || !b.body->isActive()) continue;
             btRigidBody& body = *b.body;
             Rigidbody& rb = *b.rb;
-            const btTransform& w = body.getWorldTransform();
+            const btTransform w = body.getWorldTransform() * b.offset.inverse();
             b.pos = fromBt(w.getOrigin());
             b.rot = fromBtQuat(w.getRotation()).normalized();
             rb.transform().setPositionAndRotation(b.pos, b.rot);
@@ -642,7 +679,9 @@ struct PhysicsWorld::Impl {
     btTransform shapePose(const ColliderRec& c) const {
         if (c.object) return c.object->getWorldTransform();
         if (c.owner && c.owner->body && c.childIndex >= 0)
-            return c.owner->body->getWorldTransform() * c.owner->compound->getChildTransform(c.childIndex);
+            return c.owner->single ? c.owner->body->getWorldTransform()
+                                   : c.owner->body->getWorldTransform() *
+                                         c.owner->compound->getChildTransform(c.childIndex);
         return btTransform::getIdentity();
     }
 
