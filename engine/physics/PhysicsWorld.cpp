@@ -842,11 +842,14 @@ struct PhysicsWorld::Impl {
         for (const GameObject* g = &o; g; g = g->parent())
             if (g->destroyPending()) return; // an object on its way out hears nothing more
         World& w = o.world();
-        const auto& list = o.components();
-        size_t n = list.size();
-        for (size_t i = 0; i < n && i < list.size(); ++i) {
+        // A callback may destroy the object or either collider on the spot.
+        Ref<GameObject> alive(&o);
+        Ref<Collider> selfAlive(&self), otherAlive(&other);
+        size_t n = o.components().size();
+        for (size_t i = 0; i < n; ++i) {
+            if (!alive || !selfAlive || !otherAlive || i >= o.components().size()) return;
             if (kind != EventKind::Exit && !stillTouching(self, other)) return;
-            Component& c = *list[i];
+            Component& c = *o.components()[i];
             switch (kind) {
             case EventKind::Enter:
                 w.guarded(c, "onTriggerEnter", [&] { c.onTriggerEnter(other); });

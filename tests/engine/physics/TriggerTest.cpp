@@ -202,4 +202,18 @@ TEST_F(TriggerTest, CallbackThatDisablesTheOtherColliderGetsOneExit) {
               (std::vector<std::string>{"Volume.enter:Ball", "Volume.exit:Ball", "Ball.exit:Volume"}));
 }
 
+TEST_F(TriggerTest, CallbackThatDestroysItsOwnObjectAtOnce) {
+    scene();
+    struct SelfDestruct : Component {
+        void onTriggerEnter(Collider&) override { world().destroyImmediate(&gameObject()); }
+    };
+    volume->addComponent<SelfDestruct>();
+    probe(volume); // after the destroyer: never reached
+    moveBall(0);
+    steps(3);
+    // The volume's first probe heard the enter; the ball hears only the volume leave.
+    EXPECT_EQ(journal, (std::vector<std::string>{"Volume.enter:Ball", "Ball.exit:Volume"}));
+    EXPECT_EQ(physics.colliderCount(), 1u);
+}
+
 } // namespace
