@@ -6,6 +6,7 @@
 #include "engine/ads/MediationNetwork.h"
 #include "engine/ads/PlacementNetwork.h"
 #include "engine/ads/VideoNetwork.h"
+#include "engine/content/AssetCache.h"
 #include "engine/core/Engine.h"
 #include "engine/core/World.h"
 
@@ -48,6 +49,11 @@ AdNetworks::AdNetworks(Engine& engine)
     // Made before this facility, so it is destroyed after it (the engine frees its
     // facilities in reverse order, when the world and the facility table are gone).
     stage_ = &engine_.get<AdStage>();
+    if (auto* assets = engine_.find<AssetCache>(); assets && !assets->root().empty()) {
+        std::filesystem::path file = assets->root() / "settings" / "ad_networks.json";
+        std::string error;
+        if (std::filesystem::exists(file) && !loadSettings(file, error)) engine_.log().error(error);
+    }
     std::weak_ptr<bool> alive = alive_;
     engine_.world().addFrameEndHook([this, alive] {
         if (auto a = alive.lock(); a && *a) frame();
@@ -101,8 +107,16 @@ void AdNetworks::frame() {
                                        [&](const Pending& p) { return p.due > now; });
     std::move(split, pending_.end(), std::back_inserter(due));
     pending_.erase(split, pending_.end());
-    for (Pending& p : due)
-        p.fn();
+    // An ad problem never interrupts the game: a failing result is logged.
+    for (Pending& p : due) {
+        try {
+            p.fn();
+        } catch (const std::exception& e) {
+            engine_.log().error(std::string("ad result failed: ") + e.what());
+        } catch (...) {
+            engine_.log().error("ad result failed");
+        }
+    }
 }
 
 void AdNetworks::bannerShown(SimulatedBanner* banner) {
