@@ -26,7 +26,9 @@ void GoogleAnalytics::registerType(engine::TypeRegistry& r) {
 
 void GoogleAnalytics::awake() {
     if (instance && instance.get() != this) {
-        world().destroyImmediate(&gameObject());
+        // Switched off at once (it never starts) and removed at the end of the frame.
+        gameObject().setActive(false);
+        world().destroy(&gameObject());
         return;
     }
     world().keepAcrossLoads(&gameObject());

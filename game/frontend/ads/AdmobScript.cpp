@@ -25,7 +25,9 @@ void AdmobScript::registerType(engine::TypeRegistry& r) {
 
 void AdmobScript::awake() {
     if (instance && instance.get() != this) {
-        world().destroyImmediate(&gameObject());
+        // Switched off at once (it never starts) and removed at the end of the frame.
+        gameObject().setActive(false);
+        world().destroy(&gameObject());
         return;
     }
     instance = this;
