@@ -7,8 +7,11 @@
 #include "game/core/GameManager.h"
 #include "game/core/SaveManager.h"
 #include "game/frontend/BundleIdList.h"
+#include "game/frontend/GoAwayAtEscapeKey.h"
 #include "game/frontend/GoogleAnalytics.h"
 #include "game/frontend/MainMenu.h"
+#include "game/frontend/MainMenuIH.h"
+#include "game/frontend/Splash.h"
 #include "game/frontend/ads/AdViewTest.h"
 #include "game/frontend/ads/Adds.h"
 #include "game/frontend/ads/AdmobScript.h"
@@ -16,6 +19,7 @@
 #include "game/frontend/ads/InterstitialAdTest.h"
 #include "game/frontend/ads/VideoAdController.h"
 #include "game/frontend/internetChecker.h"
+#include "game/frontend/load.h"
 #include "game/levels/Activity.h"
 #include "game/levels/ActivityManager.h"
 #include "game/levels/LevelLockUnlock.h"
@@ -31,6 +35,10 @@ namespace game {
 void registerGameTypes(engine::TypeRegistry& registry) {
     registerToolkitTypes(registry);
     MainMenu::registerType(registry);
+    Splash::registerType(registry);
+    MainMenuIH::registerType(registry);
+    GoAwayAtEscapeKey::registerType(registry);
+    load::registerType(registry);
     Adds::registerType(registry);
     AdmobScript::registerType(registry);
     InterstitialAdTest::registerType(registry);
