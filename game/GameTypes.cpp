@@ -17,6 +17,8 @@
 #include "game/frontend/ads/AdmobScript.h"
 #include "game/frontend/ads/BigImageController.h"
 #include "game/frontend/ads/InterstitialAdTest.h"
+#include "game/frontend/ads/ShowGameAds.h"
+#include "game/frontend/ads/ShowIndieAds.h"
 #include "game/frontend/ads/VideoAdController.h"
 #include "game/frontend/internetChecker.h"
 #include "game/frontend/load.h"
@@ -48,6 +50,8 @@ void registerGameTypes(engine::TypeRegistry& registry) {
     GoogleAnalytics::registerType(registry);
     internetChecker::registerType(registry);
     BundleIdList::registerType(registry);
+    ShowIndieAds::registerType(registry);
+    ShowGameAds::registerType(registry);
     ControllerInputManager::registerType(registry);
     GroundMechanics::registerType(registry);
     GameManager::registerType(registry);

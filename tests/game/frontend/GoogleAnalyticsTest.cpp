@@ -6,9 +6,9 @@
 #include "engine/store/KeyValueStore.h"
 #include "game/core/Keys.h"
 #include "game/frontend/ads/AddIds.h"
+#include "tests/support/LocalHttpServer.h"
 
 #include <gtest/gtest.h>
-#include <httplib.h>
 
 #include <chrono>
 #include <mutex>
@@ -16,38 +16,6 @@
 
 namespace game {
 namespace {
-
-// Receives the hits on a loopback port.
-class Collector {
-public:
-    Collector() {
-        server_.Get("/collect", [this](const httplib::Request& req, httplib::Response& res) {
-            std::lock_guard lock(mutex_);
-            hits_.push_back(req);
-            res.set_content("", "image/gif");
-        });
-        port_ = server_.bind_to_any_port("127.0.0.1");
-        thread_ = std::thread([this] { server_.listen_after_bind(); });
-        while (!server_.is_running())
-            std::this_thread::sleep_for(std::chrono::milliseconds(1));
-    }
-    ~Collector() {
-        server_.stop();
-        thread_.join();
-    }
-    std::string endpoint() const { return "http://127.0.0.1:" + std::to_string(port_); }
-    std::vector<httplib::Request> hits() {
-        std::lock_guard lock(mutex_);
-        return hits_;
-    }
-
-private:
-    httplib::Server server_;
-    int port_ = 0;
-    std::thread thread_;
-    std::mutex mutex_;
-    std::vector<httplib::Request> hits_;
-};
 
 class AnalyticsTest : public ::testing::Test {
 protected:
@@ -73,7 +41,7 @@ protected:
         return collector.hits().size() >= n;
     }
 
-    Collector collector;
+    test_support::LocalHttpServer collector;
     engine::Engine engine;
     engine::World& world = engine.world();
 };
