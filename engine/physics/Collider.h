@@ -45,6 +45,7 @@ public:
 
 private:
     friend class PhysicsWorld;
+    friend class TriggerContacts;
     PhysicsRecord* record_ = nullptr;
 };
 

@@ -6,8 +6,10 @@
 #include "engine/core/World.h"
 #include "engine/math/Quat.h"
 #include "engine/physics/Collider.h"
+#include "engine/physics/PhysicsRecords.h"
 #include "engine/physics/Rigidbody.h"
 #include "engine/physics/ShapeBuild.h"
+#include "engine/physics/TriggerContacts.h"
 
 #include <BulletCollision/CollisionDispatch/btGhostObject.h>
 #include <BulletCollision/NarrowPhaseCollision/btRaycastCallback.h>
@@ -19,23 +21,7 @@
 
 namespace engine {
 
-// Both kinds of record are reached from their component and from the Bullet
-// object's user pointer.
-struct PhysicsRecord {
-    virtual ~PhysicsRecord() = default;
-};
-
 namespace {
-
-// Bits of a Bullet object's user index, read by the pair filter and the queries.
-enum ObjectKind : int {
-    KindStatic = 0,
-    KindDynamic = 1 << 0,
-    KindKinematic = 1 << 1,
-    KindTrigger = 1 << 2,
-    KindMoving = 1 << 3, // a body, or a trigger that moves with one
-    KindBody = 1 << 4,
-};
 
 constexpr float PositionTolerance = 1e-5f;
 constexpr float RotationTolerance = 1e-5f;
@@ -67,62 +53,6 @@ btTransform poseOf(Vec3 p, Quat q) {
 int32_t bit(int layer) {
     return static_cast<int32_t>(1u << (layer & 31));
 }
-
-} // namespace
-
-struct BodyRec;
-
-struct ColliderRec : PhysicsRecord {
-    Collider* collider = nullptr;
-    uint64_t serial = 0;
-    BodyRec* owner = nullptr;
-    uint64_t ancestry = 0;
-    ShapeBuild build;
-    bool hasShape = false;
-    Collider::ShapeKey key;
-    Vec3 scale{1, 1, 1};
-    bool trigger = false;
-    int layer = 0;
-    float friction = 0, bounciness = 0;
-    // The collider's own Bullet object: a static collider or a trigger.
-    std::unique_ptr<btCollisionObject> object;
-    bool dirty = true;
-    Vec3 pos;
-    Quat rot;
-    // Place in the owner's compound, and the pose of its object in the body's frame.
-    int childIndex = -1;
-    Vec3 localPos;
-    Quat localRot;
-    bool warned = false;
-    size_t index = 0;
-};
-
-struct BodyRec : PhysicsRecord {
-    Rigidbody* rb = nullptr;
-    uint64_t serial = 0;
-    std::unique_ptr<btCompoundShape> compound;
-    std::unique_ptr<btRigidBody> body;
-    std::vector<ColliderRec*> children; // compound child i
-    // A body with one collider uses that collider's shape itself, placed at
-    // `offset` in the object's frame (Bullet's compounds cost much more).
-    bool single = false;
-    btTransform offset = btTransform::getIdentity();
-    bool inWorld = false;
-    bool dirty = true;     // compound to be built again
-    bool massDirty = true; // mass properties to be worked out again
-    bool kinematic = false;
-    float mass = 1;
-    bool gravity = true;
-    int32_t constraints = 0;
-    float drag = -1, angularDrag = -1, dampingStep = 0;
-    int layer = 0;
-    Vec3 pos;
-    Quat rot;
-    Vec3 velocity, angularVelocity; // as last given to Bullet or written back
-    size_t index = 0;
-};
-
-namespace {
 
 // Keeps pairs out of the broadphase that can neither collide nor report: layers
 // that do not collide, nothing moving on either side, two static or kinematic
@@ -180,21 +110,7 @@ struct PhysicsWorld::Impl {
     uint64_t nextSerial = 1;
     bool topologyDirty = true;
 
-    struct Contact {
-        ColliderRec* a; // the trigger (the lower serial when both are)
-        ColliderRec* b;
-        uint64_t sa, sb;
-        bool operator<(const Contact& o) const { return sa != o.sa ? sa < o.sa : sb < o.sb; }
-        bool operator==(const Contact& o) const { return sa == o.sa && sb == o.sb; }
-    };
-    std::vector<Contact> contacts, next;
-    enum class EventKind { Enter, Stay, Exit };
-    struct Event {
-        EventKind kind;
-        Ref<Collider> a, b;
-    };
-    std::vector<Event> events;
-    bool delivering = false;
+    TriggerContacts triggers;
 
     // Contact manifolds and pair algorithms come from fixed pools, so a busy step
     // allocates nothing; past the pools Bullet falls back to the heap.
@@ -210,9 +126,6 @@ struct PhysicsWorld::Impl {
         broadphase.getOverlappingPairCache()->setOverlapFilterCallback(&filter);
         // Static colliders are refreshed when they move; only active bodies each step.
         world.setForceUpdateAllAabbs(false);
-        contacts.reserve(256);
-        next.reserve(256);
-        events.reserve(256);
     }
 
     ~Impl() {
@@ -660,22 +573,6 @@ struct PhysicsWorld::Impl {
 
     // ------------------------------------------------------------ lookups
 
-    // The collider of a Bullet object; for a body, of its compound child `child`.
-    static ColliderRec* colliderOf(const btCollisionObject* o, int child) {
-        auto* r = static_cast<PhysicsRecord*>(o->getUserPointer());
-        if (!r) return nullptr;
-        if (!(o->getUserIndex() & KindBody)) return static_cast<ColliderRec*>(r);
-        auto* b = static_cast<BodyRec*>(r);
-        if (b->children.empty()) return nullptr;
-        if (child >= 0 && static_cast<size_t>(child) < b->children.size())
-            return b->children[static_cast<size_t>(child)];
-        if (b->children.size() == 1) return b->children[0];
-        // A triangle mesh child reports its triangle, not its place: take the first mesh.
-        for (ColliderRec* c : b->children)
-            if (c->build.concave) return c;
-        return b->children[0];
-    }
-
     btTransform shapePose(const ColliderRec& c) const {
         if (c.object) return c.object->getWorldTransform();
         if (c.owner && c.owner->body && c.childIndex >= 0)
@@ -746,7 +643,7 @@ struct PhysicsWorld::Impl {
             return triggers || !(o->getUserIndex() & KindTrigger);
         }
         btScalar addSingleResult(btCollisionWorld::LocalRayResult& r, bool normalInWorldSpace) override {
-            ColliderRec* c = Impl::colliderOf(r.m_collisionObject, Impl::childOf(r.m_localShapeInfo));
+            ColliderRec* c = colliderOf(r.m_collisionObject, Impl::childOf(r.m_localShapeInfo));
             if (!c || impl->contains(*c, m_rayFromWorld)) return m_closestHitFraction;
             hitCollider = c;
             return ClosestRayResultCallback::addSingleResult(r, normalInWorldSpace);
@@ -768,7 +665,7 @@ struct PhysicsWorld::Impl {
             return triggers || !(o->getUserIndex() & KindTrigger);
         }
         btScalar addSingleResult(btCollisionWorld::LocalConvexResult& r, bool normalInWorldSpace) override {
-            ColliderRec* c = Impl::colliderOf(r.m_hitCollisionObject, Impl::childOf(r.m_localShapeInfo));
+            ColliderRec* c = colliderOf(r.m_hitCollisionObject, Impl::childOf(r.m_localShapeInfo));
             // What the ball already touches where it starts is not in its way.
             if (!c || r.m_hitFraction <= 0 || impl->contains(*c, m_convexFromWorld))
                 return m_closestHitFraction;
@@ -777,138 +674,11 @@ struct PhysicsWorld::Impl {
         }
     };
 
-    // ------------------------------------------------------------ triggers
-
-    void findContacts() {
-        next.clear();
-        int n = dispatcher.getNumManifolds();
-        for (int i = 0; i < n; ++i) {
-            const btPersistentManifold* m = dispatcher.getManifoldByIndexInternal(i);
-            const btCollisionObject* o0 = m->getBody0();
-            const btCollisionObject* o1 = m->getBody1();
-            if (!((o0->getUserIndex() | o1->getUserIndex()) & KindTrigger)) continue;
-            const btManifoldPoint* touching = nullptr;
-            for (int k = 0; k < m->getNumContacts(); ++k)
-                if (m->getContactPoint(k).getDistance() <= 0) {
-                    touching = &m->getContactPoint(k);
-                    break;
-                }
-            if (!touching) continue;
-            ColliderRec* c0 = colliderOf(o0, touching->m_index0);
-            ColliderRec* c1 = colliderOf(o1, touching->m_index1);
-            if (!c0 || !c1 || c0 == c1) continue;
-            if (!c0->trigger || (c1->trigger && c1->serial < c0->serial)) std::swap(c0, c1);
-            next.push_back({c0, c1, c0->serial, c1->serial});
-        }
-        std::sort(next.begin(), next.end());
-        next.erase(std::unique(next.begin(), next.end()), next.end());
-    }
-
-    void diffContacts() {
-        events.clear();
-        // Exits first, so an object moving from one volume into the next leaves before it enters.
-        auto o = contacts.begin(), n = next.begin();
-        while (o != contacts.end() || n != next.end()) {
-            if (n == next.end() || (o != contacts.end() && *o < *n)) {
-                events.push_back({EventKind::Exit, o->a->collider, o->b->collider});
-                ++o;
-            } else if (o == contacts.end() || *n < *o) {
-                ++n;
-            } else {
-                ++o, ++n;
-            }
-        }
-        for (auto& c : next)
-            if (!std::binary_search(contacts.begin(), contacts.end(), c))
-                events.push_back({EventKind::Enter, c.a->collider, c.b->collider});
-        for (auto& c : next)
-            if (std::binary_search(contacts.begin(), contacts.end(), c))
-                events.push_back({EventKind::Stay, c.a->collider, c.b->collider});
-        contacts.swap(next);
-    }
-
-    bool stillTouching(const Collider& a, const Collider& b) const {
-        auto* ra = static_cast<ColliderRec*>(a.record_);
-        auto* rb = static_cast<ColliderRec*>(b.record_);
-        if (!ra || !rb) return false;
-        if (!ra->trigger || (rb->trigger && rb->serial < ra->serial)) std::swap(ra, rb);
-        Contact key{ra, rb, ra->serial, rb->serial};
-        return std::binary_search(contacts.begin(), contacts.end(), key);
-    }
-
-    // Every component on `o` hears of `other`; enters and stays stop as soon as a
-    // callback has separated the pair (its exit has been reported then).
-    void sendTo(GameObject& o, EventKind kind, Collider& self, Collider& other) {
-        for (const GameObject* g = &o; g; g = g->parent())
-            if (g->destroyPending()) return; // an object on its way out hears nothing more
-        World& w = o.world();
-        // A callback may destroy the object or either collider on the spot.
-        Ref<GameObject> alive(&o);
-        Ref<Collider> selfAlive(&self), otherAlive(&other);
-        size_t n = o.components().size();
-        for (size_t i = 0; i < n; ++i) {
-            if (!alive || !selfAlive || !otherAlive || i >= o.components().size()) return;
-            if (kind != EventKind::Exit && !stillTouching(self, other)) return;
-            Component& c = *o.components()[i];
-            switch (kind) {
-            case EventKind::Enter:
-                w.guarded(c, "onTriggerEnter", [&] { c.onTriggerEnter(other); });
-                break;
-            case EventKind::Stay:
-                w.guarded(c, "onTriggerStay", [&] { c.onTriggerStay(other); });
-                break;
-            case EventKind::Exit:
-                w.guarded(c, "onTriggerExit", [&] { c.onTriggerExit(other); });
-                break;
-            }
-        }
-    }
-
-    void send(EventKind kind, Collider& a, Collider& b) {
-        // A callback may destroy either object; hold on to their handles.
-        Ref<Collider> ra(&a), rb(&b);
-        sendTo(a.gameObject(), kind, a, b);
-        if (ra && rb) sendTo(b.gameObject(), kind, b, a);
-    }
-
-    void deliver() {
-        delivering = true;
-        for (size_t i = 0; i < events.size(); ++i) {
-            Event& e = events[i];
-            Collider* a = e.a.get();
-            Collider* b = e.b.get();
-            if (!a || !b) continue;
-            // Enters and stays of a pair that a callback has since separated are dropped;
-            // its exit was reported when it separated.
-            if (e.kind != EventKind::Exit && !stillTouching(*a, *b)) continue;
-            send(e.kind, *a, *b);
-        }
-        events.clear();
-        delivering = false;
-    }
-
-    // Reports and forgets every contact of `c`, which is leaving.
-    void exitAll(ColliderRec& c) {
-        std::vector<std::pair<Ref<Collider>, Ref<Collider>>> gone;
-        auto keep = contacts.begin();
-        for (auto it = contacts.begin(); it != contacts.end(); ++it) {
-            if (it->a == &c || it->b == &c)
-                gone.emplace_back(it->a->collider, it->b->collider);
-            else
-                *keep++ = *it;
-        }
-        contacts.erase(keep, contacts.end());
-        for (auto& [a, b] : gone)
-            if (a && b) send(EventKind::Exit, *a, *b);
-    }
-
     void step(float dt) {
         sync(dt);
         if (dt > 0) world.stepSimulation(dt, 0);
         writeBack();
-        findContacts();
-        diffContacts();
-        deliver();
+        triggers.update(dispatcher);
     }
 };
 
@@ -1055,7 +825,7 @@ void PhysicsWorld::remove(Collider& collider) {
     }
     m.colliders.pop_back();
     m.topologyDirty = true;
-    m.exitAll(*rec);
+    m.triggers.exitAll(*rec);
 }
 
 bool PhysicsWorld::isSleeping(const Rigidbody& body) const {
