@@ -199,8 +199,10 @@ bool FrameLoop::frame() {
         window_->present();
         pace();
     }
+    Device& device = engine_->get<Device>();
+    device.reapOpeners();
     // The game may ask to close (a quit button).
-    if (engine_->get<Device>().quitRequested()) quit_ = true;
+    if (device.quitRequested()) quit_ = true;
     return !quit_;
 }
 

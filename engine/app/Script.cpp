@@ -3,7 +3,10 @@
 #include "engine/input/Input.h"
 
 #include <charconv>
+#include <cerrno>
 #include <cmath>
+#include <cstdio>
+#include <cstring>
 #include <fstream>
 #include <limits>
 #include <sstream>
@@ -173,21 +176,45 @@ Script Script::parse(std::string_view text, std::string fileName) {
 }
 
 Script Script::load(const std::filesystem::path& file) {
-    std::ifstream in(file, std::ios::binary);
-    if (!in) {
+    auto unreadable = [&](const std::string& why) {
         Script script;
         script.fileName_ = file.string();
-        script.errors_.push_back({0, "cannot read the script file"});
+        script.errors_.push_back({0, "cannot read the script file (" + why + ")"});
         return script;
-    }
+    };
+    std::error_code ec;
+    auto status = std::filesystem::status(file, ec);
+    if (ec || !std::filesystem::exists(status)) return unreadable(ec ? ec.message() : "no such file");
+    // A directory opens as a stream on Linux and then reads as empty.
+    if (std::filesystem::is_directory(status)) return unreadable("it is a directory");
+    std::ifstream in(file, std::ios::binary);
+    if (!in) return unreadable(std::strerror(errno));
     std::ostringstream text;
     text << in.rdbuf();
-    return parse(text.str(), file.string());
+    if (in.bad()) return unreadable("read error");
+    Script script = parse(text.str(), file.string());
+    if (script.ok() && script.commands().empty())
+        script.errors_.push_back({0, "the script holds no command"});
+    return script;
 }
 
 std::string Script::describe(const Error& error) const {
-    return "script " + fileName_ + (error.line > 0 ? ":" + std::to_string(error.line) : std::string()) +
-           ": " + error.message;
+    // Words from the file and log text come back in messages: control bytes are shown escaped so a
+    // terminal or a test log reads one plain line.
+    std::string text = "script " + fileName_ +
+                       (error.line > 0 ? ":" + std::to_string(error.line) : std::string()) + ": " + error.message;
+    std::string out;
+    for (char c : text) {
+        auto byte = static_cast<unsigned char>(c);
+        if (byte < 0x20 || byte == 0x7f) {
+            char escaped[8];
+            std::snprintf(escaped, sizeof escaped, "\\x%02x", byte);
+            out += escaped;
+        } else {
+            out += c;
+        }
+    }
+    return out;
 }
 
 void Script::parseLine(std::string_view line, int number) {
