@@ -194,6 +194,8 @@ bool FrameLoop::frame() {
     in.beginFrame();
     world.step(dt);
     in.endFrame();
+    // What the frame changed in the store reaches the file together, or not at all.
+    if (auto* store = engine_->find<KeyValueStore>()) store->commit();
     if (window_) {
         draw();
         window_->present();

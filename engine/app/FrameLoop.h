@@ -43,8 +43,8 @@ struct FrameLoopOptions {
 // without a window. Both the interactive game and the script runner drive it.
 //
 // One frame: window events into Input (window mode), Input::beginFrame, World::step,
-// Input::endFrame, then drawing (3D through the world painter, then the UI) and
-// presenting, paced to Time::targetFrameRate.
+// Input::endFrame, the store's commit of the frame's changes, then drawing (3D through
+// the world painter, then the UI) and presenting, paced to Time::targetFrameRate.
 class FrameLoop {
 public:
     // Clears the frame and draws the 3D world, before the UI is drawn over it.

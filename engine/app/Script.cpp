@@ -2,8 +2,8 @@
 
 #include "engine/input/Input.h"
 
-#include <charconv>
 #include <cerrno>
+#include <charconv>
 #include <cmath>
 #include <cstdio>
 #include <cstring>
@@ -184,7 +184,8 @@ Script Script::load(const std::filesystem::path& file) {
     };
     std::error_code ec;
     auto status = std::filesystem::status(file, ec);
-    if (ec || !std::filesystem::exists(status)) return unreadable(ec ? ec.message() : "no such file");
+    if (!std::filesystem::exists(status)) return unreadable("no such file");
+    if (ec) return unreadable(ec.message());
     // A directory opens as a stream on Linux and then reads as empty.
     if (std::filesystem::is_directory(status)) return unreadable("it is a directory");
     std::ifstream in(file, std::ios::binary);
@@ -202,7 +203,8 @@ std::string Script::describe(const Error& error) const {
     // Words from the file and log text come back in messages: control bytes are shown escaped so a
     // terminal or a test log reads one plain line.
     std::string text = "script " + fileName_ +
-                       (error.line > 0 ? ":" + std::to_string(error.line) : std::string()) + ": " + error.message;
+                       (error.line > 0 ? ":" + std::to_string(error.line) : std::string()) + ": " +
+                       error.message;
     std::string out;
     for (char c : text) {
         auto byte = static_cast<unsigned char>(c);

@@ -24,8 +24,9 @@ protected:
         device.setLaunchAddresses(true);
     }
     void opener(const std::string& behaviour) {
-        fs::path file = dir.write("xdg-open", "#!/bin/sh\necho \"$1\" > \"" + (dir.path() / "opened").string() +
-                                                  "\"\n" + behaviour + "\n");
+        fs::path file =
+            dir.write("xdg-open", "#!/bin/sh\necho \"$1\" > \"" + (dir.path() / "opened").string() + "\"\n" +
+                                      behaviour + "\n");
         fs::permissions(file, fs::perms::owner_all);
     }
     // Reaps until no opener is left, for at most ten seconds.
