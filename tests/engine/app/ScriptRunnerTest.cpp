@@ -106,6 +106,25 @@ expect active Ground
     EXPECT_EQ(loop->engine().world().scenes().activeScene().name, "Level One");
 }
 
+TEST_F(ScriptRunnerTest, LogExpectationsReachBackToTheMarkBeyondTheLogHistory) {
+    ASSERT_TRUE(started);
+    std::string filler;
+    for (size_t i = 0; i <= Log::HistoryLines; ++i)
+        filler += "log \"filler " + std::to_string(i) + "\"\n";
+    EXPECT_EQ(play("log \"early bird\"\n" + filler + "expect log \"early bird\"\nexpect log \"filler 0\"\n"),
+              0)
+        << err.str();
+    EXPECT_FALSE(log().contains("early bird")) << "the history itself stays bounded";
+
+    EXPECT_EQ(play("log \"early bird\"\n" + filler + "mark\nexpect no-log \"early bird\"\n"), 0) << err.str();
+    EXPECT_EQ(play("log \"early bird\"\nmark\nlog \"early bird again\"\nexpect log \"bird again\"\n"
+                   "expect no-log \"never said\"\nmark\nexpect log \"early\""),
+              1);
+    EXPECT_NE(err.str().find("t.script:7: expected log \"early\" since the mark on line 6"),
+              std::string::npos)
+        << err.str();
+}
+
 TEST_F(ScriptRunnerTest, WaitsCountFramesAndGameSeconds) {
     ASSERT_TRUE(started);
     const Time& time = loop->engine().world().time();
