@@ -1,7 +1,7 @@
-// A long headless run of the gameplay scene that logs and plays on every frame the way a busy
-// level (or a designer's broken reference) does, reporting resident memory after the warm-up
-// and at the end. Memory must stay flat: the log, the repeat counts and the silent audio
-// record are bounded.
+// A long headless run of the gameplay scene, reloaded every ten seconds of game time, that logs
+// and plays on every frame the way a busy level (or a designer's broken reference) does,
+// reporting resident memory after the warm-up and at the end. Memory must stay flat: the log, the repeat
+// counts and the silent audio record are bounded.
 #include "engine/app/FrameLoop.h"
 #include "engine/audio/Audio.h"
 #include "engine/audio/AudioClip.h"
@@ -59,6 +59,10 @@ void BM_HeadlessSoak(benchmark::State& state) {
             engine.log().error("Soak: a reference the level needs is not set");
             audio.play(click);
             loop.frame();
+            // A level is replayed every ten seconds: the scene is torn down and loaded again.
+            if (frame % 600 == 599) {
+                if (!loop.loadScene("GamePlay", error)) state.SkipWithError(error.c_str());
+            }
         }
         end = residentMiB();
     }

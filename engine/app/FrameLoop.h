@@ -3,6 +3,7 @@
 #include "engine/render/Window.h"
 
 #include <chrono>
+#include <csignal>
 #include <filesystem>
 #include <functional>
 #include <memory>
@@ -73,7 +74,9 @@ public:
     Renderer* renderer() { return renderer_.get(); }
     const FrameLoopOptions& options() const { return options_; }
 
-    // Plays one frame. False once the window has been asked to close.
+    // Plays one frame. False once the window has been asked to close, the game has
+    // asked to quit, or SIGINT or SIGTERM arrived (from start() on; a second one while
+    // a frame is still running ends the process at once).
     bool frame();
     // Plays frames until the window closes, or `frames` frames when it is >= 0.
     // Returns the number of frames played.
@@ -93,6 +96,7 @@ public:
     void setWorldDraw(WorldDraw draw) { worldDraw_ = std::move(draw); }
 
 private:
+    void installStopSignals();
     bool openStore(std::string& error);
     bool installContent(std::string& error);
     bool openWindow(std::string& error);
@@ -108,6 +112,9 @@ private:
     WorldDraw worldDraw_;
     std::optional<float> fixedFrameTime_;
     bool quit_ = false;
+    bool signalsInstalled_ = false;
+    struct sigaction previousInt_ {};
+    struct sigaction previousTerm_ {};
     using Clock = std::chrono::steady_clock;
     std::optional<Clock::time_point> lastFrame_;
 };

@@ -180,7 +180,8 @@ GameObject* ScriptRunner::resolve(const std::string& target, std::string& failur
 
 bool ScriptRunner::playFrame(std::string& failure) {
     if (loop_.frame()) return true;
-    failure = "expected the window to stay open but saw it closed";
+    failure =
+        "expected the game to keep running but saw it quit (window closed, quit asked or a stop signal)";
     return false;
 }
 

@@ -9,6 +9,7 @@
 #include <gtest/gtest.h>
 
 #include <array>
+#include <csignal>
 #include <sstream>
 
 namespace engine {
@@ -291,6 +292,35 @@ TEST(FrameLoopTest, StartsInTheNamedSceneAndFreshErasesOnlyTheStore) {
         EXPECT_EQ(loop.engine().find<KeyValueStore>()->file().parent_path(), data.path());
     }
     EXPECT_TRUE(std::filesystem::exists(data.path() / "keep.txt"));
+}
+
+TEST(FrameLoopTest, AStopSignalEndsThePlayAtTheEndOfTheFrame) {
+    ScratchDir content, data;
+    app_test::writeSampleContent(content);
+    struct sigaction before {};
+    sigaction(SIGTERM, nullptr, &before);
+    for (int signal : {SIGTERM, SIGINT}) {
+        SCOPED_TRACE(signal);
+        FrameLoop loop(app_test::sampleOptions(content, data));
+        std::string error;
+        ASSERT_TRUE(loop.start(error)) << error;
+        EXPECT_TRUE(loop.frame());
+        const long frames = loop.engine().world().time().frameCount;
+        std::raise(signal);
+        EXPECT_FALSE(loop.frame());
+        EXPECT_EQ(loop.engine().world().time().frameCount, frames + 1) << "the frame is played to its end";
+        EXPECT_FALSE(loop.frame());
+        EXPECT_TRUE(
+            loop.engine().log().contains(signal == SIGINT ? "quitting on SIGINT" : "quitting on SIGTERM"));
+
+        std::ostringstream out, err;
+        ScriptRunner stopped(loop, out, err);
+        EXPECT_EQ(stopped.run(Script::parse("wait 1 frame", "t.script")), 1);
+        EXPECT_NE(err.str().find("saw it quit"), std::string::npos) << err.str();
+    }
+    struct sigaction after {};
+    sigaction(SIGTERM, nullptr, &after);
+    EXPECT_EQ(after.sa_handler, before.sa_handler) << "the handler in place before is put back";
 }
 
 TEST(FrameLoopTest, InputDownLastsOneFramePlayedByTheLoop) {
