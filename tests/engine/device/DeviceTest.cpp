@@ -9,6 +9,7 @@
 #include <chrono>
 #include <filesystem>
 #include <fstream>
+#include <string>
 #include <thread>
 
 namespace engine {
@@ -51,14 +52,17 @@ protected:
 };
 
 TEST_F(DeviceTest, AnOpenerThatKeepsRunningDoesNotHoldTheGame) {
-    opener("sleep 30");
-    auto before = std::chrono::steady_clock::now();
+    // The opener runs until the game goes on after openAddress; had it been waited for, it would
+    // have given up after ten seconds and exited with 7 instead.
+    const std::string go = (dir.path() / "go").string();
+    opener("for i in $(seq 1000); do [ -e \"" + go + "\" ] && exit 0; sleep 0.01; done; exit 7");
     EXPECT_TRUE(device.openAddress("https://example.org/a?b=c&d"));
-    device.reapOpeners();
-    EXPECT_LT(std::chrono::steady_clock::now() - before, std::chrono::seconds(10));
     EXPECT_EQ(device.runningOpeners(), 1u);
-    for (int i = 0; i < 500 && opened().empty(); ++i)
-        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    device.reapOpeners();
+    EXPECT_EQ(device.runningOpeners(), 1u) << "still running, and not waited for";
+    std::ofstream(dir.path() / "go") << "";
+    ASSERT_TRUE(reapAll());
+    EXPECT_TRUE(engine.log().lines().empty()) << engine.log().lines().front().text;
     // One argument, exactly as given: no shell saw the '&'.
     EXPECT_EQ(opened(), "https://example.org/a?b=c&d");
 }
