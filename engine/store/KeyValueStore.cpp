@@ -169,7 +169,9 @@ void KeyValueStore::StmtFinalizer::operator()(sqlite3_stmt* stmt) const {
 KeyValueStore::KeyValueStore(fs::path file, Log& log) : file_(std::move(file)), log_(&log) {}
 
 KeyValueStore::~KeyValueStore() {
-    commit();
+    if (!db_) return;
+    if (std::string failure = flush(true); !failure.empty())
+        log_->error("Progress store " + file_.string() + ": could not save (" + failure + ")");
 }
 
 fs::path KeyValueStore::defaultDataDir() {
@@ -461,7 +463,7 @@ void KeyValueStore::deleteAll() {
 
 void KeyValueStore::commit() {
     if (!db_) return;
-    std::string failure = flush();
+    std::string failure = flush(false);
     if (failure.empty()) {
         failureReported_ = false;
         return;
@@ -475,7 +477,7 @@ void KeyValueStore::commit() {
 
 void KeyValueStore::save() {
     if (!db_) return;
-    if (std::string failure = flush(); !failure.empty()) {
+    if (std::string failure = flush(true); !failure.empty()) {
         log_->error("Progress store " + file_.string() + ": could not save (" + failure + ")");
         return;
     }
@@ -504,9 +506,12 @@ bool KeyValueStore::step(sqlite3_stmt* stmt) {
     return rc == SQLITE_DONE;
 }
 
-std::string KeyValueStore::flush() {
+std::string KeyValueStore::flush(bool wait) {
     if (!needsResync_ && !clearFirst_ && changes_.empty()) return {};
     sqlite3* db = db_.get();
+    // A frame never waits for another program holding the file: the changes stay in memory and
+    // the next commit tries again. A save waits a little.
+    sqlite3_busy_timeout(db, wait ? kBusyTimeoutMs : 0);
     bool ok = sqlite3_exec(db, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr) == SQLITE_OK &&
               (needsResync_ ? rewriteAll() : writeChanges()) &&
               sqlite3_exec(db, "COMMIT", nullptr, nullptr, nullptr) == SQLITE_OK;

@@ -46,7 +46,8 @@ public:
     bool hasKey(std::string_view key) const;
     void deleteKey(std::string_view key);
     void deleteAll();
-    // Writes the changes since the last commit to the file in one transaction.
+    // Writes the changes since the last commit to the file in one transaction. It never waits
+    // for a lock another program holds: the changes then stay in memory for the next commit.
     void commit();
     // Commits and makes the file durable.
     void save();
@@ -97,8 +98,8 @@ private:
     void adopt(Attempt& attempt);
     static bool step(sqlite3_stmt* stmt);
     // Writes the pending changes (or, after a failure, everything) in one transaction; empty on
-    // success, else the reason.
-    std::string flush();
+    // success, else the reason. `wait`: wait a little for a lock another program holds.
+    std::string flush(bool wait);
     bool writeChanges();
     bool rewriteAll();
 
