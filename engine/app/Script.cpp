@@ -27,7 +27,12 @@ struct BadLine {
 };
 
 std::string quote(std::string_view s) {
-    return "\"" + std::string(s) + "\"";
+    std::string out;
+    out.reserve(s.size() + 2);
+    out += '"';
+    out += s;
+    out += '"';
+    return out;
 }
 
 bool parseLong(const std::string& word, long& out) {
@@ -202,10 +207,11 @@ Script Script::load(const std::filesystem::path& file) {
 std::string Script::describe(const Error& error) const {
     // Words from the file and log text come back in messages: control bytes are shown escaped so a
     // terminal or a test log reads one plain line.
-    std::string text = "script " + fileName_ +
-                       (error.line > 0 ? ":" + std::to_string(error.line) : std::string()) + ": " +
-                       error.message;
-    std::string out;
+    std::string text = fileName_;
+    if (error.line > 0) text += ':' + std::to_string(error.line);
+    text += ": ";
+    text += error.message;
+    std::string out = "script ";
     for (char c : text) {
         auto byte = static_cast<unsigned char>(c);
         if (byte < 0x20 || byte == 0x7f) {
