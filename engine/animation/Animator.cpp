@@ -515,28 +515,7 @@ void Animator::stepLayer(int index, float deltaTime) {
         run.entered = true;
         callHooks(index, run.state, run.time, Enter);
     }
-    auto advance = [&](int state, float& time, float& prev) {
-        const State& s = layer.states[static_cast<size_t>(state)];
-        float length = motionLength(s.motion);
-        prev = time;
-        if (length > 0) time += deltaTime * stateSpeed(s) / length;
-    };
-    advance(run.state, run.time, run.prevTime);
-    if (run.next >= 0) {
-        advance(run.next, run.nextTime, run.nextPrevTime);
-        run.fadeElapsed += deltaTime;
-        if (run.fadeElapsed >= run.fadeDuration) {
-            int old = run.state;
-            float oldTime = run.time;
-            // Events of the outgoing state up to now still fire.
-            fireEvents(index, old, run.prevTime, run.time);
-            run.state = run.next;
-            run.time = run.nextTime;
-            run.prevTime = run.nextPrevTime;
-            run.next = -1;
-            callHooks(index, old, oldTime, Exit);
-        }
-    }
+    // Transitions are tested first, so a cross-fade started now already counts this frame.
     if (run.next < 0) {
         const State& s = layer.states[static_cast<size_t>(run.state)];
         const AnimatorController::Transition* taken = nullptr;
@@ -553,10 +532,31 @@ void Animator::stepLayer(int index, float deltaTime) {
                 }
         if (taken) startTransition(index, *taken);
     }
+    auto advance = [&](int state, float& time, float& prev) {
+        const State& s = layer.states[static_cast<size_t>(state)];
+        float length = motionLength(s.motion);
+        prev = time;
+        if (length > 0) time += deltaTime * stateSpeed(s) / length;
+    };
+    advance(run.state, run.time, run.prevTime);
+    if (run.next >= 0) {
+        advance(run.next, run.nextTime, run.nextPrevTime);
+        run.fadeElapsed += deltaTime;
+    }
     callHooks(index, run.state, run.time, Update);
     if (run.next >= 0) callHooks(index, run.next, run.nextTime, Update);
     fireEvents(index, run.state, run.prevTime, run.time);
     if (run.next >= 0) fireEvents(index, run.next, run.nextPrevTime, run.nextTime);
+    // The small allowance absorbs the rounding of summed frame times.
+    if (run.next >= 0 && run.fadeElapsed >= run.fadeDuration - 1e-5f) {
+        int old = run.state;
+        float oldTime = run.time;
+        run.state = run.next;
+        run.time = run.nextTime;
+        run.prevTime = run.nextPrevTime;
+        run.next = -1;
+        callHooks(index, old, oldTime, Exit);
+    }
 }
 
 // ---------------------------------------------------------------- pose
