@@ -2,6 +2,8 @@
 
 #include "engine/animation/AnimationSystem.h"
 #include "engine/animation/IAnimatorMoveHandler.h"
+#include "engine/animation/ModelInstance.h"
+#include "engine/animation/ModelNode.h"
 #include "engine/animation/StateHook.h"
 #include "engine/core/Engine.h"
 #include "engine/core/GameObject.h"
@@ -292,6 +294,16 @@ Transform* Animator::findNode(std::string_view name) const {
     return findBelow(transform(), name, false);
 }
 
+NodePose Animator::restPose(Transform& t) {
+    // A model's node rests where the model puts it, whatever a timeline left behind.
+    auto* marker = t.gameObject().getComponent<ModelNode>();
+    auto* instance = marker ? t.gameObject().getComponentInParent<ModelInstance>() : nullptr;
+    if (instance && instance->model && marker->node >= 0 &&
+        static_cast<size_t>(marker->node) < instance->model->nodes().size())
+        return instance->model->nodes()[static_cast<size_t>(marker->node)].rest;
+    return {t.localPosition(), t.localRotation(), t.localScale()};
+}
+
 void Animator::bind() {
     bindDirty_ = false;
     bones_.clear();
@@ -305,7 +317,7 @@ void Animator::bind() {
             if (bones_[i].transform && bones_[i].transform->gameObject().name() == name) return static_cast<int>(i);
         Transform* t = findNode(name);
         if (!t) return -1;
-        bones_.push_back({Ref<Transform>(t), {t->localPosition(), t->localRotation(), t->localScale()}});
+        bones_.push_back({Ref<Transform>(t), restPose(*t)});
         return static_cast<int>(bones_.size() - 1);
     };
     if (avatar)
@@ -717,6 +729,8 @@ void Animator::evaluate(float deltaTime) {
 // ---------------------------------------------------------------- lifecycle
 
 void Animator::onEnable() {
+    // Hooks exist from the start, so partners can find them on the object.
+    if (controller != bound_) adoptController();
     engine().get<AnimationSystem>().add(*this);
     registered_ = true;
 }

@@ -123,6 +123,7 @@ private:
     void adoptController();
     void bind();
     Transform* findNode(std::string_view name) const;
+    static NodePose restPose(Transform& t);
     void createHooks();
     void destroyHooks();
     int layerOf(std::string_view state, int layer) const;
