@@ -41,16 +41,24 @@ struct Figure {
     bool write(const std::filesystem::path& file) const;
     // The .glb bytes.
     std::vector<unsigned char> bytes() const;
+
+    // A figure on the full humanoid skeleton (Hips to the toes, 21 bones), one
+    // skinned box per bone, with clips "Idle", "Walk" and "Run" of `keys` keys
+    // each, turning every bone and moving the hips forward (Walk 1.2 m, Run
+    // 3 m per second).
+    static Figure humanoid(int keys);
+
+private:
+    struct Empty {};
+    explicit Figure(Empty) {}
 };
-
-
 
 namespace detail {
 
 // Appends raw values to buffer 0 and adds a view and an accessor for them.
 template <class T>
-inline int addAccessor(tinygltf::Model& m, const std::vector<T>& values, int type, int componentType, size_t count,
-                int target = 0) {
+inline int addAccessor(tinygltf::Model& m, const std::vector<T>& values, int type, int componentType,
+                       size_t count, int target = 0) {
     tinygltf::Buffer& buffer = m.buffers[0];
     while (buffer.data.size() % 4)
         buffer.data.push_back(0);
@@ -90,8 +98,9 @@ inline int addMaterial(tinygltf::Model& m, std::vector<double> color) {
 }
 
 // Boxes of half size `half` around `centres`, with joints/weights when `joints` is not empty.
-inline int addBoxMesh(tinygltf::Model& m, const std::string& name, const std::vector<std::array<float, 3>>& centres,
-               float half, const std::vector<uint16_t>& joints, int material) {
+inline int addBoxMesh(tinygltf::Model& m, const std::string& name,
+                      const std::vector<std::array<float, 3>>& centres, float half,
+                      const std::vector<uint16_t>& joints, int material) {
     std::vector<float> pos, nor, col;
     std::vector<uint16_t> jnt;
     std::vector<float> wgt;
@@ -107,7 +116,8 @@ inline int addBoxMesh(tinygltf::Model& m, const std::string& name, const std::ve
             } else {
                 u[0] = 1, u[1] = 0, u[2] = 0;
             }
-            v[0] = n[1] * u[2] - n[2] * u[1], v[1] = n[2] * u[0] - n[0] * u[2], v[2] = n[0] * u[1] - n[1] * u[0];
+            v[0] = n[1] * u[2] - n[2] * u[1], v[1] = n[2] * u[0] - n[0] * u[2],
+            v[2] = n[0] * u[1] - n[1] * u[0];
             auto first = static_cast<uint16_t>(pos.size() / 3);
             for (int corner = 0; corner < 4; ++corner) {
                 float su = corner == 0 || corner == 3 ? -1.0f : 1.0f;
@@ -123,7 +133,8 @@ inline int addBoxMesh(tinygltf::Model& m, const std::string& name, const std::ve
                 }
             }
             // u x v is -n here for half the faces; order the corners so the triangle faces along n.
-            float cx = u[1] * v[2] - u[2] * v[1], cy = u[2] * v[0] - u[0] * v[2], cz = u[0] * v[1] - u[1] * v[0];
+            float cx = u[1] * v[2] - u[2] * v[1], cy = u[2] * v[0] - u[0] * v[2],
+                  cz = u[0] * v[1] - u[1] * v[0];
             bool along = cx * n[0] + cy * n[1] + cz * n[2] > 0;
             uint16_t q[4] = {first, static_cast<uint16_t>(first + 1), static_cast<uint16_t>(first + 2),
                              static_cast<uint16_t>(first + 3)};
@@ -136,7 +147,8 @@ inline int addBoxMesh(tinygltf::Model& m, const std::string& name, const std::ve
     tinygltf::Primitive prim;
     prim.mode = TINYGLTF_MODE_TRIANGLES;
     prim.material = material;
-    int posAcc = addAccessor(m, pos, TINYGLTF_TYPE_VEC3, TINYGLTF_COMPONENT_TYPE_FLOAT, count, TINYGLTF_TARGET_ARRAY_BUFFER);
+    int posAcc = addAccessor(m, pos, TINYGLTF_TYPE_VEC3, TINYGLTF_COMPONENT_TYPE_FLOAT, count,
+                             TINYGLTF_TARGET_ARRAY_BUFFER);
     std::vector<double> lo{1e9, 1e9, 1e9}, hi{-1e9, -1e9, -1e9};
     for (size_t i = 0; i < count; ++i)
         for (size_t k = 0; k < 3; ++k) {
@@ -146,18 +158,19 @@ inline int addBoxMesh(tinygltf::Model& m, const std::string& name, const std::ve
     m.accessors[static_cast<size_t>(posAcc)].minValues = lo;
     m.accessors[static_cast<size_t>(posAcc)].maxValues = hi;
     prim.attributes["POSITION"] = posAcc;
-    prim.attributes["NORMAL"] =
-        addAccessor(m, nor, TINYGLTF_TYPE_VEC3, TINYGLTF_COMPONENT_TYPE_FLOAT, count, TINYGLTF_TARGET_ARRAY_BUFFER);
-    prim.attributes["COLOR_0"] =
-        addAccessor(m, col, TINYGLTF_TYPE_VEC4, TINYGLTF_COMPONENT_TYPE_FLOAT, count, TINYGLTF_TARGET_ARRAY_BUFFER);
+    prim.attributes["NORMAL"] = addAccessor(m, nor, TINYGLTF_TYPE_VEC3, TINYGLTF_COMPONENT_TYPE_FLOAT, count,
+                                            TINYGLTF_TARGET_ARRAY_BUFFER);
+    prim.attributes["COLOR_0"] = addAccessor(m, col, TINYGLTF_TYPE_VEC4, TINYGLTF_COMPONENT_TYPE_FLOAT, count,
+                                             TINYGLTF_TARGET_ARRAY_BUFFER);
     if (!joints.empty()) {
-        prim.attributes["JOINTS_0"] = addAccessor(m, jnt, TINYGLTF_TYPE_VEC4, TINYGLTF_COMPONENT_TYPE_UNSIGNED_SHORT,
-                                                  count, TINYGLTF_TARGET_ARRAY_BUFFER);
-        prim.attributes["WEIGHTS_0"] =
-            addAccessor(m, wgt, TINYGLTF_TYPE_VEC4, TINYGLTF_COMPONENT_TYPE_FLOAT, count, TINYGLTF_TARGET_ARRAY_BUFFER);
+        prim.attributes["JOINTS_0"] =
+            addAccessor(m, jnt, TINYGLTF_TYPE_VEC4, TINYGLTF_COMPONENT_TYPE_UNSIGNED_SHORT, count,
+                        TINYGLTF_TARGET_ARRAY_BUFFER);
+        prim.attributes["WEIGHTS_0"] = addAccessor(m, wgt, TINYGLTF_TYPE_VEC4, TINYGLTF_COMPONENT_TYPE_FLOAT,
+                                                   count, TINYGLTF_TARGET_ARRAY_BUFFER);
     }
-    prim.indices = addAccessor(m, idx, TINYGLTF_TYPE_SCALAR, TINYGLTF_COMPONENT_TYPE_UNSIGNED_SHORT, idx.size(),
-                               TINYGLTF_TARGET_ELEMENT_ARRAY_BUFFER);
+    prim.indices = addAccessor(m, idx, TINYGLTF_TYPE_SCALAR, TINYGLTF_COMPONENT_TYPE_UNSIGNED_SHORT,
+                               idx.size(), TINYGLTF_TARGET_ELEMENT_ARRAY_BUFFER);
     tinygltf::Mesh mesh;
     mesh.name = name;
     mesh.primitives.push_back(prim);
@@ -166,14 +179,15 @@ inline int addBoxMesh(tinygltf::Model& m, const std::string& name, const std::ve
 }
 
 inline void addChannel(tinygltf::Animation& anim, tinygltf::Model& m, int node, const char* path,
-                const std::vector<float>& times, const std::vector<float>& values, const char* interpolation) {
+                       const std::vector<float>& times, const std::vector<float>& values,
+                       const char* interpolation) {
     tinygltf::AnimationSampler s;
     s.input = addAccessor(m, times, TINYGLTF_TYPE_SCALAR, TINYGLTF_COMPONENT_TYPE_FLOAT, times.size());
     m.accessors[static_cast<size_t>(s.input)].minValues = {times.front()};
     m.accessors[static_cast<size_t>(s.input)].maxValues = {times.back()};
     bool rotation = std::string(path) == "rotation";
-    s.output = addAccessor(m, values, rotation ? TINYGLTF_TYPE_VEC4 : TINYGLTF_TYPE_VEC3, TINYGLTF_COMPONENT_TYPE_FLOAT,
-                           times.size());
+    s.output = addAccessor(m, values, rotation ? TINYGLTF_TYPE_VEC4 : TINYGLTF_TYPE_VEC3,
+                           TINYGLTF_COMPONENT_TYPE_FLOAT, times.size());
     s.interpolation = interpolation;
     anim.samplers.push_back(s);
     tinygltf::AnimationChannel c;
@@ -213,9 +227,11 @@ inline Figure::Figure() {
 
     // Joint world positions (glTF space), for the boxes and the inverse binds.
     std::vector<int> joints{hips, spine, head, leftFoot, rightFoot};
-    std::vector<std::array<float, 3>> at{{0, 1, 0}, {0, 1.3f, 0}, {0, 1.6f, 0}, {0.15f, 0.1f, 0}, {-0.15f, 0.1f, 0}};
+    std::vector<std::array<float, 3>> at{
+        {0, 1, 0}, {0, 1.3f, 0}, {0, 1.6f, 0}, {0.15f, 0.1f, 0}, {-0.15f, 0.1f, 0}};
     int skinMaterial = addMaterial(model, {0.9, 0.6, 0.3, 1});
-    model.nodes[static_cast<size_t>(body)].mesh = addBoxMesh(model, "Body", at, 0.1f, {0, 1, 2, 3, 4}, skinMaterial);
+    model.nodes[static_cast<size_t>(body)].mesh =
+        addBoxMesh(model, "Body", at, 0.1f, {0, 1, 2, 3, 4}, skinMaterial);
     model.nodes[static_cast<size_t>(body)].skin = 0;
     tinygltf::Skin skin;
     skin.name = "Skeleton";
@@ -229,9 +245,11 @@ inline Figure::Figure() {
     model.skins.push_back(skin);
 
     int grey = addMaterial(model, {0.5, 0.5, 0.5, 1});
-    model.nodes[static_cast<size_t>(door)].mesh = addBoxMesh(model, "Door", {{0, 0, 0}}, 0.5f, {}, addMaterial(model, {0.2, 0.3, 0.8, 1}));
+    model.nodes[static_cast<size_t>(door)].mesh =
+        addBoxMesh(model, "Door", {{0, 0, 0}}, 0.5f, {}, addMaterial(model, {0.2, 0.3, 0.8, 1}));
     model.nodes[static_cast<size_t>(wall)].mesh = addBoxMesh(model, "Wall", {{0, 0, 0}}, 0.5f, {}, grey);
-    model.nodes[static_cast<size_t>(floor)].mesh = addBoxMesh(model, "Floor", {{0, -0.05f, 0}}, 0.05f, {}, grey);
+    model.nodes[static_cast<size_t>(floor)].mesh =
+        addBoxMesh(model, "Floor", {{0, -0.05f, 0}}, 0.05f, {}, grey);
 
     tinygltf::Animation idle;
     idle.name = "Idle";
@@ -252,6 +270,98 @@ inline Figure::Figure() {
             step.push_back(v);
     addChannel(walk, model, leftFoot, "rotation", {0, WalkLength / 2}, step, "STEP");
     model.animations.push_back(walk);
+}
+
+inline Figure Figure::humanoid(int keys) {
+    using namespace detail;
+    Figure f{Empty{}};
+    tinygltf::Model& m = f.model;
+    m.asset.version = "2.0";
+    m.buffers.resize(1);
+    struct Bone {
+        const char* name;
+        int parent;
+        std::array<float, 3> offset;
+    };
+    const Bone bones[] = {
+        {"Hips", -1, {0, 1, 0}},
+        {"Spine", 0, {0, 0.1f, 0}},
+        {"Chest", 1, {0, 0.15f, 0}},
+        {"Neck", 2, {0, 0.2f, 0}},
+        {"Head", 3, {0, 0.1f, 0}},
+        {"LeftShoulder", 2, {0.05f, 0.15f, 0}},
+        {"LeftUpperArm", 5, {0.1f, 0, 0}},
+        {"LeftLowerArm", 6, {0.25f, 0, 0}},
+        {"LeftHand", 7, {0.25f, 0, 0}},
+        {"RightShoulder", 2, {-0.05f, 0.15f, 0}},
+        {"RightUpperArm", 9, {-0.1f, 0, 0}},
+        {"RightLowerArm", 10, {-0.25f, 0, 0}},
+        {"RightHand", 11, {-0.25f, 0, 0}},
+        {"LeftUpperLeg", 0, {0.1f, -0.05f, 0}},
+        {"LeftLowerLeg", 13, {0, -0.45f, 0}},
+        {"LeftFoot", 14, {0, -0.45f, 0}},
+        {"LeftToes", 15, {0, -0.05f, 0.1f}},
+        {"RightUpperLeg", 0, {-0.1f, -0.05f, 0}},
+        {"RightLowerLeg", 17, {0, -0.45f, 0}},
+        {"RightFoot", 18, {0, -0.45f, 0}},
+        {"RightToes", 19, {0, -0.05f, 0.1f}},
+    };
+    int root = addNode(m, "Character", {}, -1);
+    std::vector<int> nodes;
+    std::vector<std::array<float, 3>> world;
+    for (const Bone& b : bones) {
+        int parent = b.parent < 0 ? root : nodes[static_cast<size_t>(b.parent)];
+        nodes.push_back(addNode(m, b.name, {b.offset[0], b.offset[1], b.offset[2]}, parent));
+        std::array<float, 3> w = b.offset;
+        if (b.parent >= 0)
+            for (size_t k = 0; k < 3; ++k)
+                w[k] += world[static_cast<size_t>(b.parent)][k];
+        world.push_back(w);
+    }
+    int body = addNode(m, "Body", {}, root);
+    std::vector<uint16_t> jointOf;
+    for (size_t i = 0; i < nodes.size(); ++i)
+        jointOf.push_back(static_cast<uint16_t>(i));
+    m.nodes[static_cast<size_t>(body)].mesh =
+        addBoxMesh(m, "Body", world, 0.05f, jointOf, addMaterial(m, {0.8, 0.5, 0.4, 1}));
+    m.nodes[static_cast<size_t>(body)].skin = 0;
+    tinygltf::Skin skin;
+    skin.joints = nodes;
+    std::vector<float> inverseBind;
+    for (const auto& p : world)
+        inverseBind.insert(inverseBind.end(), {1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, -p[0], -p[1], -p[2], 1});
+    skin.inverseBindMatrices =
+        addAccessor(m, inverseBind, TINYGLTF_TYPE_MAT4, TINYGLTF_COMPONENT_TYPE_FLOAT, nodes.size());
+    m.skins.push_back(skin);
+    tinygltf::Scene scene;
+    scene.nodes = {root};
+    m.scenes.push_back(scene);
+    m.defaultScene = 0;
+
+    struct ClipSpec {
+        const char* name;
+        float length, distance, swing;
+    };
+    for (const ClipSpec& c :
+         {ClipSpec{"Idle", 2.0f, 0, 3}, ClipSpec{"Walk", 1.0f, 1.2f, 25}, ClipSpec{"Run", 0.6f, 1.8f, 45}}) {
+        tinygltf::Animation anim;
+        anim.name = c.name;
+        std::vector<float> times;
+        for (int k = 0; k < keys; ++k)
+            times.push_back(c.length * static_cast<float>(k) / static_cast<float>(keys - 1));
+        for (size_t b = 0; b < nodes.size(); ++b) {
+            std::vector<float> values;
+            for (int k = 0; k < keys; ++k) {
+                float phase = 6.2831853f * static_cast<float>(k) / static_cast<float>(keys - 1);
+                for (float v : zRotation(c.swing * std::sin(phase + static_cast<float>(b))))
+                    values.push_back(v);
+            }
+            addChannel(anim, m, nodes[b], "rotation", times, values, "LINEAR");
+        }
+        addChannel(anim, m, nodes[0], "translation", {0, c.length}, {0, 1, 0, 0, 1, c.distance}, "LINEAR");
+        m.animations.push_back(anim);
+    }
+    return f;
 }
 
 inline int Figure::node(const std::string& name) const {
