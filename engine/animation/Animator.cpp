@@ -72,8 +72,8 @@ const Animator::Param* Animator::param(std::string_view name, ParameterType type
     }
     ParameterType actual = bound_->parameters()[static_cast<size_t>(i)].type;
     if (actual != type) {
-        reportOnce(name, (std::string(what) + ": parameter \"" + std::string(name) + "\" is a " + parameterTypeName(actual) +
-                          ", not a " + parameterTypeName(type))
+        reportOnce(name, (std::string(what) + ": parameter \"" + std::string(name) + "\" is a " +
+                          parameterTypeName(actual) + ", not a " + parameterTypeName(type))
                              .c_str());
         return nullptr;
     }
@@ -135,7 +135,8 @@ int Animator::layerOf(std::string_view state, int layer) const {
     if (!bound_) return -1;
     const auto& layers = bound_->layers();
     if (layer >= 0)
-        return static_cast<size_t>(layer) < layers.size() && layers[static_cast<size_t>(layer)].findState(state) >= 0
+        return static_cast<size_t>(layer) < layers.size() &&
+                       layers[static_cast<size_t>(layer)].findState(state) >= 0
                    ? layer
                    : -1;
     for (size_t l = 0; l < layers.size(); ++l)
@@ -189,13 +190,18 @@ void Animator::CrossFade(std::string_view state, float duration, int layer, floa
 }
 
 std::string_view Animator::currentStateName(int layer) const {
-    if (!bound_ || controller != bound_ || layer < 0 || static_cast<size_t>(layer) >= layers_.size()) return {};
-    return bound_->layers()[static_cast<size_t>(layer)].states[static_cast<size_t>(layers_[static_cast<size_t>(layer)].state)].name;
+    if (!bound_ || controller != bound_ || layer < 0 || static_cast<size_t>(layer) >= layers_.size())
+        return {};
+    return bound_->layers()[static_cast<size_t>(layer)]
+        .states[static_cast<size_t>(layers_[static_cast<size_t>(layer)].state)]
+        .name;
 }
 
 std::string_view Animator::nextStateName(int layer) const {
     if (!isInTransition(layer)) return {};
-    return bound_->layers()[static_cast<size_t>(layer)].states[static_cast<size_t>(layers_[static_cast<size_t>(layer)].next)].name;
+    return bound_->layers()[static_cast<size_t>(layer)]
+        .states[static_cast<size_t>(layers_[static_cast<size_t>(layer)].next)]
+        .name;
 }
 
 bool Animator::isInTransition(int layer) const {
@@ -264,25 +270,51 @@ void Animator::createHooks() {
     for (size_t l = 0; l < layers.size(); ++l)
         for (size_t s = 0; s < layers[l].states.size(); ++s)
             for (const auto& spec : layers[l].states[s].hooks) {
+                // A copied object brings the hooks of the original along: take those over.
+                Component* copied = nullptr;
+                for (const auto& c : gameObject().components()) {
+                    if (!dynamic_cast<StateHook*>(c.get()) || c->typeName() != spec.type) continue;
+                    bool claimed = false;
+                    for (const auto& h : hooks_)
+                        claimed = claimed || h.hook.get() == c.get();
+                    for (const auto& r : retired_)
+                        claimed = claimed || r.get() == c.get();
+                    if (!claimed) {
+                        copied = c.get();
+                        break;
+                    }
+                }
+                if (copied) {
+                    hooks_.push_back({static_cast<int>(l), static_cast<int>(s), Ref<Component>(copied)});
+                    continue;
+                }
                 std::unique_ptr<Component> made = types.create(spec.type);
                 auto* hook = dynamic_cast<StateHook*>(made.get());
                 if (!hook) {
-                    log().error("Animator on " + gameObject().path() + ": \"" + spec.type + "\" is not a state hook type",
+                    log().error("Animator on " + gameObject().path() + ": \"" + spec.type +
+                                    "\" is not a state hook type",
                                 &gameObject());
                     continue;
                 }
-                StateHook::applyFields(*hook, spec.fields, [&](const std::string& key, const std::string& message) {
-                    log().error("Animator on " + gameObject().path() + ": hook " + spec.type + "." + key + ": " + message,
-                                &gameObject());
-                });
+                StateHook::applyFields(*hook, spec.fields,
+                                       [&](const std::string& key, const std::string& message) {
+                                           log().error("Animator on " + gameObject().path() + ": hook " +
+                                                           spec.type + "." + key + ": " + message,
+                                                       &gameObject());
+                                       });
                 Component* added = gameObject().addComponent(std::move(made));
                 hooks_.push_back({static_cast<int>(l), static_cast<int>(s), Ref<Component>(added)});
             }
 }
 
 void Animator::destroyHooks() {
+    // Destruction waits for the end of the frame; until then they must not be taken over.
+    std::erase_if(retired_, [](const Ref<Component>& r) { return !r; });
     for (auto& h : hooks_)
-        if (Component* c = h.hook.get()) world().destroy(c);
+        if (Component* c = h.hook.get()) {
+            world().destroy(c);
+            retired_.emplace_back(c);
+        }
     hooks_.clear();
     hooksFor_.reset();
 }
@@ -314,7 +346,8 @@ void Animator::bind() {
     humanBones_.assign(Avatar::BoneCount, {});
     auto boneIndex = [&](std::string_view name) {
         for (size_t i = 0; i < bones_.size(); ++i)
-            if (bones_[i].transform && bones_[i].transform->gameObject().name() == name) return static_cast<int>(i);
+            if (bones_[i].transform && bones_[i].transform->gameObject().name() == name)
+                return static_cast<int>(i);
         Transform* t = findNode(name);
         if (!t) return -1;
         bones_.push_back({Ref<Transform>(t), restPose(*t)});
@@ -330,7 +363,8 @@ void Animator::bind() {
             int rootChannel = -1;
             for (size_t c = 0; c < clip->channels.size(); ++c) {
                 map[c] = boneIndex(clip->channels[c].node);
-                if (clip->channels[c].node == rootName && clip->channels[c].path == AnimationClip::Path::Translation)
+                if (clip->channels[c].node == rootName &&
+                    clip->channels[c].path == AnimationClip::Path::Translation)
                     rootChannel = static_cast<int>(c);
             }
             clipBones_.push_back(std::move(map));
@@ -344,7 +378,8 @@ void Animator::bind() {
             if (!layer.mask.empty())
                 for (size_t b = 0; b < bones_.size(); ++b)
                     for (Transform* t = bones_[b].transform.get(); t && t != &transform(); t = t->parent())
-                        if (std::find(layer.mask.begin(), layer.mask.end(), t->gameObject().name()) != layer.mask.end())
+                        if (std::find(layer.mask.begin(), layer.mask.end(), t->gameObject().name()) !=
+                            layer.mask.end())
                             mask[b] = 1;
             layerMasks_.push_back(std::move(mask));
         }
@@ -395,7 +430,8 @@ float Animator::motionLength(const Motion& motion) const {
     float length = 0;
     for (size_t c = 0; c < motion.children.size(); ++c)
         if (motion.children[c].clip >= 0)
-            length += childWeight(motion, c) * clips[static_cast<size_t>(motion.children[c].clip)]->duration();
+            length +=
+                childWeight(motion, c) * clips[static_cast<size_t>(motion.children[c].clip)]->duration();
     return length;
 }
 
@@ -431,7 +467,8 @@ bool Animator::conditionsHold(const AnimatorController::Transition& t) const {
     return true;
 }
 
-bool Animator::exitTimeReached(const AnimatorController::Transition& t, const State& state, const LayerRun& run) const {
+bool Animator::exitTimeReached(const AnimatorController::Transition& t, const State& state,
+                               const LayerRun& run) const {
     if (t.exitTime < 0) return true;
     // Below 1 on a looping state the exit time comes round once per loop.
     if (state.loop && t.exitTime < 1) {
@@ -477,8 +514,8 @@ void Animator::callHooks(int layer, int state, float time, int moment) {
             else
                 hook->OnStateExit(*this, info, layer);
         } catch (const std::exception& e) {
-            log().error("state hook " + std::string(hook->typeName()) + " on " + gameObject().path() + " failed: " +
-                            e.what(),
+            log().error("state hook " + std::string(hook->typeName()) + " on " + gameObject().path() +
+                            " failed: " + e.what(),
                         &gameObject());
         }
     }
@@ -507,15 +544,15 @@ void Animator::fireEvents(int layer, int state, float from, float to) {
                 try {
                     op->call(target, ev.argument);
                 } catch (const std::exception& e) {
-                    log().error("animation event " + ev.operation + " on " + gameObject().path() + " failed: " + e.what(),
+                    log().error("animation event " + ev.operation + " on " + gameObject().path() +
+                                    " failed: " + e.what(),
                                 &gameObject());
                 }
             }
             if (!called)
-                reportOnce(ev.operation,
-                           ("animation event \"" + ev.operation + "\" of state \"" + s.name +
-                            "\": no component on the object has that operation")
-                               .c_str());
+                reportOnce(ev.operation, ("animation event \"" + ev.operation + "\" of state \"" + s.name +
+                                          "\": no component on the object has that operation")
+                                             .c_str());
         }
     }
 }
@@ -638,7 +675,8 @@ void Animator::applyLayer(int index, float weight) {
     const auto& layer = bound_->layers()[static_cast<size_t>(index)];
     // Root motion comes from the base layer alone.
     bool base = index == 0;
-    float fade = run.next >= 0 && run.fadeDuration > 0 ? mathf::clamp01(run.fadeElapsed / run.fadeDuration) : 0;
+    float fade =
+        run.next >= 0 && run.fadeDuration > 0 ? mathf::clamp01(run.fadeElapsed / run.fadeDuration) : 0;
     sampleState(index, run.state, run.time, run.prevTime, statePose_, base ? 1 - fade : 0);
     if (run.next >= 0) {
         sampleState(index, run.next, run.nextTime, run.nextPrevTime, nextPose_, base ? fade : 0);
@@ -666,8 +704,9 @@ void Animator::applyLayer(int index, float weight) {
         const NodePose& r = refPose_[b];
         p.translation += (a.translation - r.translation) * weight;
         p.scale += (a.scale - r.scale) * weight;
-        p.rotation = (p.rotation * Quat::slerpUnclamped(Quat::identity(), r.rotation.inverse() * a.rotation, weight))
-                         .normalized();
+        p.rotation =
+            (p.rotation * Quat::slerpUnclamped(Quat::identity(), r.rotation.inverse() * a.rotation, weight))
+                .normalized();
     }
 }
 

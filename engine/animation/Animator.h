@@ -133,13 +133,15 @@ private:
     float motionLength(const Motion& motion) const;
     float childWeight(const Motion& motion, size_t child) const;
     bool conditionsHold(const AnimatorController::Transition& t) const;
-    bool exitTimeReached(const AnimatorController::Transition& t, const State& state, const LayerRun& run) const;
+    bool exitTimeReached(const AnimatorController::Transition& t, const State& state,
+                         const LayerRun& run) const;
     void startTransition(int index, const AnimatorController::Transition& t);
     void enter(int layer, int state, float time);
     void callHooks(int layer, int state, float time, int moment);
     void fireEvents(int layer, int state, float from, float to);
 
-    void sampleState(int layer, int state, float time, float prevTime, std::vector<NodePose>& out, float rootWeight);
+    void sampleState(int layer, int state, float time, float prevTime, std::vector<NodePose>& out,
+                     float rootWeight);
     void sampleClip(int clip, float normalized, bool loop, std::vector<NodePose>& out);
     Vec3 clipRootDelta(int clip, float from, float to, bool loop) const;
     void applyLayer(int index, float weight);
@@ -159,6 +161,7 @@ private:
     int rootBone_ = -1;
     std::vector<Ref<Transform>> humanBones_;
     std::vector<HookEntry> hooks_;
+    std::vector<Ref<Component>> retired_; // hooks of a replaced controller, awaiting destruction
     std::shared_ptr<AnimatorController> hooksFor_;
     // Pose buffers, one per bone each, sized when binding.
     std::vector<NodePose> pose_, layerPose_, statePose_, nextPose_, childPose_, refPose_;

@@ -119,7 +119,8 @@ TEST_F(AnimatorTest, AnimationEventsFireOncePerLoopWhateverTheFrameRate) {
         frames(n, dt);
         auto* counter = a->getComponent<StepCounter>();
         EXPECT_EQ(counter->steps, 3) << "dt " << dt;
-        EXPECT_EQ(counter->heavy, 2 * 3) << "an event at 0 fires at the start of each loop, with its argument";
+        EXPECT_EQ(counter->heavy, 2 * 3)
+            << "an event at 0 fires at the start of each loop, with its argument";
         world.destroyImmediate(&a->gameObject());
     }
 }
@@ -187,6 +188,17 @@ TEST_F(AnimatorTest, ControllerCanBeRemovedAndGivenBack) {
     EXPECT_EQ(a->currentStateName(), "Idle") << "starts again from the default state";
     EXPECT_NEAR(Quat::angle(spine.localRotation(), Quat::identity()), 0, 1.0f);
     EXPECT_EQ(a->gameObject().getComponents<RecordingHook>().size(), 1u) << "hooks are kept, not made again";
+
+    // Another controller brings hooks of its own; the old ones go.
+    a->controller = controller(R"({"clips": ["models/figure.glb"], "layers": [{"name": "Only",
+        "states": [{"name": "Stand", "clip": "Idle", "hooks": [{"type": "RecordingHook", "label": "stand"}]}]}]})",
+                               "anim/other.controller.json");
+    frames(2);
+    auto hooks = a->gameObject().getComponents<RecordingHook>();
+    ASSERT_EQ(hooks.size(), 1u);
+    EXPECT_EQ(hooks[0]->label, "stand");
+    EXPECT_EQ(hooks[0]->calls.front(), "enter:Stand");
+    EXPECT_EQ(a->currentStateName(), "Stand");
 }
 
 TEST_F(AnimatorTest, AvatarFindsBonesAndCanBeClearedAndSwapped) {
@@ -242,6 +254,7 @@ TEST_F(AnimatorTest, ModelNodesBecomeObjectsAndSkinningFollowsThePose) {
 
     GameObject* body = model->findNode("Body");
     ASSERT_TRUE(body && body->getComponent<SkinnedMesh>());
+    auto saved = a->controller;
     a->controller = nullptr;
     frames(1);
     const auto& joints = body->getComponent<MeshRenderer>()->skinJoints;
@@ -256,6 +269,7 @@ TEST_F(AnimatorTest, ModelNodesBecomeObjectsAndSkinningFollowsThePose) {
     EXPECT_NEAR(joints[2].transformPoint({0, 1.6f, 0}).y, 1.8f, 1e-4f) << "the head rides on the spine";
 
     // A copy takes the copied nodes over instead of building them again.
+    a->controller = saved;
     GameObject* copy = instantiate(a->gameObject());
     frames(1);
     int figures = 0;
@@ -266,7 +280,10 @@ TEST_F(AnimatorTest, ModelNodesBecomeObjectsAndSkinningFollowsThePose) {
     }
     EXPECT_EQ(figures, 1);
     EXPECT_TRUE(copy->getComponent<ModelInstance>()->findNode("Door"));
-    EXPECT_TRUE(copy->getComponent<ModelInstance>()->findNode("Body")->getComponent<MeshRenderer>()->modelMesh);
+    EXPECT_TRUE(
+        copy->getComponent<ModelInstance>()->findNode("Body")->getComponent<MeshRenderer>()->modelMesh);
+    EXPECT_EQ(copy->getComponents<RecordingHook>().size(), 1u) << "the copied hook is taken over";
+    EXPECT_FALSE(copy->getComponent<RecordingHook>()->calls.empty()) << "and called";
 }
 
 // Parameters set by an update callback are seen by the same frame's evaluation,
@@ -279,9 +296,7 @@ public:
         animator->SetBool("Moving", true);
         order.push_back("update");
     }
-    void lateUpdate() override {
-        order.push_back(animator->isInTransition() ? "late:fading" : "late:still");
-    }
+    void lateUpdate() override { order.push_back(animator->isInTransition() ? "late:fading" : "late:still"); }
 };
 
 TEST_F(AnimatorTest, EvaluationRunsBetweenUpdateAndLateUpdate) {
