@@ -50,10 +50,14 @@ Transform* findBelow(Transform& t, std::string_view name, bool activeOnly) {
 
 // ---------------------------------------------------------------- parameters
 
-void Animator::reportOnce(std::string_view name, const char* what) const {
+bool Animator::firstReport(std::string_view key) const {
     for (const std::string& r : reported_)
-        if (r == name) return;
-    reported_.emplace_back(name);
+        if (r == key) return false;
+    reported_.emplace_back(key);
+    return true;
+}
+
+void Animator::report(const std::string& what) const {
     log().warning("Animator on " + gameObject().path() + ": " + what, &gameObject());
 }
 
@@ -67,14 +71,14 @@ const Animator::Param* Animator::param(std::string_view name, ParameterType type
     if (!bound_ || controller != bound_) return nullptr;
     int i = bound_->findParameter(name);
     if (i < 0) {
-        reportOnce(name, (std::string(what) + ": no parameter \"" + std::string(name) + "\"").c_str());
+        if (firstReport(name)) report(std::string(what) + ": no parameter \"" + std::string(name) + "\"");
         return nullptr;
     }
     ParameterType actual = bound_->parameters()[static_cast<size_t>(i)].type;
     if (actual != type) {
-        reportOnce(name, (std::string(what) + ": parameter \"" + std::string(name) + "\" is a " +
-                          parameterTypeName(actual) + ", not a " + parameterTypeName(type))
-                             .c_str());
+        if (firstReport(name))
+            report(std::string(what) + ": parameter \"" + std::string(name) + "\" is a " +
+                   parameterTypeName(actual) + ", not a " + parameterTypeName(type));
         return nullptr;
     }
     return &params_[static_cast<size_t>(i)];
@@ -154,7 +158,7 @@ void Animator::Play(std::string_view state, int layer, float normalizedTime) {
     if (controller != bound_) adoptController();
     int l = layerOf(state, layer);
     if (l < 0) {
-        if (bound_) reportOnce(state, ("Play: no state \"" + std::string(state) + "\"").c_str());
+        if (bound_ && firstReport(state)) report("Play: no state \"" + std::string(state) + "\"");
         return;
     }
     LayerRun& run = layers_[static_cast<size_t>(l)];
@@ -174,7 +178,7 @@ void Animator::CrossFade(std::string_view state, float duration, int layer, floa
     if (controller != bound_) adoptController();
     int l = layerOf(state, layer);
     if (l < 0) {
-        if (bound_) reportOnce(state, ("CrossFade: no state \"" + std::string(state) + "\"").c_str());
+        if (bound_ && firstReport(state)) report("CrossFade: no state \"" + std::string(state) + "\"");
         return;
     }
     AnimatorController::Transition t;
@@ -386,6 +390,7 @@ void Animator::bind() {
     }
     for (auto* buffer : {&pose_, &layerPose_, &statePose_, &nextPose_, &childPose_, &refPose_})
         buffer->resize(bones_.size());
+    boundActive_ = !bones_.empty() && bones_.front().transform->gameObject().activeInHierarchy();
 }
 
 // ---------------------------------------------------------------- state machine
@@ -409,18 +414,26 @@ float Animator::childWeight(const Motion& motion, size_t child) const {
             }
         return 0;
     }
-    // 2D: inverse squared distance, a child exactly at the point taking all.
+    // 2D: gradient bands. A child's influence fades along the line toward each
+    // other child, so a point between two children mixes just those two.
     Vec2 p{motion.parameterX >= 0 ? params_[static_cast<size_t>(motion.parameterX)].f : 0,
            motion.parameterY >= 0 ? params_[static_cast<size_t>(motion.parameterY)].f : 0};
+    auto influence = [&](size_t i) {
+        Vec2 d = p - ch[i].position;
+        float h = 1;
+        for (size_t j = 0; j < ch.size(); ++j) {
+            if (j == i) continue;
+            Vec2 e = ch[j].position - ch[i].position;
+            float e2 = e.x * e.x + e.y * e.y;
+            if (e2 < 1e-12f) continue;
+            h = std::min(h, mathf::clamp01(1 - (d.x * e.x + d.y * e.y) / e2));
+        }
+        return h;
+    };
     float total = 0;
-    for (size_t k = 0; k < ch.size(); ++k) {
-        Vec2 d = ch[k].position - p;
-        float d2 = d.x * d.x + d.y * d.y;
-        if (d2 < 1e-8f) return k == child ? 1.0f : 0.0f;
-        total += 1 / d2;
-    }
-    Vec2 d = ch[child].position - p;
-    return (1 / (d.x * d.x + d.y * d.y)) / total;
+    for (size_t k = 0; k < ch.size(); ++k)
+        total += influence(k);
+    return total > 0 ? influence(child) / total : child == 0 ? 1.0f : 0.0f;
 }
 
 float Animator::motionLength(const Motion& motion) const {
@@ -549,10 +562,9 @@ void Animator::fireEvents(int layer, int state, float from, float to) {
                                 &gameObject());
                 }
             }
-            if (!called)
-                reportOnce(ev.operation, ("animation event \"" + ev.operation + "\" of state \"" + s.name +
-                                          "\": no component on the object has that operation")
-                                             .c_str());
+            if (!called && firstReport(ev.operation))
+                report("animation event \"" + ev.operation + "\" of state \"" + s.name +
+                       "\": no component on the object has that operation");
         }
     }
 }
@@ -717,6 +729,12 @@ void Animator::evaluate(float deltaTime) {
     if (avatar != boundAvatar_) {
         boundAvatar_ = avatar;
         bindDirty_ = true;
+    }
+    // The model that was bound has been switched off (a character switch): look
+    // for the nodes again, among the models that are on now.
+    if (!bindDirty_ && boundActive_ && !bones_.empty()) {
+        Transform* first = bones_.front().transform.get();
+        if (!first || !first->gameObject().activeInHierarchy()) bindDirty_ = true;
     }
     if (bindDirty_) bind();
     rootDelta_ = {};

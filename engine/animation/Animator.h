@@ -119,7 +119,9 @@ private:
 
     Param* param(std::string_view name, AnimatorController::ParameterType type, const char* what);
     const Param* param(std::string_view name, AnimatorController::ParameterType type, const char* what) const;
-    void reportOnce(std::string_view name, const char* what) const;
+    // True the first time a name is reported; problems are logged once per name.
+    bool firstReport(std::string_view key) const;
+    void report(const std::string& what) const;
     void adoptController();
     void bind();
     Transform* findNode(std::string_view name) const;
@@ -149,6 +151,7 @@ private:
     std::shared_ptr<AnimatorController> bound_;
     std::shared_ptr<Avatar> boundAvatar_;
     bool bindDirty_ = true;
+    bool boundActive_ = false; // the bound nodes were switched on when found
     std::vector<Param> params_;
     std::vector<LayerRun> layers_;
     std::vector<Bone> bones_;

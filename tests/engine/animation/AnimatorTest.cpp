@@ -88,6 +88,19 @@ TEST_F(AnimatorTest, CrossFadeAndPlayFindTheFirstLayerWithTheState) {
     EXPECT_EQ(logged("no state \"NoSuchState\""), 1u) << "reported once";
 }
 
+TEST_F(AnimatorTest, ParameterMistakesAreReportedOnceAndChangeNothing) {
+    Animator* a = character();
+    for (int i = 0; i < 3; ++i) {
+        a->SetFloat("Speed", 1);
+        a->SetFloat("Moving", 1);
+        frames(1);
+    }
+    EXPECT_EQ(logged("SetFloat: no parameter \"Speed\""), 1u);
+    EXPECT_EQ(logged("SetFloat: parameter \"Moving\" is a bool, not a float"), 1u);
+    EXPECT_FALSE(a->GetBool("Moving"));
+    EXPECT_EQ(a->currentStateName(), "Idle");
+}
+
 TEST_F(AnimatorTest, StateHookIsEnteredUpdatedAndExitedInOrder) {
     Animator* a = character();
     auto* hook = a->getComponent<RecordingHook>();
@@ -222,6 +235,43 @@ TEST_F(AnimatorTest, AvatarFindsBonesAndCanBeClearedAndSwapped) {
     EXPECT_NE(error.find("/bones/Tail: \"Tail\" is not a humanoid bone"), std::string::npos) << error;
 }
 
+TEST_F(AnimatorTest, SwitchingTheShownModelMovesThePoseToIt) {
+    // One animator over two models of which one is shown, sharing one avatar.
+    auto* o = world.createObject("Player");
+    o->setActive(false);
+    std::string error;
+    auto model = engine.get<AssetCache>().load<ModelAsset>("models/figure.glb", error);
+    GameObject* shown[2];
+    for (int i = 0; i < 2; ++i) {
+        shown[i] = world.createObject(i == 0 ? "First" : "Second", o);
+        shown[i]->addComponent<ModelInstance>()->model = model;
+        shown[i]->setActive(i == 0);
+    }
+    auto* a = o->addComponent<Animator>();
+    a->controller = controller(StandardController);
+    a->avatar = std::make_shared<Avatar>();
+    o->setActive(true);
+    auto foot = [&](int i) {
+        return Quat::angle(
+            shown[i]->getComponent<ModelInstance>()->findNode("LeftFoot")->transform().localRotation(),
+            Quat::identity());
+    };
+    a->SetBool("Moving", true);
+    a->Play("Walk");
+    frames(40);
+    EXPECT_NEAR(foot(0), 30, 0.1f);
+
+    auto avatar = a->avatar;
+    a->avatar = nullptr;
+    shown[0]->setActive(false);
+    a->avatar = avatar; // the same avatar again: nothing tells the animator but the switch itself
+    shown[1]->setActive(true);
+    a->Play("Walk", 0, 0.6f);
+    frames(1);
+    EXPECT_NEAR(foot(1), 30, 0.1f) << "the shown model is posed";
+    EXPECT_EQ(a->GetBoneTransform(HumanBone::Head)->gameObject().isChildOf(*shown[1]), true);
+}
+
 TEST_F(AnimatorTest, LayerMaskLimitsTheUpperLayerToItsSubtree) {
     Animator* a = character();
     a->Play("Wave"); // the upper layer plays Walk, masked to the spine; the base stays in Idle
@@ -241,6 +291,30 @@ TEST_F(AnimatorTest, BlendTreeMixesItsClipsByParameter) {
     // Half of Walk's distance over one length of the blended state.
     float length = 0.5f * Figure::IdleLength + 0.5f * Figure::WalkLength;
     EXPECT_NEAR(a->transform().position().z, 0.5f * Figure::WalkDistance / length, 2e-3f);
+}
+
+TEST_F(AnimatorTest, TwoDimensionalBlendMixesTheNearestChildren) {
+    // Distance walked in one second at each point of a Turn/Forward plane with
+    // Idle at the centre, Walk ahead and a turned-off Walk to either side.
+    struct Case {
+        float turn, forward, distance;
+    };
+    const float idleAndWalk =
+        0.5f * Figure::WalkDistance / (0.5f * Figure::IdleLength + 0.5f * Figure::WalkLength);
+    const Case cases[] = {{0, 1, Figure::WalkDistance}, {0, 0, 0}, {0, 0.5f, idleAndWalk}};
+    for (const Case& c : cases) {
+        Animator* a = character(R"({"clips": ["models/figure.glb"],
+          "parameters": [{"name": "Turn", "type": "float"}, {"name": "Forward", "type": "float"}],
+          "layers": [{"name": "Base", "states": [{"name": "Grounded", "blendTree": {"type": "2D",
+            "parameters": ["Turn", "Forward"], "children": [
+              {"clip": "Idle", "position": [0, 0]}, {"clip": "Walk", "position": [0, 1]},
+              {"clip": "Idle", "position": [-1, 0]}, {"clip": "Idle", "position": [1, 0]}]}}]}]})");
+        a->SetFloat("Turn", c.turn);
+        a->SetFloat("Forward", c.forward);
+        frames(60);
+        EXPECT_NEAR(a->transform().position().z, c.distance, 3e-3f) << c.turn << ", " << c.forward;
+        world.destroyImmediate(&a->gameObject());
+    }
 }
 
 TEST_F(AnimatorTest, ModelNodesBecomeObjectsAndSkinningFollowsThePose) {
@@ -305,6 +379,60 @@ TEST_F(AnimatorTest, EvaluationRunsBetweenUpdateAndLateUpdate) {
     probe->animator = a;
     frames(1);
     EXPECT_EQ(probe->order, (std::vector<std::string>{"update", "late:fading"}));
+}
+
+} // namespace
+
+namespace {
+
+const char* TimedController = R"({
+  "clips": ["models/figure.glb"],
+  "parameters": [{"name": "Go", "type": "bool"}],
+  "layers": [
+    {"name": "Base", "states": [
+      {"name": "Once", "clip": "Walk", "loop": false, "transitions": [{"to": "After", "exitTime": 1, "duration": 0}]},
+      {"name": "After", "clip": "Idle", "transitions": [
+        {"to": "Gate", "exitTime": 0.5, "duration": 0, "conditions": [{"parameter": "Go", "mode": "true"}]}]},
+      {"name": "Gate", "clip": "Walk", "speed": 2}]},
+    {"name": "Add", "blending": "additive", "weight": 0.5, "states": [{"name": "Sway", "clip": "Idle"}]}
+  ]
+})";
+
+TEST_F(AnimatorTest, ExitTimesWaitForTheirPointInTheState) {
+    Animator* a = character(TimedController);
+    frames(59);
+    EXPECT_EQ(a->currentStateName(), "Once");
+    frames(3);
+    EXPECT_EQ(a->currentStateName(), "After") << "a one-shot state leaves once it has played through";
+
+    // After loops every 2 s; at 0.7 of a loop the 0.5 exit point has gone by.
+    frames(84);
+    EXPECT_NEAR(a->normalizedTime() - std::floor(a->normalizedTime()), 0.7f, 0.02f);
+    a->SetBool("Go", true);
+    frames(30);
+    EXPECT_EQ(a->currentStateName(), "After") << "waits for the exit point of the next loop";
+    frames(80);
+    EXPECT_EQ(a->currentStateName(), "Gate");
+}
+
+TEST_F(AnimatorTest, SpeedScalesPlaybackAndRootMotion) {
+    Animator* a = character(TimedController);
+    a->Play("Gate"); // Walk at state speed 2
+    a->speed = 1.5f;
+    frames(20);
+    EXPECT_NEAR(a->transform().position().z, Figure::WalkDistance * 3 * 20 / 60, 2e-3f);
+    EXPECT_NEAR(a->normalizedTime(), 3.0f * 20 / 60, 1e-3f);
+}
+
+TEST_F(AnimatorTest, AdditiveLayerAddsItsChangeFromTheFirstFrame) {
+    Animator* a = character(TimedController);
+    a->Play("After");
+    frames(60); // Idle at half its length: the spine has turned 10 degrees
+    // The base plays Idle too (10 degrees); the additive layer adds half of its 10 degrees.
+    EXPECT_NEAR(Quat::angle(node(*a, "Spine").localRotation(), Quat::identity()), 15, 0.1f);
+    a->setLayerWeight(1, 0);
+    frames(1);
+    EXPECT_NEAR(Quat::angle(node(*a, "Spine").localRotation(), Quat::identity()), 10, 0.2f);
 }
 
 } // namespace
