@@ -100,3 +100,34 @@ TEST_F(ControllerErrorsTest, UnknownKeysAreWarnedButTheControllerLoads) {
 }
 
 } // namespace
+
+#include "engine/content/Validator.h"
+
+#include <sstream>
+
+namespace {
+
+TEST_F(ControllerErrorsTest, ValidatorReportsTheControllerAScenesNames) {
+    content.write("build.json", R"({ "scenes": [ { "name": "Yard", "file": "scenes/Yard.scene.json" } ] })");
+    content.write("scenes/Yard.scene.json", R"({ "objects": [ { "name": "Kid", "components": [
+        { "type": "ModelInstance", "model": "models/figure.glb" },
+        { "type": "Animator", "controller": "anim/kid.controller.json" } ] } ] })");
+    content.write(
+        "anim/kid.controller.json",
+        layer(R"([{"name": "Idle", "clip": "Idle", "transitions": [{"to": "Run", "exitTime": 1}]}])"));
+    std::ostringstream out;
+    EXPECT_GT(validateContent(engine, content.path(), out), 0);
+    std::string text = out.str();
+    EXPECT_NE(text.find("scenes/Yard.scene.json: /objects/0/components/1/controller"), std::string::npos)
+        << text;
+    EXPECT_NE(text.find("/layers/0/states/0/transitions/0/to: no state \"Run\" in this layer"),
+              std::string::npos)
+        << text;
+
+    content.write("anim/kid.controller.json", layer(R"([{"name": "Idle", "clip": "Idle"}])"));
+    engine.get<AssetCache>().clear();
+    std::ostringstream clean;
+    EXPECT_EQ(validateContent(engine, content.path(), clean), 0) << clean.str();
+}
+
+} // namespace
