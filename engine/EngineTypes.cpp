@@ -1,7 +1,7 @@
 #include "engine/EngineTypes.h"
 
-#include "engine/animation/AnimatorController.h"
 #include "engine/animation/Animator.h"
+#include "engine/animation/AnimatorController.h"
 #include "engine/animation/Avatar.h"
 #include "engine/animation/ModelAsset.h"
 #include "engine/animation/ModelInstance.h"

@@ -44,7 +44,8 @@ void AnimationSystem::evaluate(float deltaTime) {
             try {
                 a->evaluate(deltaTime);
             } catch (const std::exception& e) {
-                a->log().error("Animator on " + a->gameObject().path() + " failed: " + e.what(), &a->gameObject());
+                a->log().error("Animator on " + a->gameObject().path() + " failed: " + e.what(),
+                               &a->gameObject());
             }
         }
     for (size_t i = 0; i < meshes_.size(); ++i)

@@ -30,8 +30,8 @@ int AnimatorController::findParameter(std::string_view name) const {
 // Reads one controller document, reporting each problem with its JSON path.
 class ControllerParser {
 public:
-    ControllerParser(AnimatorController& out, const std::string& file, AssetCache& assets, const TypeRegistry& types,
-                     Diagnostics& diagnostics)
+    ControllerParser(AnimatorController& out, const std::string& file, AssetCache& assets,
+                     const TypeRegistry& types, Diagnostics& diagnostics)
         : out_(out), file_(file), assets_(assets), types_(types), diagnostics_(diagnostics) {}
 
     void run(const json& doc) {
@@ -85,7 +85,8 @@ private:
             if (!ok) warning(at(path, it.key().c_str()), "unknown key \"" + it.key() + "\" is ignored");
         }
     }
-    bool readString(const json& obj, const char* key, const std::string& path, std::string& out, bool required) {
+    bool readString(const json& obj, const char* key, const std::string& path, std::string& out,
+                    bool required) {
         const json* v = member(obj, key, path);
         if (!v) {
             if (required) error(path, std::string("missing \"") + key + "\"");
@@ -98,10 +99,12 @@ private:
         out = v->get<std::string>();
         return true;
     }
-    bool readNumber(const json& obj, const char* key, const std::string& path, float& out, float lo, float hi) {
+    bool readNumber(const json& obj, const char* key, const std::string& path, float& out, float lo,
+                    float hi) {
         const json* v = member(obj, key, path);
         if (!v) return false;
-        if (!v->is_number() || !std::isfinite(v->get<double>()) || v->get<double>() < lo || v->get<double>() > hi) {
+        if (!v->is_number() || !std::isfinite(v->get<double>()) || v->get<double>() < lo ||
+            v->get<double>() > hi) {
             error(at(path, key), "expected a number from " + num(lo) + " to " + num(hi) + ", found " +
                                      JsonFile::describe(*v));
             return false;
@@ -193,7 +196,8 @@ private:
                 out.type = AnimatorController::ParameterType::Trigger;
                 if (def) warning(at(path, "default"), "a trigger has no default; it starts unset");
             } else {
-                error(at(path, "type"), "expected \"float\", \"int\", \"bool\" or \"trigger\", found \"" + type + "\"");
+                error(at(path, "type"),
+                      "expected \"float\", \"int\", \"bool\" or \"trigger\", found \"" + type + "\"");
                 continue;
             }
             out_.parameters_.push_back(std::move(out));
@@ -208,9 +212,11 @@ private:
             AnimatorController::State state;
             const json& st = (*states)[s];
             if (st.is_object())
-                if (auto it = st.find("name"); it != st.end() && it->is_string()) state.name = it->get<std::string>();
+                if (auto it = st.find("name"); it != st.end() && it->is_string())
+                    state.name = it->get<std::string>();
             if (!state.name.empty() && out.findState(state.name) >= 0)
-                error(at(at(at(path, "states"), s), "name"), "state \"" + state.name + "\" is declared twice in this layer");
+                error(at(at(at(path, "states"), s), "name"),
+                      "state \"" + state.name + "\" is declared twice in this layer");
             out.states.push_back(std::move(state));
         }
     }
@@ -230,14 +236,16 @@ private:
             else if (blending == "additive")
                 out.blending = AnimatorController::Blending::Additive;
             else
-                error(at(path, "blending"), "expected \"override\" or \"additive\", found \"" + blending + "\"");
+                error(at(path, "blending"),
+                      "expected \"override\" or \"additive\", found \"" + blending + "\"");
         }
         if (const json* mask = list(l, "mask", path))
             for (size_t i = 0; i < mask->size(); ++i) {
                 if ((*mask)[i].is_string())
                     out.mask.push_back((*mask)[i].get<std::string>());
                 else
-                    error(at(at(path, "mask"), i), "expected a node name, found " + JsonFile::describe((*mask)[i]));
+                    error(at(at(path, "mask"), i),
+                          "expected a node name, found " + JsonFile::describe((*mask)[i]));
             }
         const json* states = member(l, "states", path);
         if (!states || !states->is_array() || states->empty()) {
@@ -257,16 +265,20 @@ private:
         if (const json* any = list(l, "anyState", path))
             for (size_t t = 0; t < any->size(); ++t) {
                 AnimatorController::Transition tr;
-                if (transition((*any)[t], out, tr, at(at(path, "anyState"), t), true)) out.anyState.push_back(tr);
+                if (transition((*any)[t], out, tr, at(at(path, "anyState"), t), true))
+                    out.anyState.push_back(tr);
             }
     }
 
-    void state(const json& s, AnimatorController::Layer& layer, AnimatorController::State& out, const std::string& path) {
+    void state(const json& s, AnimatorController::Layer& layer, AnimatorController::State& out,
+               const std::string& path) {
         if (!s.is_object()) {
             error(path, "expected a state object, found " + JsonFile::describe(s));
             return;
         }
-        keys(s, path, {"name", "clip", "blendTree", "speed", "speedParameter", "loop", "transitions", "events", "hooks"});
+        keys(s, path,
+             {"name", "clip", "blendTree", "speed", "speedParameter", "loop", "transitions", "events",
+              "hooks"});
         readString(s, "name", path, out.name, true);
         bool hasClip = member(s, "clip", path), hasTree = member(s, "blendTree", path);
         if (hasClip && hasTree) error(path, "a state plays either \"clip\" or \"blendTree\", not both");
@@ -285,7 +297,8 @@ private:
         if (const json* trs = list(s, "transitions", path))
             for (size_t t = 0; t < trs->size(); ++t) {
                 AnimatorController::Transition tr;
-                if (transition((*trs)[t], layer, tr, at(at(path, "transitions"), t), false)) out.transitions.push_back(tr);
+                if (transition((*trs)[t], layer, tr, at(at(path, "transitions"), t), false))
+                    out.transitions.push_back(tr);
             }
         if (const json* events = list(s, "events", path))
             for (size_t e = 0; e < events->size(); ++e)
@@ -303,8 +316,9 @@ private:
                 out_.clips_.push_back(c);
                 return static_cast<int>(out_.clips_.size() - 1);
             }
-        error(path, out_.sources_.empty() ? "clip \"" + name + "\" cannot be found: the file lists no \"clips\" models"
-                                          : "no clip \"" + name + "\" in the models listed under \"clips\"");
+        error(path, out_.sources_.empty()
+                        ? "clip \"" + name + "\" cannot be found: the file lists no \"clips\" models"
+                        : "no clip \"" + name + "\" in the models listed under \"clips\"");
         return -1;
     }
 
@@ -312,7 +326,8 @@ private:
         int p = out_.findParameter(name);
         if (p < 0)
             error(path, "no parameter \"" + name + "\"");
-        else if (mustBeFloat && out_.parameters_[static_cast<size_t>(p)].type != AnimatorController::ParameterType::Float)
+        else if (mustBeFloat &&
+                 out_.parameters_[static_cast<size_t>(p)].type != AnimatorController::ParameterType::Float)
             error(path, "parameter \"" + name + "\" must be a float");
         return p;
     }
@@ -328,15 +343,19 @@ private:
         if (type == "1D") {
             out.kind = AnimatorController::MotionKind::Blend1D;
             std::string p;
-            if (readString(t, "parameter", path, p, true)) out.parameterX = parameter(p, at(path, "parameter"), true);
+            if (readString(t, "parameter", path, p, true))
+                out.parameterX = parameter(p, at(path, "parameter"), true);
         } else if (type == "2D") {
             out.kind = AnimatorController::MotionKind::Blend2D;
             const json* ps = member(t, "parameters", path);
             if (!ps || !ps->is_array() || ps->size() != 2 || !(*ps)[0].is_string() || !(*ps)[1].is_string()) {
-                error(ps ? at(path, "parameters") : path, "a 2D blend tree needs \"parameters\": [x, y], two float names");
+                error(ps ? at(path, "parameters") : path,
+                      "a 2D blend tree needs \"parameters\": [x, y], two float names");
             } else {
-                out.parameterX = parameter((*ps)[0].get<std::string>(), at(at(path, "parameters"), size_t{0}), true);
-                out.parameterY = parameter((*ps)[1].get<std::string>(), at(at(path, "parameters"), size_t{1}), true);
+                out.parameterX =
+                    parameter((*ps)[0].get<std::string>(), at(at(path, "parameters"), size_t{0}), true);
+                out.parameterY =
+                    parameter((*ps)[1].get<std::string>(), at(at(path, "parameters"), size_t{1}), true);
             }
         } else {
             error(at(path, "type"), "expected \"1D\" or \"2D\", found \"" + type + "\"");
@@ -365,7 +384,8 @@ private:
                     error(at(cp, "threshold"), "thresholds must go up from child to child");
             } else {
                 const json* pos = member(ch, "position", cp);
-                if (!pos || !pos->is_array() || pos->size() != 2 || !(*pos)[0].is_number() || !(*pos)[1].is_number())
+                if (!pos || !pos->is_array() || pos->size() != 2 || !(*pos)[0].is_number() ||
+                    !(*pos)[1].is_number())
                     error(pos ? at(cp, "position") : cp, "a 2D child needs \"position\": [x, y]");
                 else
                     child.position = {(*pos)[0].get<float>(), (*pos)[1].get<float>()};
@@ -374,8 +394,8 @@ private:
         }
     }
 
-    bool transition(const json& t, const AnimatorController::Layer& layer, AnimatorController::Transition& out,
-                    const std::string& path, bool anyState) {
+    bool transition(const json& t, const AnimatorController::Layer& layer,
+                    AnimatorController::Transition& out, const std::string& path, bool anyState) {
         if (!t.is_object()) {
             error(path, "expected a transition object, found " + JsonFile::describe(t));
             return false;
@@ -393,12 +413,15 @@ private:
         if (readBool(t, "canTransitionToSelf", path, out.canTransitionToSelf) && !anyState)
             warning(at(path, "canTransitionToSelf"), "only any-state transitions can restart their state");
         if (anyState && member(t, "exitTime", path))
-            error(at(path, "exitTime"), "an any-state transition has no source state to take an exit time from");
+            error(at(path, "exitTime"),
+                  "an any-state transition has no source state to take an exit time from");
         if (const json* conds = list(t, "conditions", path))
             for (size_t c = 0; c < conds->size(); ++c)
                 condition((*conds)[c], out, at(at(path, "conditions"), c));
         if (out.conditions.empty() && out.exitTime < 0)
-            error(path, "a transition needs \"conditions\" or an \"exitTime\"; without either it would fire at once");
+            error(
+                path,
+                "a transition needs \"conditions\" or an \"exitTime\"; without either it would fire at once");
         return diagnostics_.errorCount() == before;
     }
 
@@ -423,21 +446,26 @@ private:
             const char* name;
             Mode mode;
         };
-        static const Named modes[] = {{"true", Mode::True},       {"false", Mode::False},   {"greater", Mode::Greater},
-                                      {"less", Mode::Less},       {"equals", Mode::Equals}, {"notEqual", Mode::NotEqual}};
+        static const Named modes[] = {{"true", Mode::True},       {"false", Mode::False},
+                                      {"greater", Mode::Greater}, {"less", Mode::Less},
+                                      {"equals", Mode::Equals},   {"notEqual", Mode::NotEqual}};
         bool found = false;
         for (const Named& m : modes)
             if (mode == m.name) cond.mode = m.mode, found = true;
         if (!found) {
-            error(at(path, "mode"),
-                  "expected \"true\", \"false\", \"greater\", \"less\", \"equals\" or \"notEqual\", found \"" + mode + "\"");
+            error(
+                at(path, "mode"),
+                "expected \"true\", \"false\", \"greater\", \"less\", \"equals\" or \"notEqual\", found \"" +
+                    mode + "\"");
             return;
         }
         bool flag = type == Type::Bool || type == Type::Trigger;
         bool flagMode = cond.mode == Mode::True || cond.mode == Mode::False;
         if (flag != flagMode) {
-            error(at(path, "mode"), flag ? "bool and trigger parameters are tested with \"true\" or \"false\""
-                                         : "number parameters are tested with \"greater\", \"less\", \"equals\" or \"notEqual\"");
+            error(
+                at(path, "mode"),
+                flag ? "bool and trigger parameters are tested with \"true\" or \"false\""
+                     : "number parameters are tested with \"greater\", \"less\", \"equals\" or \"notEqual\"");
             return;
         }
         if (type == Type::Trigger && cond.mode == Mode::False) {
@@ -445,7 +473,8 @@ private:
             return;
         }
         if (type == Type::Float && (cond.mode == Mode::Equals || cond.mode == Mode::NotEqual))
-            warning(at(path, "mode"), "comparing a float for equality rarely holds; use \"greater\" or \"less\"");
+            warning(at(path, "mode"),
+                    "comparing a float for equality rarely holds; use \"greater\" or \"less\"");
         if (!flag) {
             if (!member(c, "threshold", path)) error(path, "missing \"threshold\"");
             readNumber(c, "threshold", path, cond.threshold, -1e9f, 1e9f);
@@ -473,7 +502,8 @@ private:
             else if (arg->is_string())
                 ev.argument = arg->get<std::string>(), ev.argumentKind = ParamKind::String;
             else
-                error(at(path, "arg"), "expected a bool, number or string, found " + JsonFile::describe(*arg));
+                error(at(path, "arg"),
+                      "expected a bool, number or string, found " + JsonFile::describe(*arg));
         }
         out.events.push_back(std::move(ev));
     }
@@ -509,8 +539,9 @@ private:
     Diagnostics& diagnostics_;
 };
 
-std::shared_ptr<AnimatorController> AnimatorController::parse(const json& doc, const std::string& file, AssetCache& assets,
-                                                              const TypeRegistry& types, Diagnostics& diagnostics) {
+std::shared_ptr<AnimatorController> AnimatorController::parse(const json& doc, const std::string& file,
+                                                              AssetCache& assets, const TypeRegistry& types,
+                                                              Diagnostics& diagnostics) {
     auto out = std::make_shared<AnimatorController>();
     size_t before = diagnostics.errorCount();
     ControllerParser(*out, file, assets, types, diagnostics).run(doc);

@@ -6,10 +6,10 @@ namespace engine {
 
 namespace {
 constexpr const char* BoneNames[] = {
-    "Hips",          "Spine",         "Chest",         "Neck",          "Head",          "LeftShoulder",
-    "LeftUpperArm",  "LeftLowerArm",  "LeftHand",      "RightShoulder", "RightUpperArm", "RightLowerArm",
-    "RightHand",     "LeftUpperLeg",  "LeftLowerLeg",  "LeftFoot",      "LeftToes",      "RightUpperLeg",
-    "RightLowerLeg", "RightFoot",     "RightToes",
+    "Hips",          "Spine",        "Chest",        "Neck",          "Head",          "LeftShoulder",
+    "LeftUpperArm",  "LeftLowerArm", "LeftHand",     "RightShoulder", "RightUpperArm", "RightLowerArm",
+    "RightHand",     "LeftUpperLeg", "LeftLowerLeg", "LeftFoot",      "LeftToes",      "RightUpperLeg",
+    "RightLowerLeg", "RightFoot",    "RightToes",
 };
 static_assert(std::size(BoneNames) == Avatar::BoneCount);
 } // namespace
@@ -55,7 +55,8 @@ std::shared_ptr<Asset> Avatar::loadFile(const std::filesystem::path& file, std::
     auto bones = doc.find("bones");
     if (bones == doc.end()) return avatar;
     if (!bones->is_object()) {
-        error = where + "/bones: expected an object of bone names and node names, found " + JsonFile::describe(*bones);
+        error = where + "/bones: expected an object of bone names and node names, found " +
+                JsonFile::describe(*bones);
         return nullptr;
     }
     for (auto it = bones->begin(); it != bones->end(); ++it) {

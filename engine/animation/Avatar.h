@@ -51,7 +51,9 @@ public:
     Avatar();
 
     const std::string& nodeName(HumanBone bone) const { return nodes_[static_cast<size_t>(bone)]; }
-    void setNodeName(HumanBone bone, std::string node) { nodes_[static_cast<size_t>(bone)] = std::move(node); }
+    void setNodeName(HumanBone bone, std::string node) {
+        nodes_[static_cast<size_t>(bone)] = std::move(node);
+    }
 
     // The bone a humanoid bone name stands for; false when it names none.
     static bool findBone(std::string_view name, HumanBone& bone);

@@ -155,8 +155,7 @@ private:
         // The last element must end inside both the view and the buffer.
         size_t viewEnd = view.byteOffset + view.byteLength;
         size_t last = a.byteOffset + (a.count - 1) * static_cast<size_t>(stride) + elementBytes;
-        if (a.count > std::numeric_limits<uint32_t>::max() || viewEnd > data.size() ||
-            last > view.byteLength)
+        if (a.count > std::numeric_limits<uint32_t>::max() || viewEnd > data.size() || last > view.byteLength)
             fail(at, "reaches past the end of its buffer");
         const unsigned char* base = data.data() + view.byteOffset + a.byteOffset;
         for (size_t e = 0; e < a.count; ++e)
@@ -227,7 +226,8 @@ private:
                 pose = decompose(m);
             } else {
                 if (n.translation.size() == 3)
-                    pose.translation = {static_cast<float>(n.translation[0]), static_cast<float>(n.translation[1]),
+                    pose.translation = {static_cast<float>(n.translation[0]),
+                                        static_cast<float>(n.translation[1]),
                                         static_cast<float>(n.translation[2])};
                 if (n.rotation.size() == 4)
                     pose.rotation = Quat{static_cast<float>(n.rotation[0]), static_cast<float>(n.rotation[1]),
@@ -344,7 +344,8 @@ private:
         if (prim.material >= 0) {
             if (static_cast<size_t>(prim.material) >= gltf_.materials.size())
                 fail(where, "names material " + std::to_string(prim.material) + ", which does not exist");
-            const auto& f = gltf_.materials[static_cast<size_t>(prim.material)].pbrMetallicRoughness.baseColorFactor;
+            const auto& f =
+                gltf_.materials[static_cast<size_t>(prim.material)].pbrMetallicRoughness.baseColorFactor;
             if (f.size() == 4)
                 base = {static_cast<float>(f[0]), static_cast<float>(f[1]), static_cast<float>(f[2]),
                         static_cast<float>(f[3])};
@@ -360,7 +361,8 @@ private:
             std::vector<float> nor = read_.floats(a, 3, false, where + " NORMAL");
             sameCount(nor, 3, "NORMAL");
             for (size_t i = 0; i < n; ++i)
-                vertices[first + i].normal = mirror(Vec3{nor[i * 3], nor[i * 3 + 1], nor[i * 3 + 2]}).normalized();
+                vertices[first + i].normal =
+                    mirror(Vec3{nor[i * 3], nor[i * 3 + 1], nor[i * 3 + 2]}).normalized();
         }
         if (int a = attribute(prim, "TEXCOORD_0"); a >= 0) {
             std::vector<float> uv = read_.floats(a, 2, true, where + " TEXCOORD_0");
@@ -381,7 +383,8 @@ private:
             }
         }
         int jointsAttr = attribute(prim, "JOINTS_0"), weightsAttr = attribute(prim, "WEIGHTS_0");
-        if ((jointsAttr >= 0) != (weightsAttr >= 0)) fail(where, "has JOINTS_0 or WEIGHTS_0 without the other");
+        if ((jointsAttr >= 0) != (weightsAttr >= 0))
+            fail(where, "has JOINTS_0 or WEIGHTS_0 without the other");
         if (jointsAttr >= 0 && jointCount > 0) {
             std::vector<uint32_t> j = read_.integers(jointsAttr, 4, where + " JOINTS_0");
             std::vector<float> w = read_.floats(weightsAttr, 4, true, where + " WEIGHTS_0");
@@ -392,8 +395,9 @@ private:
                 float sum = 0;
                 for (size_t k = 0; k < 4; ++k) {
                     if (j[i * 4 + k] >= jointCount && w[i * 4 + k] > 0)
-                        fail(where, "vertex " + std::to_string(i) + " names joint " + std::to_string(j[i * 4 + k]) +
-                                        " of a skin with " + std::to_string(jointCount) + " joints");
+                        fail(where, "vertex " + std::to_string(i) + " names joint " +
+                                        std::to_string(j[i * 4 + k]) + " of a skin with " +
+                                        std::to_string(jointCount) + " joints");
                     v.joints[k] = static_cast<uint16_t>(j[i * 4 + k] < jointCount ? j[i * 4 + k] : 0);
                     v.weights[k] = std::max(0.0f, w[i * 4 + k]);
                     sum += v.weights[k];
@@ -414,7 +418,9 @@ private:
                 idx[i] = static_cast<uint32_t>(i);
         }
         for (uint32_t i : idx)
-            if (i >= n) fail(where, "has an index " + std::to_string(i) + " past its " + std::to_string(n) + " vertices");
+            if (i >= n)
+                fail(where,
+                     "has an index " + std::to_string(i) + " past its " + std::to_string(n) + " vertices");
         // Mirroring turns the winding over; swap two corners to keep the outside out.
         for (size_t t = 0; t + 2 < idx.size(); t += 3) {
             indices.push_back(static_cast<uint32_t>(first) + idx[t]);
@@ -425,7 +431,8 @@ private:
     }
 
     // Area-weighted normals for a primitive that brings none.
-    static void flatNormals(std::vector<MeshVertex>& vertices, const std::vector<uint32_t>& indices, size_t first) {
+    static void flatNormals(std::vector<MeshVertex>& vertices, const std::vector<uint32_t>& indices,
+                            size_t first) {
         for (size_t t = 0; t + 2 < indices.size(); t += 3) {
             if (indices[t] < first) continue;
             MeshVertex& a = vertices[indices[t]];
@@ -444,7 +451,8 @@ private:
         for (size_t i = 0; i < out_.nodes_.size(); ++i) {
             const ModelAsset::Node& node = out_.nodes_[i];
             if (!node.collider) continue;
-            if (node.mesh < 0) fail("node " + std::to_string(i) + " (" + node.name + ")", "is a collider without a mesh");
+            if (node.mesh < 0)
+                fail("node " + std::to_string(i) + " (" + node.name + ")", "is a collider without a mesh");
             ModelAsset::ColliderShape shape;
             const std::string& name = node.name;
             shape.kind = startsWith(name, "COL_Box")       ? ModelAsset::ColliderKind::Box
@@ -467,7 +475,8 @@ private:
             clip->name = anim.name.empty() ? "Animation" + std::to_string(a) : anim.name;
             for (size_t c = 0; c < anim.channels.size(); ++c) {
                 const tinygltf::AnimationChannel& ch = anim.channels[c];
-                std::string where = "animation " + std::to_string(a) + " (" + clip->name + ") channel " + std::to_string(c);
+                std::string where =
+                    "animation " + std::to_string(a) + " (" + clip->name + ") channel " + std::to_string(c);
                 AnimationClip::Channel out;
                 int components = 3;
                 if (ch.target_path == "translation")
@@ -497,7 +506,8 @@ private:
                     if (out.times[k] < out.times[k - 1]) fail(where, "has key times that go backwards");
                 if (out.times.front() < 0) fail(where, "has a negative key time");
                 if (values.size() != keys * per * (cubic ? 3 : 1))
-                    fail(where, "has " + std::to_string(values.size() / per) + " values for " + std::to_string(keys) + " keys");
+                    fail(where, "has " + std::to_string(values.size() / per) + " values for " +
+                                    std::to_string(keys) + " keys");
                 // Cubic keys hold in-tangent, value, out-tangent; the values alone
                 // played linearly are close enough for the clips we make.
                 if (cubic) {
@@ -545,8 +555,8 @@ bool refuseWrite(std::string*, const std::string&, const std::vector<unsigned ch
     return false;
 }
 // Images stay encoded: the renderer decodes the textures it uses.
-bool keepImageEncoded(tinygltf::Image*, const int, std::string*, std::string*, int, int, const unsigned char*, int,
-                      void*) {
+bool keepImageEncoded(tinygltf::Image*, const int, std::string*, std::string*, int, int, const unsigned char*,
+                      int, void*) {
     return true;
 }
 
@@ -562,8 +572,8 @@ std::shared_ptr<ModelAsset> GltfReader::read(const std::filesystem::path& file, 
     return parse(bytes, file.string(), error);
 }
 
-std::shared_ptr<ModelAsset> GltfReader::parse(const std::vector<unsigned char>& bytes, const std::string& sourceName,
-                                              std::string& error) {
+std::shared_ptr<ModelAsset> GltfReader::parse(const std::vector<unsigned char>& bytes,
+                                              const std::string& sourceName, std::string& error) {
     if (bytes.size() < 12 || std::string(bytes.begin(), bytes.begin() + 4) != "glTF") {
         error = sourceName + ": not a binary glTF file (no \"glTF\" header)";
         return nullptr;
@@ -577,8 +587,8 @@ std::shared_ptr<ModelAsset> GltfReader::parse(const std::vector<unsigned char>& 
     loader.SetImageLoader(&keepImageEncoded, nullptr);
     tinygltf::Model gltf;
     std::string err, warn;
-    if (!loader.LoadBinaryFromMemory(&gltf, &err, &warn, bytes.data(), static_cast<unsigned int>(bytes.size()),
-                                     "")) {
+    if (!loader.LoadBinaryFromMemory(&gltf, &err, &warn, bytes.data(),
+                                     static_cast<unsigned int>(bytes.size()), "")) {
         while (!err.empty() && (err.back() == '\n' || err.back() == ' '))
             err.pop_back();
         error = sourceName + ": " + (err.empty() ? "the file cannot be read as glTF" : err);

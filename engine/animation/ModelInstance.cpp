@@ -11,7 +11,8 @@
 namespace engine {
 
 GameObject* ModelInstance::nodeObject(int node) const {
-    return node >= 0 && static_cast<size_t>(node) < nodes_.size() ? nodes_[static_cast<size_t>(node)].get() : nullptr;
+    return node >= 0 && static_cast<size_t>(node) < nodes_.size() ? nodes_[static_cast<size_t>(node)].get()
+                                                                  : nullptr;
 }
 
 GameObject* ModelInstance::findNode(std::string_view name) const {

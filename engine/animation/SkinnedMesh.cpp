@@ -44,7 +44,8 @@ void SkinnedMesh::updateJoints() {
     if (mr->skinJoints.size() != n) mr->skinJoints.resize(n);
     Mat4 toLocal = affineInverse(transform().localToWorldMatrix());
     for (size_t j = 0; j < n; ++j)
-        if (Transform* t = joints[j].get()) mr->skinJoints[j] = toLocal * t->localToWorldMatrix() * inverseBind[j];
+        if (Transform* t = joints[j].get())
+            mr->skinJoints[j] = toLocal * t->localToWorldMatrix() * inverseBind[j];
 }
 
 void SkinnedMesh::onEnable() {

@@ -36,8 +36,9 @@ public:
     // Writes `fields` (a JSON object of field names and values: bools, numbers,
     // strings, enum names) into a hook. Each problem is passed to `problem`
     // with the JSON key it concerns.
-    static void applyFields(StateHook& hook, const nlohmann::json& fields,
-                            const std::function<void(const std::string& key, const std::string& message)>& problem);
+    static void
+    applyFields(StateHook& hook, const nlohmann::json& fields,
+                const std::function<void(const std::string& key, const std::string& message)>& problem);
 
     static void registerType(TypeRegistry& registry);
 };

@@ -96,7 +96,9 @@ struct AnimatorTest : ::testing::Test {
     void SetUp() override {
         engine.log().setEcho(false);
         engine::registerEngineTypes(engine.types());
-        engine.types().add<RecordingHook, engine::StateHook>("RecordingHook").field("label", &RecordingHook::label);
+        engine.types()
+            .add<RecordingHook, engine::StateHook>("RecordingHook")
+            .field("label", &RecordingHook::label);
         engine.types()
             .add<StepCounter>("StepCounter")
             .op("Footstep", &StepCounter::Footstep)
@@ -106,8 +108,8 @@ struct AnimatorTest : ::testing::Test {
         ASSERT_TRUE(Figure().write(content / "models/figure.glb"));
     }
 
-    std::shared_ptr<engine::AnimatorController> controller(const std::string& json,
-                                                           const std::string& path = "anim/test.controller.json") {
+    std::shared_ptr<engine::AnimatorController>
+    controller(const std::string& json, const std::string& path = "anim/test.controller.json") {
         content.write(path, json);
         std::string error;
         auto c = engine.get<engine::AssetCache>().load<engine::AnimatorController>(path, error);

@@ -1,5 +1,5 @@
-#include "engine/animation/GltfReader.h"
 #include "engine/animation/ModelAsset.h"
+#include "engine/animation/GltfReader.h"
 
 #include "tests/support/FigureFixture.h"
 #include "tests/support/TempDir.h"
@@ -111,8 +111,8 @@ TEST(ModelAssetTest, MalformedFilesGiveClearErrors) {
         const char* expected;
     };
     const Case cases[] = {
-        {"accessor past its buffer",
-         [](Figure& f) { f.model.accessors[0].count = 100000; }, "accessor 0: reaches past the end of its buffer"},
+        {"accessor past its buffer", [](Figure& f) { f.model.accessors[0].count = 100000; },
+         "accessor 0: reaches past the end of its buffer"},
         {"joint index past the skin",
          [](Figure& f) {
              f.model.skins[0].joints.resize(2);
@@ -120,11 +120,14 @@ TEST(ModelAssetTest, MalformedFilesGiveClearErrors) {
          },
          "names joint 2 of a skin with 2 joints"},
         {"node that is its own ancestor",
-         [](Figure& f) { f.model.nodes[static_cast<size_t>(f.node("Head"))].children.push_back(f.node("Figure")); },
+         [](Figure& f) {
+             f.model.nodes[static_cast<size_t>(f.node("Head"))].children.push_back(f.node("Figure"));
+         },
          "is its own ancestor"},
         {"child that does not exist", [](Figure& f) { f.model.nodes[0].children.push_back(999); },
          "node 0: has child 999, which does not exist"},
-        {"unknown interpolation", [](Figure& f) { f.model.animations[1].samplers[0].interpolation = "BOUNCY"; },
+        {"unknown interpolation",
+         [](Figure& f) { f.model.animations[1].samplers[0].interpolation = "BOUNCY"; },
          "unknown interpolation \"BOUNCY\""},
         {"key times going backwards",
          [](Figure& f) {
