@@ -315,10 +315,24 @@ private:
             std::vector<uint32_t> indices;
             const tinygltf::Mesh& mesh = gltf_.meshes[m];
             size_t joints = jointLimit(m);
+            auto where = [&](size_t p) {
+                return "mesh " + std::to_string(m) + " primitive " + std::to_string(p);
+            };
+            // One base colour for the whole mesh goes to its renderer; several are
+            // baked into the vertex colours of their primitives.
+            bool shared = true;
+            Color common = Color::white();
+            for (size_t p = 0; p < mesh.primitives.size(); ++p) {
+                Color c = materialColor(mesh.primitives[p], where(p));
+                if (p == 0) common = c;
+                shared = shared && c == common;
+            }
             for (size_t p = 0; p < mesh.primitives.size(); ++p)
-                primitive(mesh.primitives[p], "mesh " + std::to_string(m) + " primitive " + std::to_string(p),
-                          joints, vertices, indices);
+                primitive(mesh.primitives[p], where(p), joints,
+                          shared ? Color::white() : materialColor(mesh.primitives[p], where(p)), vertices,
+                          indices);
             out_.meshes_.push_back(std::make_shared<Mesh>(std::move(vertices), std::move(indices)));
+            out_.meshColors_.push_back(shared ? common : Color::white());
         }
     }
 
@@ -327,7 +341,18 @@ private:
         return it == prim.attributes.end() ? -1 : it->second;
     }
 
-    void primitive(const tinygltf::Primitive& prim, const std::string& where, size_t jointCount,
+    Color materialColor(const tinygltf::Primitive& prim, const std::string& where) const {
+        if (prim.material < 0) return Color::white();
+        if (static_cast<size_t>(prim.material) >= gltf_.materials.size())
+            fail(where, "names material " + std::to_string(prim.material) + ", which does not exist");
+        const auto& f =
+            gltf_.materials[static_cast<size_t>(prim.material)].pbrMetallicRoughness.baseColorFactor;
+        if (f.size() != 4) return Color::white();
+        return {static_cast<float>(f[0]), static_cast<float>(f[1]), static_cast<float>(f[2]),
+                static_cast<float>(f[3])};
+    }
+
+    void primitive(const tinygltf::Primitive& prim, const std::string& where, size_t jointCount, Color base,
                    std::vector<MeshVertex>& vertices, std::vector<uint32_t>& indices) {
         // Points and lines have no surface to draw.
         if (prim.mode != -1 && prim.mode != TINYGLTF_MODE_TRIANGLES) return;
@@ -340,16 +365,6 @@ private:
                 fail(where, std::string(what) + " has " + std::to_string(values.size() / per) +
                                 " elements for " + std::to_string(n) + " positions");
         };
-        Color base = Color::white();
-        if (prim.material >= 0) {
-            if (static_cast<size_t>(prim.material) >= gltf_.materials.size())
-                fail(where, "names material " + std::to_string(prim.material) + ", which does not exist");
-            const auto& f =
-                gltf_.materials[static_cast<size_t>(prim.material)].pbrMetallicRoughness.baseColorFactor;
-            if (f.size() == 4)
-                base = {static_cast<float>(f[0]), static_cast<float>(f[1]), static_cast<float>(f[2]),
-                        static_cast<float>(f[3])};
-        }
         size_t first = vertices.size();
         vertices.resize(first + n);
         for (size_t i = 0; i < n; ++i) {

@@ -38,8 +38,7 @@ public:
         int parent = -1;
         std::vector<int> children;
         NodePose rest;
-        // Index into meshes(), or -1. A node's primitives are merged into one mesh,
-        // the material's base colour baked into the vertex colours.
+        // Index into meshes(), or -1. A node's primitives are merged into one mesh.
         int mesh = -1;
         // Index into skins() for a skinned mesh node, or -1.
         int skin = -1;
@@ -58,6 +57,9 @@ public:
     // Nodes without a parent, in scene order.
     const std::vector<int>& roots() const { return roots_; }
     const std::vector<std::shared_ptr<const Mesh>>& meshes() const { return meshes_; }
+    // Per mesh: the material base colour its renderer multiplies in; white when
+    // its primitives' colours differ and were baked into the vertex colours.
+    const std::vector<Color>& meshColors() const { return meshColors_; }
     const std::vector<Skin>& skins() const { return skins_; }
     const std::vector<std::shared_ptr<const AnimationClip>>& clips() const { return clips_; }
     const std::vector<ColliderShape>& colliders() const { return colliders_; }
@@ -73,6 +75,7 @@ private:
     std::vector<Node> nodes_;
     std::vector<int> roots_;
     std::vector<std::shared_ptr<const Mesh>> meshes_;
+    std::vector<Color> meshColors_;
     std::vector<Skin> skins_;
     std::vector<std::shared_ptr<const AnimationClip>> clips_;
     std::vector<ColliderShape> colliders_;

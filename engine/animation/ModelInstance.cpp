@@ -63,6 +63,7 @@ void ModelInstance::dress(int node) {
     auto* mr = o->getComponent<MeshRenderer>();
     if (!mr) mr = o->addComponent<MeshRenderer>();
     mr->modelMesh = model->meshes()[static_cast<size_t>(n.mesh)];
+    mr->color = model->meshColors()[static_cast<size_t>(n.mesh)];
     if (n.skin < 0) return;
     const ModelAsset::Skin& skin = model->skins()[static_cast<size_t>(n.skin)];
     auto* sm = o->getComponent<SkinnedMesh>();

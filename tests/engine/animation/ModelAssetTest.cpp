@@ -49,8 +49,9 @@ TEST(ModelAssetTest, ReadsHierarchySkinMeshesAndMirrorsIntoEngineSpace) {
     const Mesh& mesh = *model->meshes()[static_cast<size_t>(body.mesh)];
     ASSERT_EQ(mesh.triangleCount(), 5u * 12u);
     const MeshVertex& v = mesh.vertices().front();
-    EXPECT_FLOAT_EQ(v.color.r, 0.9f) << "material colour baked into the vertex colour";
-    EXPECT_FLOAT_EQ(v.color.g, 0.6f);
+    EXPECT_EQ(v.color, Color::white()) << "COLOR_0";
+    EXPECT_EQ(model->meshColors()[static_cast<size_t>(body.mesh)], (Color{0.9f, 0.6f, 0.3f, 1}))
+        << "one material: its colour is the renderer's";
     EXPECT_FLOAT_EQ(v.weights[0], 1.0f);
     // Each triangle still faces outwards after mirroring: its normal points away from the box centre.
     for (size_t t = 0; t < mesh.triangleCount(); ++t) {
@@ -60,6 +61,27 @@ TEST(ModelAssetTest, ReadsHierarchySkinMeshesAndMirrorsIntoEngineSpace) {
         Vec3 n = Vec3::cross(b.position - a.position, c.position - a.position);
         ASSERT_GT(Vec3::dot(n, a.normal), 0) << "triangle " << t;
     }
+}
+
+TEST(ModelAssetTest, MaterialsOfDifferentColoursAreBakedIntoTheVertices) {
+    Figure figure;
+    auto& door =
+        figure.model
+            .meshes[static_cast<size_t>(figure.model.nodes[static_cast<size_t>(figure.node("Door"))].mesh)];
+    tinygltf::Material red;
+    red.pbrMetallicRoughness.baseColorFactor = {1, 0, 0, 1};
+    figure.model.materials.push_back(red);
+    door.primitives.push_back(door.primitives[0]);
+    door.primitives[1].material = static_cast<int>(figure.model.materials.size() - 1);
+    std::string error;
+    auto model = load(figure, error);
+    ASSERT_TRUE(model) << error;
+    int mesh = node(*model, "Door").mesh;
+    EXPECT_EQ(model->meshColors()[static_cast<size_t>(mesh)], Color::white());
+    const auto& vertices = model->meshes()[static_cast<size_t>(mesh)]->vertices();
+    ASSERT_EQ(vertices.size(), 48u);
+    EXPECT_EQ(vertices.front().color, (Color{0.2f, 0.3f, 0.8f, 1}));
+    EXPECT_EQ(vertices.back().color, (Color{1, 0, 0, 1}));
 }
 
 TEST(ModelAssetTest, CollidersAndWalkableFloorsComeFromNodeNames) {
