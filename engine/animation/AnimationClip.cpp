@@ -66,7 +66,9 @@ void AnimationClip::sample(const Channel& channel, float time, NodePose& pose) {
     }
     case Path::Rotation: {
         Quat a = quatAt(channel.values, key);
-        pose.rotation = hold ? a : Quat::slerpUnclamped(a, quatAt(channel.values, key + 1), t);
+        // Between keys up to 40 degrees apart a normalised lerp stays within a tenth
+        // of a degree of slerp, for less work.
+        pose.rotation = hold ? a : Quat::lerpUnclamped(a, quatAt(channel.values, key + 1), t);
         break;
     }
     }

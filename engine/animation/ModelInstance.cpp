@@ -74,6 +74,7 @@ void ModelInstance::dress(int node) {
         sm->joints.emplace_back(joint ? &joint->transform() : nullptr);
     }
     sm->inverseBind = skin.inverseBind;
+    sm->jointsChanged();
 }
 
 void ModelInstance::registerType(TypeRegistry& registry) {

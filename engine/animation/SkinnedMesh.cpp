@@ -35,17 +35,50 @@ Mat4 affineInverse(const Mat4& m) {
     return r;
 }
 
+void SkinnedMesh::prepare() {
+    size_t n = joints.size();
+    parents_.assign(n, -1);
+    for (size_t j = 0; j < n; ++j)
+        if (Transform* t = joints[j].get())
+            for (size_t k = 0; k < n; ++k)
+                if (k != j && joints[k].get() == t->parent()) parents_[j] = static_cast<int>(k);
+    // Parents before children, so each joint's matrix builds on its parent's.
+    order_.clear();
+    std::vector<char> placed(n, 0);
+    for (size_t pass = 0; pass <= n && order_.size() < n; ++pass)
+        for (size_t j = 0; j < n; ++j)
+            if (!placed[j] && (parents_[j] < 0 || placed[static_cast<size_t>(parents_[j])])) {
+                placed[j] = 1;
+                order_.push_back(j);
+            }
+    // A loop of parents cannot happen in a hierarchy; should one appear, those joints go last.
+    for (size_t j = 0; j < n; ++j)
+        if (!placed[j]) {
+            parents_[j] = -1;
+            order_.push_back(j);
+        }
+    world_.resize(n);
+}
+
 void SkinnedMesh::updateJoints() {
     if (!renderer_) renderer_ = getComponent<MeshRenderer>();
     MeshRenderer* mr = renderer_.get();
     if (!mr) return;
+    if (parents_.size() != joints.size()) prepare();
     size_t n = std::min({joints.size(), inverseBind.size(), Renderer::MaxJoints});
     // Sized once; later frames overwrite in place.
     if (mr->skinJoints.size() != n) mr->skinJoints.resize(n);
     Mat4 toLocal = affineInverse(transform().localToWorldMatrix());
-    for (size_t j = 0; j < n; ++j)
-        if (Transform* t = joints[j].get())
-            mr->skinJoints[j] = toLocal * t->localToWorldMatrix() * inverseBind[j];
+    for (size_t j : order_) {
+        Transform* t = joints[j].get();
+        if (!t) continue;
+        int p = parents_[j];
+        world_[j] = p >= 0 && joints[static_cast<size_t>(p)]
+                        ? world_[static_cast<size_t>(p)] *
+                              Mat4::trs(t->localPosition(), t->localRotation(), t->localScale())
+                        : t->localToWorldMatrix();
+        if (j < n) mr->skinJoints[j] = toLocal * world_[j] * inverseBind[j];
+    }
 }
 
 void SkinnedMesh::onEnable() {

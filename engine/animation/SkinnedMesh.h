@@ -21,6 +21,8 @@ public:
     std::vector<Mat4> inverseBind; // one per joint
 
     void updateJoints();
+    // Call after changing `joints`: the joint hierarchy is worked out again.
+    void jointsChanged() { parents_.clear(); }
 
     void onEnable() override;
     void onDisable() override;
@@ -28,7 +30,14 @@ public:
     static void registerType(TypeRegistry& registry);
 
 private:
+    void prepare();
+
     Ref<MeshRenderer> renderer_;
+    // Per joint: the joint that is its parent (-1 for none), an order with
+    // parents first, and the world matrices of the pass.
+    std::vector<int> parents_;
+    std::vector<size_t> order_;
+    std::vector<Mat4> world_;
     bool registered_ = false;
 };
 
