@@ -1,6 +1,7 @@
 #include "engine/animation/GltfReader.h"
 
 #include "engine/animation/ModelAsset.h"
+#include "engine/render/Renderer.h"
 
 #include <tiny_gltf.h>
 
@@ -208,6 +209,7 @@ public:
         meshes();
         colliders();
         animations();
+        unskinnedMeshes();
     }
 
 private:
@@ -281,6 +283,9 @@ private:
                 out.joints.push_back(j);
             }
             if (out.joints.empty()) fail(where, "has no joints");
+            if (out.joints.size() > Renderer::MaxJoints)
+                fail(where, "has " + std::to_string(out.joints.size()) + " joints; at most " +
+                                std::to_string(Renderer::MaxJoints) + " can be drawn");
             out.inverseBind.assign(out.joints.size(), Mat4::identity());
             if (skin.inverseBindMatrices >= 0) {
                 std::vector<float> m = read_.floats(skin.inverseBindMatrices, 16, false, where);
@@ -460,6 +465,18 @@ private:
         }
         for (size_t i = first; i < vertices.size(); ++i)
             vertices[i].normal = vertices[i].normal.normalized();
+    }
+
+    // A node that names a skin for a mesh without joint weights draws as a plain mesh.
+    void unskinnedMeshes() {
+        for (auto& node : out_.nodes_) {
+            if (node.skin < 0) continue;
+            const auto& vertices = out_.meshes_[static_cast<size_t>(node.mesh)]->vertices();
+            bool weighted = std::any_of(vertices.begin(), vertices.end(), [](const MeshVertex& v) {
+                return v.weights[0] + v.weights[1] + v.weights[2] + v.weights[3] > 0;
+            });
+            if (!weighted) node.skin = -1;
+        }
     }
 
     void colliders() {

@@ -84,6 +84,17 @@ TEST(ModelAssetTest, MaterialsOfDifferentColoursAreBakedIntoTheVertices) {
     EXPECT_EQ(vertices.back().color, (Color{1, 0, 0, 1}));
 }
 
+TEST(ModelAssetTest, ASkinOverAMeshWithoutWeightsIsDroppedSoTheMeshDrawsPlain) {
+    Figure figure;
+    auto& door = figure.model.nodes[static_cast<size_t>(figure.node("Door"))];
+    door.skin = 0;
+    std::string error;
+    auto model = load(figure, error);
+    ASSERT_TRUE(model) << error;
+    EXPECT_EQ(node(*model, "Door").skin, -1);
+    EXPECT_EQ(node(*model, "Body").skin, 0);
+}
+
 TEST(ModelAssetTest, CollidersAndWalkableFloorsComeFromNodeNames) {
     std::string error;
     auto model = load(Figure(), error);
@@ -141,6 +152,13 @@ TEST(ModelAssetTest, MalformedFilesGiveClearErrors) {
              f.model.accessors[static_cast<size_t>(f.model.skins[0].inverseBindMatrices)].count = 2;
          },
          "names joint 2 of a skin with 2 joints"},
+        {"more joints than can be drawn",
+         [](Figure& f) {
+             auto& skin = f.model.skins[0];
+             while (skin.joints.size() < 65)
+                 skin.joints.push_back(skin.joints.back());
+         },
+         "skin 0: has 65 joints; at most 64 can be drawn"},
         {"node that is its own ancestor",
          [](Figure& f) {
              f.model.nodes[static_cast<size_t>(f.node("Head"))].children.push_back(f.node("Figure"));
