@@ -483,6 +483,7 @@ void World::step(float realDelta) {
 
     runList(updaters_, &Component::update, "update");
     resumeRoutines();
+    if (animationStep_) animationStep_(time_.deltaTime);
     runList(lateUpdaters_, &Component::lateUpdate, "lateUpdate");
 
     scenes_->advance();
