@@ -1,0 +1,37 @@
+#pragma once
+
+#include "engine/core/Component.h"
+#include "engine/core/Object.h"
+#include "game/core/IUpdateOptimizer.h"
+
+namespace engine {
+class Camera;
+class LookAtIK;
+class TypeRegistry;
+} // namespace engine
+
+namespace game {
+
+// Fades the character's look-at in while the camera stands off to the side
+// of or behind the character (outside the front cone viewAngle wide), and out
+// while it stands in front, at most a full fade per half second.
+class LookAtIKHandler : public engine::Component, public IUpdateOptimizer {
+public:
+    engine::Ref<engine::Transform> camera;
+    float viewAngle = 150;
+    engine::Ref<engine::LookAtIK> LIK;
+    bool look = false;
+    float w = 0;
+
+    static void registerType(engine::TypeRegistry& r);
+
+    void start() override;
+    void onEnable() override;
+    void onDisable() override;
+
+    void AddUpdate() override;
+    void RemoveUpdate() override;
+    void TickUpdate() override;
+};
+
+} // namespace game
