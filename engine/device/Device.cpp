@@ -6,6 +6,7 @@
 #include <sys/wait.h>
 
 #include <cctype>
+#include <string>
 
 extern char** environ;
 
@@ -23,6 +24,7 @@ bool Device::openAddress(std::string_view address) {
     if (!isOpenableAddress(address)) {
         engine_.log().warning("not opening \"" + std::string(address) +
                               "\": only web and store addresses are opened");
+        ++failedOpens_;
         return false;
     }
     opened_.emplace_back(address);
@@ -36,12 +38,19 @@ bool Device::openAddress(std::string_view address) {
     pid_t pid = 0;
     if (posix_spawnp(&pid, program, nullptr, nullptr, argv, environ) != 0) {
         engine_.log().warning("could not start xdg-open for " + arg);
+        ++failedOpens_;
         return false;
     }
-    // xdg-open hands the address over and returns at once; reap it.
+    // xdg-open hands the address over and returns at once; reap it. A failure
+    // exit means no browser took the address.
     int status = 0;
-    waitpid(pid, &status, 0);
-    return true;
+    if (waitpid(pid, &status, 0) == pid && WIFEXITED(status) && WEXITSTATUS(status) == 0) return true;
+    engine_.log().warning("no program could open " + arg + " (xdg-open " +
+                          (WIFEXITED(status) ? "exited with " + std::to_string(WEXITSTATUS(status))
+                                             : std::string("did not finish")) +
+                          ")");
+    ++failedOpens_;
+    return false;
 }
 
 } // namespace engine

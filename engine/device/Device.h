@@ -26,9 +26,14 @@ public:
     // is passed as one argument to the opener program, never through a shell;
     // anything that is not a plain web or store address is refused with a log
     // line. With launching off (headless runs, tests) the address is only noted.
+    // False when the address was refused or no program could open it.
     bool openAddress(std::string_view address);
     const std::vector<std::string>& openedAddresses() const { return opened_; }
     void setLaunchAddresses(bool launch) { launch_ = launch; }
+    // Opens that did not happen (a refused address, no opener program, or the
+    // opener reporting that nothing could show the address), counted since
+    // start; a caller compares the count before and after to tell the player.
+    size_t failedOpens() const { return failedOpens_; }
 
     // Keeps the screen from dimming or sleeping while the game runs.
     void keepAwake(bool on) { keepAwake_ = on; }
@@ -47,6 +52,7 @@ private:
     bool launch_ = false;
     bool keepAwake_ = false;
     bool quitRequested_ = false;
+    size_t failedOpens_ = 0;
     std::vector<std::string> opened_;
 };
 

@@ -22,6 +22,9 @@ public:
         explicit FailureInjection(engine::Engine&) {}
         bool failInterstitial = false;
         bool failRewarded = false;
+        // A failing request throws a value that is no std::exception, as code
+        // outside the game may.
+        bool foreignFailure = false;
     };
 };
 

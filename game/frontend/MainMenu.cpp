@@ -59,7 +59,7 @@ void MainMenu::PrivacyPolicy() {
 void MainMenu::Adds() {
     try {
         AddsCalling::Show_Ads();
-    } catch (const std::exception&) {
+    } catch (...) {
         log().info("Ads Error");
     }
 }

@@ -65,10 +65,10 @@ protected:
     static const std::uint8_t* at(const PngImage& img, engine::Vec2 referencePoint) {
         float s = engine::RectLayout::canvasScale({float(img.width), float(img.height)}, {1920, 1080}, 0.5f);
         engine::Rect screen{0, 0, float(img.width), float(img.height)};
-        engine::RectSpec layout;
-        layout.anchoredPosition = referencePoint;
-        layout.sizeDelta = {0, 0};
-        engine::Rect r = engine::RectLayout::resolve(screen, layout, s);
+        engine::RectPlacement placement;
+        placement.anchoredPosition = referencePoint;
+        placement.sizeDelta = {0, 0};
+        engine::Rect r = engine::RectLayout::resolve(screen, placement, s);
         int x = std::clamp(int(r.x), 0, img.width - 1), y = std::clamp(int(r.y), 0, img.height - 1);
         return &img.rgba[size_t(y * img.width + x) * 4];
     }

@@ -278,22 +278,29 @@ TEST_F(GameManagerTest, GoogleAnalyticWritesTheMessageAndNeverFails) {
 }
 
 TEST_F(GameManagerTest, AdRequestsLogAndSwallowFailures) {
+    enum Failure { None, Exception, Foreign };
     struct Case {
         const char* name;
         std::function<void()> request;
-        bool fail;
+        Failure failure;
         std::vector<std::string> lines;
     };
     const Case cases[] = {
-        {"interstitial", [&] { gm->ShowAdds(); }, false, {"ShowingAdd", "Interstitial requested"}},
-        {"interstitial failing", [&] { gm->ShowAdds(); }, true, {"ShowingAdd", "ShowAdds"}},
-        {"rewarded", [&] { gm->RewardedAds(); }, false, {"ShowingRewardedVideo", "Rewarded video requested"}},
-        {"rewarded failing", [&] { gm->RewardedAds(); }, true, {"ShowingRewardedVideo", "RewardedAds"}},
+        {"interstitial", [&] { gm->ShowAdds(); }, None, {"ShowingAdd", "Interstitial requested"}},
+        {"interstitial failing", [&] { gm->ShowAdds(); }, Exception, {"ShowingAdd", "ShowAdds"}},
+        {"interstitial failing oddly", [&] { gm->ShowAdds(); }, Foreign, {"ShowingAdd", "ShowAdds"}},
+        {"rewarded", [&] { gm->RewardedAds(); }, None, {"ShowingRewardedVideo", "Rewarded video requested"}},
+        {"rewarded failing", [&] { gm->RewardedAds(); }, Exception, {"ShowingRewardedVideo", "RewardedAds"}},
+        {"rewarded failing oddly",
+         [&] { gm->RewardedAds(); },
+         Foreign,
+         {"ShowingRewardedVideo", "RewardedAds"}},
     };
     auto& failures = engine.get<AddsCalling::FailureInjection>();
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
-        failures.failInterstitial = failures.failRewarded = c.fail;
+        failures.failInterstitial = failures.failRewarded = c.failure != None;
+        failures.foreignFailure = c.failure == Foreign;
         log.clear();
         EXPECT_NO_THROW(c.request());
         std::vector<std::string> written;
