@@ -61,6 +61,7 @@ int Launcher::main(const std::vector<std::string>& args, const LaunchSetup& setu
     options.scene = cl.scene;
     options.mobile = cl.mobile;
     options.window = !(cl.mode == CommandLine::Mode::Run && cl.headless);
+    options.windowOptions.title = setup.windowTitle;
     options.registerTypes = setup.registerTypes;
     FrameLoop loop(options);
     bool noDisplay = false;

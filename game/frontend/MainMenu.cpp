@@ -11,6 +11,7 @@
 #include "game/frontend/AddsCalling.h"
 #include "game/levels/SceneLoading.h"
 #include "game/toolkit/ButtonSound.h"
+#include "game/toolkit/Toast.h"
 
 namespace game {
 
@@ -23,6 +24,7 @@ void MainMenu::registerType(engine::TypeRegistry& registry) {
         .field("LoadingText", &MainMenu::LoadingText)
         .field("Loading", &MainMenu::Loading)
         .field("ButtonSound", &MainMenu::ButtonSound)
+        .field("LinkToast", &MainMenu::LinkToast)
         .op<std::string>("SceneLoad", &MainMenu::SceneLoad)
         .op("RateUs", &MainMenu::RateUs)
         .op("MoreGames", &MainMenu::MoreGames)
@@ -45,15 +47,27 @@ void MainMenu::SceneLoad(std::string scene) {
 
 void MainMenu::RateUs() {
     Util::Store().setInt(Keys::RateUs, 1);
-    engine().get<engine::Device>().openAddress(Rate);
+    openLink(Rate, "the rating page");
 }
 
 void MainMenu::MoreGames() {
-    engine().get<engine::Device>().openAddress(More);
+    openLink(More, "more games");
 }
 
 void MainMenu::PrivacyPolicy() {
-    engine().get<engine::Device>().openAddress(Policy);
+    openLink(Policy, "the privacy policy");
+}
+
+void MainMenu::openLink(const std::string& address, const char* page) {
+    bool opened = engine().get<engine::Device>().openAddress(address);
+    Toast* toast = LinkToast.get();
+    if (!toast) return;
+    if (opened)
+        toast->Show(std::string("Opening ") + page + " in your browser...");
+    else if (engine::Device::isOpenableAddress(address))
+        toast->Show(std::string("Could not open ") + page + ": no web browser is available");
+    else
+        toast->Show(std::string("Could not open ") + page);
 }
 
 void MainMenu::Adds() {
