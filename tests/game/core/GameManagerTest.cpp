@@ -189,6 +189,35 @@ TEST_F(GameManagerTest, VehicleHandOffAndBack) {
     EXPECT_EQ(0u, errorsAndWarnings());
 }
 
+TEST_F(GameManagerTest, AHandOffWithoutCamerasOrHudStillMovesThePlayer) {
+    frames(1);
+    // First the cameras go, then the HUD as well.
+    std::vector<std::pair<GameObject*, const char*>> gone = {{&cameras->gameObject(), "no CameraManager"},
+                                                             {&hud->gameObject(), "no UIManager"}};
+    for (size_t missing = 1; missing <= gone.size(); ++missing) {
+        SCOPED_TRACE(gone[missing - 1].second);
+        world.destroyImmediate(gone[missing - 1].first);
+        for (bool driving : {true, false}) {
+            log.clear();
+            gm->Drive(driving);
+            gm->Ride(driving);
+            EXPECT_EQ(driving, car->canControl);
+            EXPECT_EQ(driving, bike->activeControl);
+            EXPECT_EQ(driving, body->isKinematic);
+            EXPECT_EQ(!driving, input->CanControl);
+            EXPECT_EQ(driving, gm->PlayerisDriving && gm->PlayerisRiding);
+            // Each hand-off names every manager it could not reach, once.
+            EXPECT_EQ(2 * missing, errorsAndWarnings());
+            for (size_t i = 0; i < missing; ++i) {
+                size_t naming = 0;
+                for (const auto& line : log.lines())
+                    naming += line.text.find(gone[i].second) != std::string::npos;
+                EXPECT_EQ(2u, naming) << gone[i].second;
+            }
+        }
+    }
+}
+
 TEST_F(GameManagerTest, RideSeatsTheStoredCharacterOnTheBike) {
     frames(1);
     store().setInt(Keys::CurrentPlayer, 1);
@@ -237,6 +266,21 @@ TEST_F(GameManagerTest, SetControllsReachesThePlayerInput) {
     EXPECT_FALSE(input->CanControl);
     hud->Focus(false);
     EXPECT_TRUE(input->CanControl);
+}
+
+TEST_F(GameManagerTest, CallsBeforeTheSceneStartsFindThePlayerInput) {
+    // Something focuses the HUD, or hands the player to the car, before the
+    // game manager's start has taken the controller from the player.
+    ASSERT_EQ(nullptr, gm->Controller.get());
+    hud->Focus(true);
+    EXPECT_EQ(input, gm->Controller.get());
+    EXPECT_FALSE(input->CanControl);
+    gm->Controller.reset();
+    gm->Drive(true);
+    EXPECT_EQ(input, gm->Controller.get());
+    EXPECT_FALSE(input->CanControl);
+    EXPECT_TRUE(car->canControl);
+    EXPECT_EQ(0u, errorsAndWarnings());
 }
 
 TEST_F(GameManagerTest, PlacingAndDetaching) {
