@@ -81,8 +81,12 @@ void MainMenu::Adds() {
 void MainMenu::GoogleAnalytic(std::string Msg) {
     try {
         log().info(Msg);
-    } catch (const std::exception&) {
-        log().info("Analytic Error");
+    } catch (...) {
+        try {
+            log().info("Analytic Error");
+        } catch (...) {
+            // The log cannot be written at all: nothing is left to report to.
+        }
     }
 }
 

@@ -17,6 +17,7 @@
 #include <filesystem>
 #include <functional>
 #include <optional>
+#include <stdexcept>
 
 using namespace engine;
 using namespace game;
@@ -158,17 +159,42 @@ TEST_F(MainMenuTest, LinksShowWhetherTheyOpened) {
     EXPECT_FALSE(toastObject->activeSelf());
 }
 
-TEST_F(MainMenuTest, AnAdRequestThatFailsInAnyWayIsCaught) {
+TEST_F(MainMenuTest, AdAndAnalyticsFailuresOfAnyKindAreCaught) {
     auto& failures = engine.get<AddsCalling::FailureInjection>();
     failures.failInterstitial = true;
-    for (bool foreign : {false, true}) {
-        SCOPED_TRACE(foreign);
-        failures.foreignFailure = foreign;
+    int sink = engine.log().addSink([](const LogLine& line) {
+        if (line.text == "unwritable std") throw std::runtime_error("disk full");
+        if (line.text == "unwritable other") throw 42;
+    });
+    struct Case {
+        const char* name;
+        std::function<void()> call;
+        const char* written;
+    };
+    const Case cases[] = {
+        {"ad, std::exception",
+         [&] {
+             failures.foreignFailure = false;
+             menu->Adds();
+         },
+         "Ads Error"},
+        {"ad, something else",
+         [&] {
+             failures.foreignFailure = true;
+             menu->Adds();
+         },
+         "Ads Error"},
+        {"analytics, std::exception", [&] { menu->GoogleAnalytic("unwritable std"); }, "Analytic Error"},
+        {"analytics, something else", [&] { menu->GoogleAnalytic("unwritable other"); }, "Analytic Error"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
         engine.log().clear();
-        EXPECT_NO_THROW(menu->Adds());
-        ASSERT_EQ(1u, engine.log().lines().size());
-        EXPECT_EQ("Ads Error", engine.log().lines()[0].text);
+        EXPECT_NO_THROW(c.call());
+        ASSERT_FALSE(engine.log().lines().empty());
+        EXPECT_EQ(c.written, engine.log().lines().back().text);
     }
+    engine.log().removeSink(sink);
 }
 
 } // namespace
