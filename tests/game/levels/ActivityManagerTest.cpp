@@ -217,8 +217,8 @@ TEST_F(ActivityManagerTest, AHudCountdownStopsWhenTheLevelThatStartedItIsSwitche
 
     // A countdown of a level that outlives the HUD ends quietly.
     hud->StartTimer(5);
-    world.destroy(&hud->gameObject());
-    play(7);
+    world.destroy(&hud->gameObject()); // the label goes with it
+    frames(7 * 60);
     EXPECT_EQ(0u, errorsAndWarnings());
 }
 
