@@ -9,6 +9,7 @@
 #include "game/frontend/AddsCalling.h"
 #include "game/levels/Activity.h"
 #include "game/levels/ActivityManager.h"
+#include "tests/support/AdWrappers.h"
 
 #include <functional>
 #include <stdexcept>
@@ -330,16 +331,23 @@ TEST_F(GameManagerTest, AdRequestsLogAndSwallowFailures) {
         std::vector<std::string> lines;
     };
     const Case cases[] = {
-        {"interstitial", [&] { gm->ShowAdds(); }, None, {"ShowingAdd", "Interstitial requested"}},
+        // Nothing is ready and no fallback is allowed ("Show_Ads" and "POP" are 0): the
+        // interstitial goes to the video network, which has nothing.
+        {"interstitial",
+         [&] { gm->ShowAdds(); },
+         None,
+         {"ShowingAdd", "Unable to show ad. The ad placement zone video is not ready."}},
         {"interstitial failing", [&] { gm->ShowAdds(); }, Exception, {"ShowingAdd", "ShowAdds"}},
         {"interstitial failing oddly", [&] { gm->ShowAdds(); }, Foreign, {"ShowingAdd", "ShowAdds"}},
-        {"rewarded", [&] { gm->RewardedAds(); }, None, {"ShowingRewardedVideo", "Rewarded video requested"}},
+        {"rewarded", [&] { gm->RewardedAds(); }, None, {"ShowingRewardedVideo"}},
         {"rewarded failing", [&] { gm->RewardedAds(); }, Exception, {"ShowingRewardedVideo", "RewardedAds"}},
         {"rewarded failing oddly",
          [&] { gm->RewardedAds(); },
          Foreign,
          {"ShowingRewardedVideo", "RewardedAds"}},
     };
+    test_support::AdWrappers ads(world);
+    world.step(1.0f / 60.0f);
     auto& failures = engine.get<AddsCalling::FailureInjection>();
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);

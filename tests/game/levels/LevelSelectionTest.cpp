@@ -1,4 +1,6 @@
 #include "game/levels/LevelSelection.h"
+#include "engine/ads/AdNetworks.h"
+#include "engine/ads/AdStage.h"
 #include "engine/core/SceneManager.h"
 #include "engine/core/Transform.h"
 #include "engine/input/Input.h"
@@ -10,6 +12,7 @@
 #include "game/frontend/AddsCalling.h"
 #include "game/levels/LevelLockUnlock.h"
 #include "tests/game/core/GameSceneFixture.h"
+#include "tests/support/AdWrappers.h"
 
 #include <limits>
 #include <string>
@@ -191,11 +194,15 @@ TEST_F(LevelScreen, BackButtonGoesToTheMainMenu) {
 }
 
 TEST_F(LevelScreen, UnlockedForAVideoAtOnceAndOnTheNextVisit) {
+    test_support::AdWrappers ads(world);
+    // The bootstrap allows the fallbacks; the video network has a video.
+    store().setInt(Keys::POP, 1);
+    engine.get<engine::AdNetworks>().behaviour("video", engine::AdFormat::Video).ready = true;
     open();
     screen->UnlockSpecificLevel(4);
     EXPECT_TRUE(showsUnlocked(4));
     EXPECT_EQ(1, store().getInt(Keys::LevelStatus(4)));
-    EXPECT_TRUE(log.contains("Rewarded video requested"));
+    EXPECT_TRUE(engine.get<engine::AdStage>().fullScreenShowing()) << "the rewarded video plays";
     open();
     EXPECT_TRUE(showsUnlocked(4));
     EXPECT_TRUE(showsLocked(3));
@@ -219,6 +226,10 @@ TEST_F(LevelScreen, AFailingVideoRequestKeepsTheUnlockAndWritesOneLine) {
 }
 
 TEST_F(LevelScreen, AnIndexWithoutAButtonUnlocksNothingAndRequestsNoVideo) {
+    test_support::AdWrappers ads(world);
+    // A video is ready and may be shown, so a request would put it on screen.
+    store().setInt(Keys::POP, 1);
+    engine.get<engine::AdNetworks>().behaviour("video", engine::AdFormat::Video).ready = true;
     open();
     store().setInt(Keys::LevelStatus(3), 1);
     auto snapshot = [&] {
@@ -234,7 +245,7 @@ TEST_F(LevelScreen, AnIndexWithoutAButtonUnlocksNothingAndRequestsNoVideo) {
         log.clear();
         screen->UnlockSpecificLevel(index);
         EXPECT_EQ(before, snapshot());
-        EXPECT_FALSE(log.contains("Rewarded video requested"));
+        EXPECT_FALSE(engine.get<engine::AdStage>().fullScreenShowing());
         EXPECT_FALSE(log.contains("RewardedAds"));
         ASSERT_EQ(1u, errorsAndWarnings());
         EXPECT_NE(std::string::npos,
