@@ -102,7 +102,9 @@ void DialogueManager::Dialoging(bool IsDialoging) {
         camera->gameObject().setActive(IsDialoging);
         camera->priority = IsDialoging ? 20 : 0;
     }
-    if (UIManager* ui = UI ? UI.get() : UIManager::Instance()) ui->Focus(IsDialoging);
+    UIManager* ui = UI.get();
+    if (!ui) ui = UIManager::Instance();
+    if (ui) ui->Focus(IsDialoging);
     if (engine::Animator* box = DialogueBoxAnimator.get()) box->SetBool("IsOpen", IsDialoging);
     if (engine::GameObject* box = DialogueBox.get()) box->setActive(IsDialoging);
 }

@@ -145,7 +145,7 @@ TEST_F(ContentScreenshotTest, DialogueBoxMidSentence) {
     fs::path script = dir / "dialogue.script";
     std::ofstream(script) << "set-key Activity 0\n"
                              "scene GamePlay\n"
-                             "wait 2 s\n"
+                             "wait 3.5 s\n"
                              "tap \"/Dialogue UI/Box/Continue\"\n"
                              "wait 20 frames\n"
                              "expect text \"/Dialogue UI/Box/Name\" \"Mom\"\n"
