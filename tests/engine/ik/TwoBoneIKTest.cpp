@@ -3,9 +3,12 @@
 #include "engine/core/Engine.h"
 #include "engine/core/Log.h"
 #include "engine/ik/FullBodyIK.h"
+#include "engine/ik/GrounderIK.h"
 #include "engine/ik/HandPoser.h"
 #include "engine/ik/LookAtIK.h"
 #include "engine/ik/TwoBoneIK.h"
+#include "engine/physics/BoxCollider.h"
+#include "engine/physics/PhysicsWorld.h"
 
 #include <gtest/gtest.h>
 
@@ -127,6 +130,27 @@ TEST_F(IKTest, HandPoserCopiesTheFingerPoseWhileEnabled) {
     poser->poseRoot = &pose->transform();
     frames(1);
     EXPECT_LT(Quat::angle(finger->transform().localRotation(), Quat::euler(80, 0, 0)), 1e-3f);
+}
+
+TEST_F(IKTest, GroundingStandsEachFootOnWhatIsBelowIt) {
+    engine.get<PhysicsWorld>();
+    Transform* leftFoot = figure->GetBoneTransform(HumanBone::LeftFoot);
+    Transform* rightFoot = figure->GetBoneTransform(HumanBone::RightFoot);
+    const float animatedY = leftFoot->position().y;
+    // A step under the left foot only, 0.25 m high; nothing under the right one.
+    GameObject* step = world.createObject("Step");
+    step->transform().setPosition({leftFoot->position().x, 0.125f, leftFoot->position().z});
+    step->addComponent<BoxCollider>()->size = {0.3f, 0.25f, 0.3f};
+    auto* ground = figure->gameObject().addComponent<GrounderIK>();
+    frames(2);
+    EXPECT_NEAR(0.25f + ground->footOffset, leftFoot->position().y, 2e-3f);
+    EXPECT_NEAR(animatedY, rightFoot->position().y, 1e-5f) << "no ground in reach, no change";
+    Vec3 knee = figure->GetBoneTransform(HumanBone::LeftLowerLeg)->position();
+    EXPECT_GT(knee.z, 0.03f) << "the knee bends forward";
+
+    ground->weight = 0;
+    frames(1);
+    EXPECT_NEAR(animatedY, leftFoot->position().y, 1e-5f) << "weight 0 gives the animated pose back";
 }
 
 } // namespace

@@ -31,12 +31,17 @@ std::shared_ptr<AnimatorController> actionController(Engine& engine, const test_
     engine.get<AssetCache>().setRoot(dir.path());
     nlohmann::json doc = {
         {"clips", {"models/figure.glb"}},
-        {"parameters", {{{"name", "Action"}, {"type", "bool"}}, {{"name", "ActionID"}, {"type", "int"}}}},
+        {"parameters",
+         {{{"name", "Action"}, {"type", "bool"}},
+          {{"name", "ActionID"}, {"type", "int"}},
+          {{"name", "StickToGround"}, {"type", "bool"}}}},
         {"layers",
          {{{"name", "Base"},
            {"states",
             {{{"name", "none"}, {"clip", "Idle"}},
-             {{"name", "Talk"}, {"clip", "Walk"}},
+             {{"name", "Talk"},
+              {"clip", "Walk"},
+              {"hooks", {{{"type", "m_AnimatorSetBool"}, {"BoolEnterValue", true}, {"BoolUpdate", true}}}}},
              {{"name", "Wave"}, {"clip", "Idle"}}}}}}}};
     Diagnostics diagnostics;
     auto controller = AnimatorController::parse(doc, "test.controller.json", engine.get<AssetCache>(),
@@ -207,6 +212,15 @@ TEST_F(ActionTriggerTest, LookAtTurnsAboutTheVerticalOnly) {
     EXPECT_NEAR(1, f.x, 1e-3);
     EXPECT_NEAR(0, f.y, 1e-4);
     dealer->LookAt(nullptr, 5);
+}
+
+TEST_F(ActionTriggerTest, StateHookSetsItsBoolOnEnterUpdateAndExit) {
+    talk->SetAction();
+    frames(1);
+    EXPECT_TRUE(dealerAnimator->GetBool("StickToGround"));
+    wave->SetAction();
+    frames(30);
+    EXPECT_FALSE(dealerAnimator->GetBool("StickToGround")) << "left the state";
 }
 
 } // namespace
