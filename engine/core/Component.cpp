@@ -34,14 +34,14 @@ std::string_view Component::typeName() const {
     return typeInfo_ ? std::string_view(typeInfo_->name) : "Component";
 }
 
-RoutineId Component::startRoutine(Routine routine) {
-    return world().startRoutine(*this, std::move(routine));
+RoutineHandle Component::startRoutine(Routine routine) {
+    return world().routines().start(*this, std::move(routine));
 }
-void Component::stopRoutine(RoutineId id) {
-    world().stopRoutine(id);
+void Component::stopRoutine(const RoutineHandle& routine) {
+    world().routines().stop(routine);
 }
 void Component::stopAllRoutines() {
-    world().stopAllRoutines(*this);
+    world().routines().stopRoutinesOf(*this);
 }
 
 namespace {
@@ -59,11 +59,19 @@ Routine delayedCall(Component& self, std::string op, float delay) {
 } // namespace
 
 void Component::invoke(std::string_view operation, float delay) {
-    startRoutine(delayedCall(*this, std::string(operation), delay));
+    world().routines().startInvoke(*this, std::string(operation), delayedCall(*this, std::string(operation), delay));
 }
 
 void Component::cancelInvoke() {
-    stopAllRoutines();
+    world().routines().cancelInvokes(*this);
+}
+
+void Component::cancelInvoke(std::string_view operation) {
+    world().routines().cancelInvokes(*this, operation);
+}
+
+bool Component::isInvoking(std::string_view operation) const {
+    return world().routines().isInvoking(*this, operation);
 }
 
 } // namespace engine

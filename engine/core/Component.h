@@ -2,6 +2,7 @@
 
 #include "engine/core/Object.h"
 #include "engine/core/Routine.h"
+#include "engine/core/RoutineHandle.h"
 
 #include <string>
 #include <string_view>
@@ -22,8 +23,6 @@ enum CallbackFlags : unsigned {
     CallsFixedUpdate = 1u << 1,
     CallsLateUpdate = 1u << 2,
 };
-
-using RoutineId = unsigned long;
 
 // Base of every component. The world calls the lifecycle callbacks in engine
 // order: awake (once, when the object is first active), onEnable, start (once,
@@ -49,6 +48,8 @@ public:
     void setEnabled(bool enabled);
     // Enabled, and its object active in the hierarchy.
     bool isActiveAndEnabled() const;
+    // Destroyed at the end of this frame (or being destroyed now).
+    bool destroyPending() const { return destroyPending_; }
 
     GameObject& gameObject() const { return *gameObject_; }
     Transform& transform() const;
@@ -61,14 +62,20 @@ public:
     std::string_view typeName() const;
 
     // Starts a timed routine owned by this component's object. It runs at once up
-    // to its first wait; it stops for good when the object is deactivated or destroyed.
-    RoutineId startRoutine(Routine routine);
-    void stopRoutine(RoutineId id);
+    // to its first wait; it stops for good when the object is deactivated or
+    // destroyed. The handle tells whether it still runs; a routine can await it.
+    RoutineHandle startRoutine(Routine routine);
+    void stopRoutine(const RoutineHandle& routine);
+    // Stops this component's routines; its delayed invokes stay pending.
     void stopAllRoutines();
     // Calls one of this component's registered parameterless operations after
     // `delay` seconds of game time.
     void invoke(std::string_view operation, float delay);
+    // Cancels this component's pending invokes (of one operation, or all);
+    // its routines go on.
     void cancelInvoke();
+    void cancelInvoke(std::string_view operation);
+    bool isInvoking(std::string_view operation = {}) const;
 
     template <class T> T* getComponent() const;
 

@@ -96,7 +96,7 @@ TEST_F(LifecycleTest, DeactivatingParentDisablesChildrenAndStopsTheirRoutines) {
     for (int i = 0; i < 5; ++i)
         world.step(1.0f / 60);
     EXPECT_EQ(before, ticks);
-    EXPECT_EQ(0u, world.activeRoutineCount());
+    EXPECT_EQ(0u, world.routines().activeCount());
     // Reactivating enables again but the routine stays stopped for good.
     root->setActive(true);
     world.step(1.0f / 60);

@@ -113,7 +113,7 @@ TEST_F(RoutineTest, FailingRoutineIsLoggedAndRemoved) {
     };
     host->startRoutine(r());
     frames(2);
-    EXPECT_EQ(0u, world.activeRoutineCount());
+    EXPECT_EQ(0u, world.routines().activeCount());
     EXPECT_TRUE(engine.log().lines().back().text.find("failed") != std::string::npos);
 }
 
