@@ -59,7 +59,8 @@ Routine delayedCall(Component& self, std::string op, float delay) {
 } // namespace
 
 void Component::invoke(std::string_view operation, float delay) {
-    world().routines().startInvoke(*this, std::string(operation), delayedCall(*this, std::string(operation), delay));
+    world().routines().startInvoke(*this, std::string(operation),
+                                   delayedCall(*this, std::string(operation), delay));
 }
 
 void Component::cancelInvoke() {

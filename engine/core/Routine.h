@@ -72,9 +72,7 @@ struct WaitAwaiter {
 struct RoutineAwaiter {
     std::shared_ptr<const RoutineStatus> awaited;
     bool await_ready() const noexcept { return !awaited || !RoutineHandle::stillRuns(awaited->state); }
-    void await_suspend(Routine::Handle h) {
-        h.promise().wait = {WaitRequest::Kind::Routine, 0, {}, awaited};
-    }
+    void await_suspend(Routine::Handle h) { h.promise().wait = {WaitRequest::Kind::Routine, 0, {}, awaited}; }
     RoutineState await_resume() const noexcept { return awaited ? awaited->state : RoutineState::Stopped; }
 };
 } // namespace detail

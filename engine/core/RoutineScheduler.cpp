@@ -122,7 +122,8 @@ void RoutineScheduler::cancel(Entry& e) {
 
 bool RoutineScheduler::ready(size_t index) {
     Entry& e = entries_[index];
-    if (e.kind == WaitRequest::Kind::Routine) return !e.awaited || !RoutineHandle::stillRuns(e.awaited->state);
+    if (e.kind == WaitRequest::Kind::Routine)
+        return !e.awaited || !RoutineHandle::stillRuns(e.awaited->state);
     if (e.startFrame >= time_.frameCount) return false;
     switch (e.kind) {
     case WaitRequest::Kind::NextFrame:
@@ -167,7 +168,8 @@ void RoutineScheduler::resume() {
         woke = false;
         for (size_t i = 0; i < entries_.size(); ++i) {
             Entry& e = entries_[i];
-            if (!e.handle || ended(e) || e.running || e.kind != WaitRequest::Kind::Routine || !e.owner) continue;
+            if (!e.handle || ended(e) || e.running || e.kind != WaitRequest::Kind::Routine || !e.owner)
+                continue;
             if (!ready(i)) continue;
             run(i);
             woke = true;
