@@ -126,6 +126,7 @@ void World::activateSubtree(GameObject& o) {
         if (!c.awoken_) awakeComponent(c);
         if (o.activeInHierarchy_ && c.enabled_ && !c.running_ && !c.destroyPending_) enableComponent(c);
     }
+    ChildWalk walk(*this, &o);
     for (size_t i = 0; i < o.children_.size(); ++i) {
         if (!o.activeInHierarchy_) return;
         activateSubtree(*o.children_[i]);
@@ -140,6 +141,7 @@ void World::deactivateSubtree(GameObject& o) {
         Component& c = *o.components_[i];
         if (c.running_) disableComponent(c);
     }
+    ChildWalk walk(*this, &o);
     for (size_t i = 0; i < o.children_.size(); ++i)
         deactivateSubtree(*o.children_[i]);
 }
@@ -264,6 +266,7 @@ void World::destroyNow(GameObject& o) {
             c.destroyPending_ = true;
             if (c.awoken_) guarded(c, "onDestroy", [&] { c.onDestroy(); });
         }
+        ChildWalk walk(*this, &g);
         for (size_t i = 0; i < g.children_.size(); ++i)
             callDestroy(*g.children_[i]);
     };
@@ -329,14 +332,24 @@ void World::clearScene() {
 
 // ---------------------------------------------------------------- finding
 
+World::ChildWalk::ChildWalk(const World& w, const GameObject* o) : world(w), object(o) {
+    ++(o ? o->childWalks_ : w.rootWalks_);
+}
+
+World::ChildWalk::~ChildWalk() {
+    --(object ? object->childWalks_ : world.rootWalks_);
+}
+
 void World::forEachObjectUntil(const std::function<bool(GameObject&)>& visit) const {
     std::function<bool(GameObject&)> walk = [&](GameObject& o) {
         if (o.destroyPending_) return false;
         if (visit(o)) return true;
+        ChildWalk children(*this, &o);
         for (auto* c : o.children_)
             if (walk(*c)) return true;
         return false;
     };
+    ChildWalk roots(*this, nullptr);
     for (auto* r : roots_)
         if (walk(*r)) return;
 }

@@ -126,6 +126,15 @@ public:
 private:
     friend class SceneManager;
     friend class Transform;
+    // Marks a child list (or the roots, for null) as walked for its lifetime.
+    struct ChildWalk {
+        const World& world;
+        const GameObject* object;
+        ChildWalk(const World& w, const GameObject* o);
+        ~ChildWalk();
+        ChildWalk(const ChildWalk&) = delete;
+        ChildWalk& operator=(const ChildWalk&) = delete;
+    };
     struct PendingDestroy {
         std::variant<Ref<GameObject>, Ref<Component>> target;
         double dueTime;
@@ -156,6 +165,7 @@ private:
     std::unique_ptr<SceneManager> scenes_;
     std::unordered_map<GameObject*, std::unique_ptr<GameObject>> objects_;
     std::vector<GameObject*> roots_;
+    mutable int rootWalks_ = 0;
     std::vector<Component*> updaters_, fixedUpdaters_, lateUpdaters_;
     bool updatersDirty_ = false;
     std::vector<Ref<Component>> pendingStart_;
