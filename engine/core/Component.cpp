@@ -1,11 +1,36 @@
 #include "engine/core/Component.h"
 
+#include "engine/core/ComponentWatcher.h"
 #include "engine/core/Engine.h"
 #include "engine/core/Transform.h"
 #include "engine/core/World.h"
 #include "engine/reflect/TypeInfo.h"
 
 namespace engine {
+
+Component::~Component() {
+    auto watchers = std::move(watchers_);
+    watchers_.clear();
+    for (auto& [watcher, count] : watchers)
+        watcher->componentDestroyed(*this);
+}
+
+void Component::watch(ComponentWatcher& watcher) {
+    for (auto& [w, count] : watchers_)
+        if (w == &watcher) {
+            ++count;
+            return;
+        }
+    watchers_.emplace_back(&watcher, 1);
+}
+
+void Component::unwatch(ComponentWatcher& watcher) {
+    for (size_t i = 0; i < watchers_.size(); ++i)
+        if (watchers_[i].first == &watcher) {
+            if (--watchers_[i].second == 0) watchers_.erase(watchers_.begin() + static_cast<long>(i));
+            return;
+        }
+}
 
 void Component::setEnabled(bool enabled) {
     if (enabled_ == enabled) return;

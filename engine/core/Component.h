@@ -4,8 +4,11 @@
 #include "engine/core/Routine.h"
 #include "engine/core/RoutineHandle.h"
 
+#include <cstdint>
 #include <string>
 #include <string_view>
+#include <utility>
+#include <vector>
 
 namespace engine {
 
@@ -16,6 +19,7 @@ class Engine;
 class Log;
 struct TypeInfo;
 class Collider;
+class ComponentWatcher;
 
 // Which per-frame callbacks a component type overrides; the world only calls those.
 enum CallbackFlags : unsigned {
@@ -30,7 +34,8 @@ enum CallbackFlags : unsigned {
 class Component : public Object {
 public:
     Component() = default;
-    ~Component() override = default;
+    // Tells its watchers before the memory goes.
+    ~Component() override;
 
     virtual void awake() {}
     virtual void onEnable() {}
@@ -81,6 +86,11 @@ public:
 
     unsigned callbackFlags() const { return callbacks_; }
 
+    // `watcher` is told when this component is destroyed. Watches are counted:
+    // each watch is ended by one unwatch.
+    void watch(ComponentWatcher& watcher);
+    void unwatch(ComponentWatcher& watcher);
+
 private:
     friend class GameObject;
     friend class World;
@@ -95,6 +105,7 @@ private:
     bool running_ = false; // onEnable called and onDisable not yet
     bool destroyPending_ = false;
     long updateSlot_ = -1, fixedSlot_ = -1, lateSlot_ = -1;
+    std::vector<std::pair<ComponentWatcher*, uint32_t>> watchers_;
 };
 
 // Works out at compile time which per-frame callbacks T overrides.

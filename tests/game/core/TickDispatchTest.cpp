@@ -189,6 +189,36 @@ TEST_F(TickDispatchTest, AComponentDestroyedWithoutLeavingIsNotCalledAgain) {
     EXPECT_EQ(base + 2, gm->m_TickUpdate.size());
 }
 
+// Destroyed at once by an earlier tick of the same pass: never called again,
+// whether it was still listed or had left during the pass (a leave only shows
+// from the next pass, a destruction at once).
+TEST_F(TickDispatchTest, AComponentDestroyedDuringAPassIsNotCalledLaterInIt) {
+    for (bool leavesFirst : {false, true}) {
+        SCOPED_TRACE(leavesFirst ? "left during the pass, then destroyed" : "destroyed while listed");
+        Ticker* a = ticker("A");
+        Ticker* b = ticker("B");
+        Ticker* c = ticker("C");
+        b->leavesOnDisable = false;
+        a->onTick = [&, leavesFirst](Ticker&) {
+            if (leavesFirst) b->RemoveUpdate();
+            world.destroyImmediate(&b->gameObject());
+        };
+        EXPECT_EQ((Names{"A", "C"}), frame());
+        a->onTick = nullptr;
+        EXPECT_EQ((Names{"A", "C"}), frame());
+        world.destroyImmediate(&a->gameObject());
+        world.destroyImmediate(&c->gameObject());
+    }
+}
+
+TEST_F(TickDispatchTest, AGameManagerDestroyedByATickEndsThePass) {
+    Ticker* a = ticker("A");
+    ticker("B");
+    a->onTick = [&](Ticker&) { world.destroyImmediate(&gm->gameObject()); };
+    EXPECT_EQ((Names{"A"}), frame());
+    EXPECT_TRUE(frame().empty());
+}
+
 TEST_F(TickDispatchTest, PhysicsStepListRunsOncePerPhysicsStep) {
     auto* fixed = world.createObject("Body")->addComponent<FixedTicker>();
     auto* reference = world.createObject("Reference")->addComponent<StepCounter>();
