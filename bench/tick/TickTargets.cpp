@@ -1,20 +1,16 @@
 #include "bench/tick/TickTargets.h"
 
 #include "engine/core/GameObject.h"
-#include "game/core/GameManager.h"
-#include "game/core/IUpdateOptimizer.h"
+#include "game/core/TickedWhileEnabled.h"
 
 namespace bench {
 
 namespace {
 
-// A component on the per-frame list with a tick that does a little work.
-struct BenchTicker : engine::Component, game::IUpdateOptimizer {
+// A component on the per-frame list with a tick that does a little work,
+// joined as the game's own ticked components are.
+struct BenchTicker : game::TickedWhileEnabled<BenchTicker> {
     long ticks = 0;
-    void onEnable() override { AddUpdate(); }
-    void onDisable() override { RemoveUpdate(); }
-    void AddUpdate() override { game::GameManager::JoinUpdate(game::CallbackList::bindTick(this)); }
-    void RemoveUpdate() override { game::GameManager::LeaveUpdate(game::CallbackList::bindTick(this)); }
     void TickUpdate() override { ++ticks; }
 };
 
