@@ -1,6 +1,7 @@
-// Cost of the game manager's per-frame tick pass against a plain loop of
-// virtual calls over the same components, the cost of components joining the
-// list while a scene is created, and the heap allocations of a steady frame.
+// Cost of the game manager's per-frame tick pass against a loop of real
+// virtual calls over the same components (whose class the loop cannot see, so
+// nothing is inlined or guessed), the cost of components joining the list
+// while a scene is created, and the heap allocations of a steady frame.
 
 #include "bench/tick/TickTargets.h"
 #include "engine/core/Engine.h"
