@@ -32,8 +32,8 @@ void setAllActive(const std::vector<engine::Ref<engine::GameObject>>& objects, b
 } // namespace
 
 void UIManager::registerType(engine::TypeRegistry& r) {
-    r.add<UIManager>("UIManager")
-        .field("InitFromGameManager", &UIManager::InitFromGameManager)
+    auto type = r.add<UIManager>("UIManager");
+    type.field<bool>("InitFromGameManager", &UIManager::InitFromGameManager)
         .field("ControlsGroup", &UIManager::ControlsGroup)
         .field("ButtonSound", &UIManager::ButtonSound)
         .field("PlayerControls", &UIManager::PlayerControls)
@@ -61,35 +61,8 @@ void UIManager::registerType(engine::TypeRegistry& r) {
         .op<float>("Timer", &UIManager::StartTimer)
         .op("Restart", &UIManager::Restart)
         .op("Next", &UIManager::Next)
-        .op<std::string>("LoadScene", &UIManager::LoadScene)
-        .op("AddUpdate", &UIManager::AddUpdate)
-        .op("RemoveUpdate", &UIManager::RemoveUpdate)
-        .op("TickUpdate", &UIManager::TickUpdate);
-}
-
-void UIManager::awake() {
-    claim(this);
-    GameManager::EnlistInit<&UIManager::Init>(this);
-}
-
-void UIManager::start() {
-    if (!InitFromGameManager) Init();
-}
-
-void UIManager::onEnable() {
-    AddUpdate();
-}
-
-void UIManager::onDisable() {
-    RemoveUpdate();
-}
-
-void UIManager::AddUpdate() {
-    GameManager::JoinUpdate(CallbackList::bind<&UIManager::TickUpdate>(this));
-}
-
-void UIManager::RemoveUpdate() {
-    GameManager::LeaveUpdate(CallbackList::bind<&UIManager::TickUpdate>(this));
+        .op<std::string>("LoadScene", &UIManager::LoadScene);
+    registerTick(type);
 }
 
 void UIManager::Init() {
