@@ -1,7 +1,12 @@
 #pragma once
 
-#include <nlohmann/json.hpp>
+#include "engine/reflect/Binder.h"
+#include "engine/reflect/FieldContext.h"
 
+#include <simdjson.h>
+
+#include <chrono>
+#include <cstdint>
 #include <functional>
 #include <string>
 #include <string_view>
@@ -26,18 +31,35 @@ struct TypeInfo;
 // references and event calls are collected while building and resolved by
 // resolve() against the whole set of trees built, so references may point
 // forward. Problems go to the diagnostics; building goes on past them.
-class ObjectBuilder {
+//
+// Building can be spread over several calls: queue() takes an array of root
+// objects and step() builds objects, in file order, until a deadline.
+class ObjectBuilder : private ReadContext, private ArgumentResolver {
 public:
-    ObjectBuilder(World& world, std::string file, Diagnostics& diagnostics);
+    using Clock = std::chrono::steady_clock;
 
-    // Builds one root object tree; `where` is its JSON pointer. Null when the
-    // value is not an object with a name.
-    GameObject* build(const nlohmann::json& object, const std::string& where);
-    // Resolves every reference and event call collected so far. The JSON given
-    // to build() must still be alive.
+    ObjectBuilder(World& world, std::string file, Diagnostics& diagnostics);
+    ~ObjectBuilder() override;
+
+    // Builds one root object tree at once; `where` is its JSON pointer. Null
+    // when the value is not an object with a name.
+    GameObject* build(simdjson::dom::element object, std::string_view where);
+    // Queues an array of root objects (at `where`) for step().
+    void queue(simdjson::dom::array objects, std::string where);
+    // Builds queued objects until `deadline` and at most `objects` of them (at
+    // least one); true when none is left.
+    bool step(Clock::time_point deadline, size_t objects = SIZE_MAX);
+    // Objects built so far.
+    size_t built() const { return built_; }
+    // Resolves every reference and event call collected so far and reports the
+    // references that the components need but the file leaves unset. The
+    // document given to build() and queue() must still be alive.
     void resolve();
 
     const std::vector<GameObject*>& roots() const { return roots_; }
+
+    // The number of objects in an array of object trees, children included.
+    static size_t countObjects(simdjson::dom::array objects);
 
     // Puts a detached tree into the world under `parent` (or at the root). It
     // goes in switched off, so no callback runs before it hangs in its place;
@@ -46,62 +68,104 @@ public:
     static void place(World& world, GameObject* root, GameObject* parent);
 
 private:
-    struct PathEntry {
-        GameObject* object = nullptr;
-        int count = 0;
+    // An array of objects being built: the next element and where it belongs.
+    struct Pending {
+        simdjson::dom::array::iterator next, end;
+        GameObject* parent;
+        uint32_t parentNode;
+        std::string where;
+        size_t index;
+        int depth;
+    };
+    // One name under one parent in the tables used to resolve paths; count > 1
+    // when siblings share the name (their children share one node).
+    struct Node {
+        GameObject* object;
+        uint32_t count;
+    };
+    struct ChildKey {
+        uint32_t parent;
+        std::string_view name;
+        bool operator==(const ChildKey&) const = default;
+    };
+    struct ChildKeyHash {
+        size_t operator()(const ChildKey& k) const;
     };
     struct PendingRef {
         void* address;
         const FieldType* type;
-        std::string path;
+        std::string_view path;
         std::string where;
     };
     struct PendingCall {
         EventList* list;
-        const nlohmann::json* call;
+        simdjson::dom::element call;
+        std::string where;
+    };
+    struct BuiltComponent {
+        Component* component;
         std::string where;
     };
 
-    GameObject* buildObject(const nlohmann::json& j, const std::string& where, GameObject* parent,
-                            const std::string& parentKey, int depth);
-    void applyTransform(GameObject& o, const nlohmann::json& j, const std::string& where);
-    void buildComponent(GameObject& o, const nlohmann::json& j, const std::string& where);
-    void writeField(void* address, const FieldType& type, const nlohmann::json& value,
-                    const std::string& where);
-    void collectCalls(EventList& list, const nlohmann::json& value, const std::string& where);
+    GameObject* buildObject(simdjson::dom::element e, GameObject* parent, uint32_t parentNode, int depth);
+    void applyTransform(GameObject& o, simdjson::dom::element e);
+    void buildComponent(GameObject& o, simdjson::dom::element e);
     void resolveRef(const PendingRef& ref);
     void resolveCall(const PendingCall& call);
-    const OperationInfo* chooseOverload(const TypeInfo& type, std::string_view opName,
-                                        const std::vector<const OperationInfo*>& ops,
-                                        const nlohmann::json* arg, const nlohmann::json* argType,
-                                        const std::string& where);
+    void checkNeededReferences();
+    // Reports keys an object repeats; the last one is used.
+    void reportDuplicateKeys(simdjson::dom::object object);
 
-    // The object at an absolute path, or null after reporting why.
-    GameObject* lookup(std::string_view path, const std::string& where);
-    // The component a reference names ("/A/B" or "/A/B#Type"), assigned through
-    // `assign`; reports a dangling or mistyped reference.
+    // The object at an absolute path, or null (after reporting why when `report`).
+    GameObject* lookup(std::string_view path, const std::string& where, bool report = true);
+    // The component a reference names ("/A/B" or "/A/B#Type") that `accept` takes.
     Component* lookupComponent(std::string_view path, const std::string& refType,
                                const std::function<bool(Component*)>& accept, const std::string& where);
 
-    bool readFloat(const nlohmann::json& v, float& out, const std::string& where, const char* what);
-    bool readFloats(const nlohmann::json& v, float* out, size_t n, const std::string& where,
-                    const char* what);
-    bool readInt(const nlohmann::json& v, int32_t& out, const std::string& where, const char* what);
-    bool readEnum(const nlohmann::json& v, const std::vector<std::pair<std::string, int>>& names, int& out,
-                  const std::string& where);
-    void error(const std::string& where, std::string message);
-    void warning(const std::string& where, std::string message);
+    // ReadContext: problems at the current place, deferred references and calls.
+    void error(std::string message) override;
+    void enter(size_t index) override;
+    void leave() override;
+    void deferReference(void* address, const FieldType& type, std::string_view path) override;
+    void deferCalls(EventList& list, const DataValue& calls) override;
+    std::shared_ptr<Asset> asset(std::string_view path, const std::string& type) override;
+    // ArgumentResolver: arguments of event calls.
+    GameObject* object(std::string_view path, std::string& problem) override;
+    Component* component(std::string_view path, const TypeInfo* type, const std::string& typeName,
+                         std::string& problem) override;
+    std::shared_ptr<Asset> asset(std::string_view path, const std::string& type,
+                                 std::string& problem) override;
+
+    void errorAt(const std::string& where, std::string message);
+    void warningAt(const std::string& where, std::string message);
+    void warning(std::string message);
+    // Appends "/key" to the current place; the returned length restores it.
+    size_t push(std::string_view key);
+    size_t push(size_t index);
+    void pop(size_t length) { where_.resize(length); }
 
     World& world_;
     TypeRegistry& types_;
     AssetCache& assets_;
+    Binder binder_;
     std::string file_;
     Diagnostics& diagnostics_;
     std::vector<GameObject*> roots_;
-    // Every object by its path key ("/Root/Child"); count > 1 when siblings share a name.
-    std::unordered_map<std::string, PathEntry> paths_;
+    std::vector<Pending> pending_;
+    size_t built_ = 0;
+    // The current JSON pointer, grown and cut back as the builder walks.
+    std::string where_;
+    std::vector<size_t> entered_;
+    // Path tables: nodes_[0] stands for the scene root.
+    std::vector<Node> nodes_;
+    std::unordered_map<ChildKey, uint32_t, ChildKeyHash> children_;
     std::vector<PendingRef> refs_;
     std::vector<PendingCall> calls_;
+    std::vector<BuiltComponent> needy_;
+    // Where the call being resolved was written (for problems its arguments raise).
+    const std::string* callWhere_ = nullptr;
+    // Keys of the object being checked for repeats.
+    std::vector<std::string_view> keys_;
 };
 
 } // namespace engine

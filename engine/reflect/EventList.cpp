@@ -9,14 +9,6 @@
 namespace engine {
 
 namespace {
-Component* findComponentOf(GameObject& target, const TypeInfo& type) {
-    for (auto& c : target.components())
-        if (c->alive() && c->typeInfo() && c->typeInfo()->isA(type)) return c.get();
-    return nullptr;
-}
-} // namespace
-
-namespace {
 // Event lists calling each other deeper than this are taken to be wired in a loop.
 constexpr int MaxEventDepth = 64;
 
@@ -52,7 +44,7 @@ void EventList::invoke() const {
             call.operation->call(*target, call.argument);
             continue;
         }
-        Component* c = findComponentOf(*target, *call.type);
+        Component* c = target->findComponent(*call.type);
         if (!c) {
             log.warning("event call skipped: " + target->path() + " has no " + call.type->name + " (" +
                             call.source + ")",
