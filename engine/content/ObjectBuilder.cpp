@@ -65,8 +65,59 @@ const char* const CallKeys[] = {"target", "call", "arg", "argType"};
 
 } // namespace
 
-size_t ObjectBuilder::ChildKeyHash::operator()(const ChildKey& k) const {
-    return std::hash<std::string_view>()(k.name) ^ (static_cast<size_t>(k.parent) * 0x9E3779B97F4A7C15ull);
+namespace {
+uint64_t childHash(uint32_t parent, std::string_view name) {
+    // FNV-1a over the name, mixed with the parent node.
+    uint64_t h = 1469598103934665603ull ^ (static_cast<uint64_t>(parent) * 0x9E3779B97F4A7C15ull);
+    for (char c : name) {
+        h ^= static_cast<unsigned char>(c);
+        h *= 1099511628211ull;
+    }
+    return h ^ (h >> 29);
+}
+} // namespace
+
+uint32_t ObjectBuilder::findChild(uint32_t parent, std::string_view name) const {
+    if (slots_.empty()) return 0;
+    uint64_t h = childHash(parent, name);
+    size_t mask = slots_.size() - 1;
+    for (size_t i = h & mask;; i = (i + 1) & mask) {
+        const Slot& s = slots_[i];
+        if (!s.used) return 0;
+        if (s.hash == h && s.parent == parent && std::string_view(s.name, s.length) == name) return s.node;
+    }
+}
+
+uint32_t ObjectBuilder::addChild(uint32_t parent, std::string_view name, GameObject* object) {
+    if ((slotsUsed_ + 1) * 2 > slots_.size()) {
+        std::vector<Slot> old = std::move(slots_);
+        slots_.assign(std::max<size_t>(64, old.size() * 2), Slot{});
+        size_t mask = slots_.size() - 1;
+        for (const Slot& s : old) {
+            if (!s.used) continue;
+            size_t i = s.hash & mask;
+            while (slots_[i].used)
+                i = (i + 1) & mask;
+            slots_[i] = s;
+        }
+    }
+    uint64_t h = childHash(parent, name);
+    size_t mask = slots_.size() - 1;
+    size_t i = h & mask;
+    for (;; i = (i + 1) & mask) {
+        Slot& s = slots_[i];
+        if (!s.used) break;
+        if (s.hash == h && s.parent == parent && std::string_view(s.name, s.length) == name) {
+            // Siblings that share a name share one node, so paths through them are ambiguous.
+            ++nodes_[s.node].count;
+            return s.node;
+        }
+    }
+    auto node = static_cast<uint32_t>(nodes_.size());
+    nodes_.push_back({object, 1});
+    slots_[i] = {h, name.data(), static_cast<uint32_t>(name.size()), parent, node, true};
+    ++slotsUsed_;
+    return node;
 }
 
 ObjectBuilder::ObjectBuilder(World& world, std::string file, Diagnostics& diagnostics)
@@ -238,14 +289,7 @@ GameObject* ObjectBuilder::buildObject(element e, GameObject* parent, uint32_t p
 
     GameObject* o = world_.createDetached(std::string(name));
     if (parent) world_.setParentDetached(o, parent);
-    // Siblings that share a name share one node, so paths through them are ambiguous.
-    auto [it, added] =
-        children_.try_emplace(ChildKey{parentNode, o->name()}, static_cast<uint32_t>(nodes_.size()));
-    if (added)
-        nodes_.push_back({o, 1});
-    else
-        ++nodes_[it->second].count;
-    uint32_t node = it->second;
+    uint32_t node = addChild(parentNode, o->name(), o);
 
     if (has[Tag]) {
         size_t length = push("tag");
@@ -403,11 +447,11 @@ void ObjectBuilder::buildComponent(GameObject& o, element e) {
         }
         pop(length);
     }
-    if (info->needsReferences()) needy_.push_back({c, where_});
+    if (info->needsReferences()) needy_.push_back({c, keep()});
 }
 
 void ObjectBuilder::deferReference(void* address, const FieldType& type, std::string_view path) {
-    refs_.push_back({address, &type, path, where_});
+    refs_.push_back({address, &type, path, keep()});
 }
 
 void ObjectBuilder::deferCalls(EventList& list, const DataValue& calls) {
@@ -429,7 +473,7 @@ void ObjectBuilder::deferCalls(EventList& list, const DataValue& calls) {
                             NameHints::suggest(field.key, keyList(CallKeys)));
                     pop(at);
                 }
-            calls_.push_back({&list, call, where_});
+            calls_.push_back({&list, call, keep()});
         }
         pop(length);
     }
@@ -451,6 +495,7 @@ void ObjectBuilder::resolve() {
     refs_.clear();
     calls_.clear();
     needy_.clear();
+    wheres_.clear();
 }
 
 GameObject* ObjectBuilder::lookup(std::string_view path, const std::string& where, bool report) {
@@ -468,22 +513,22 @@ GameObject* ObjectBuilder::lookup(std::string_view path, const std::string& wher
     while (true) {
         size_t end = path.find('/', start);
         std::string_view name = path.substr(start, end == std::string_view::npos ? end : end - start);
-        auto it = children_.find(ChildKey{node, name});
-        if (it == children_.end() || nodes_[it->second].count > 1) {
+        uint32_t found = findChild(node, name);
+        if (found == 0 || nodes_[found].count > 1) {
             if (!report) return nullptr;
             std::string parentPath =
                 start == 1 ? std::string("the scene root") : std::string(path.substr(0, start - 1));
-            if (it == children_.end())
+            if (found == 0)
                 errorAt(where, "dangling reference " + inQuotes(path) + ": " + parentPath +
                                    " has no child named " + inQuotes(name));
             else
                 errorAt(where, "ambiguous reference " + inQuotes(path) + ": " +
-                                   std::to_string(nodes_[it->second].count) + " objects are named " +
+                                   std::to_string(nodes_[found].count) + " objects are named " +
                                    inQuotes(name) + " under " + parentPath +
                                    "; give the siblings different names");
             return nullptr;
         }
-        node = it->second;
+        node = found;
         if (end == std::string_view::npos) return nodes_[node].object;
         start = end + 1;
     }
@@ -523,18 +568,23 @@ Component* ObjectBuilder::lookupComponent(std::string_view path, const std::stri
 }
 
 void ObjectBuilder::resolveRef(const PendingRef& ref) {
+    // The place is spelt out only when there is something to report.
     if (ref.type->kind == FieldKind::Object) {
-        if (GameObject* o = lookup(ref.path, ref.where)) ref.type->assign(ref.address, o);
+        if (GameObject* o = lookup(ref.path, std::string(), false))
+            ref.type->assign(ref.address, o);
+        else
+            lookup(ref.path, place(ref.where));
         return;
     }
     lookupComponent(
         ref.path, ref.type->refType, [&](Component* c) { return ref.type->assign(ref.address, c); },
-        ref.where);
+        place(ref.where));
 }
 
 GameObject* ObjectBuilder::object(std::string_view path, std::string& problem) {
     size_t before = diagnostics_.errorCount();
-    GameObject* o = lookup(path, *callWhere_ + "/arg");
+    if (GameObject* found = lookup(path, std::string(), false)) return found;
+    GameObject* o = lookup(path, callWhere_ + "/arg");
     // lookup() reported the problem itself.
     if (!o && diagnostics_.errorCount() > before) problem.clear();
     return o;
@@ -545,7 +595,7 @@ Component* ObjectBuilder::component(std::string_view path, const TypeInfo* type,
     problem.clear();
     return lookupComponent(
         path, typeName, [&](Component* c) { return !type || (c->typeInfo() && c->typeInfo()->isA(*type)); },
-        *callWhere_ + "/arg");
+        callWhere_ + "/arg");
 }
 
 std::shared_ptr<Asset> ObjectBuilder::asset(std::string_view path, const std::string& type,
@@ -554,12 +604,33 @@ std::shared_ptr<Asset> ObjectBuilder::asset(std::string_view path, const std::st
 }
 
 void ObjectBuilder::resolveCall(const PendingCall& pending) {
-    const std::string& where = pending.where;
+    const std::string where = place(pending.where);
     element target, callName, arg, argType;
-    bool hasTarget = pending.call["target"].get(target) == simdjson::SUCCESS;
-    bool hasCall = pending.call["call"].get(callName) == simdjson::SUCCESS;
-    bool hasArg = pending.call["arg"].get(arg) == simdjson::SUCCESS;
-    bool hasArgType = pending.call["argType"].get(argType) == simdjson::SUCCESS;
+    bool hasTarget = false, hasCall = false, hasArg = false, hasArgType = false;
+    // One walk over the call's keys; a repeated key was reported already and the last one counts.
+    simdjson::dom::object members = pending.call.get_object().value_unsafe();
+    for (auto field : members) {
+        switch (keyIndex(field.key, CallKeys)) {
+        case 0:
+            target = field.value;
+            hasTarget = true;
+            break;
+        case 1:
+            callName = field.value;
+            hasCall = true;
+            break;
+        case 2:
+            arg = field.value;
+            hasArg = true;
+            break;
+        case 3:
+            argType = field.value;
+            hasArgType = true;
+            break;
+        default:
+            break;
+        }
+    }
     std::string_view targetPath, call;
     bool complete = true;
     if (!hasTarget || target.get_string().get(targetPath) != simdjson::SUCCESS) {
@@ -586,7 +657,8 @@ void ObjectBuilder::resolveCall(const PendingCall& pending) {
         }
     }
     // The target is looked up even when the call itself is wrong, so both get reported.
-    GameObject* targetObject = hasTarget ? lookup(targetPath, where + "/target") : nullptr;
+    GameObject* targetObject = hasTarget ? lookup(targetPath, std::string(), false) : nullptr;
+    if (hasTarget && !targetObject) lookup(targetPath, where + "/target");
     if (!complete) return;
 
     BoundCall bound;
@@ -594,10 +666,9 @@ void ObjectBuilder::resolveCall(const PendingCall& pending) {
     JsonValue argValue(arg);
     JsonValue argTypeValue(argType);
     ScalarValue missing;
-    callWhere_ = &where;
+    callWhere_ = where;
     bool ok = binder_.bind(typeName, opName, hasArg ? static_cast<const DataValue&>(argValue) : missing,
                            hasArgType ? &argTypeValue : nullptr, *this, bound, problem);
-    callWhere_ = nullptr;
     if (!ok) {
         if (!problem.message.empty())
             errorAt(problem.key.empty() ? where : where + "/" + problem.key, problem.message);
@@ -641,7 +712,7 @@ void ObjectBuilder::checkNeededReferences() {
                         message += (i ? (i + 1 == users.size() ? " and " : ", ") : "") + users[i];
                     message += users.size() > 1 ? " use it without checking" : " uses it without checking";
                 }
-                warningAt(built.where + "/" + JsonFile::escapeKey(f.name), message);
+                warningAt(place(built.where) + "/" + JsonFile::escapeKey(f.name), message);
             }
     }
 }

@@ -83,28 +83,35 @@ private:
         GameObject* object;
         uint32_t count;
     };
-    struct ChildKey {
-        uint32_t parent;
-        std::string_view name;
-        bool operator==(const ChildKey&) const = default;
+    // One slot of the open-addressing table from (parent node, name) to node;
+    // names point into the objects, which keep them while the builder runs.
+    struct Slot {
+        uint64_t hash = 0;
+        const char* name = nullptr;
+        uint32_t length = 0;
+        uint32_t parent = 0;
+        uint32_t node = 0;
+        bool used = false;
     };
-    struct ChildKeyHash {
-        size_t operator()(const ChildKey& k) const;
+    // A place in the file kept for later messages: a span of wheres_.
+    struct Where {
+        uint32_t offset;
+        uint32_t length;
     };
     struct PendingRef {
         void* address;
         const FieldType* type;
         std::string_view path;
-        std::string where;
+        Where where;
     };
     struct PendingCall {
         EventList* list;
         simdjson::dom::element call;
-        std::string where;
+        Where where;
     };
     struct BuiltComponent {
         Component* component;
-        std::string where;
+        Where where;
     };
 
     GameObject* buildObject(simdjson::dom::element e, GameObject* parent, uint32_t parentNode, int depth);
@@ -139,6 +146,16 @@ private:
     void errorAt(const std::string& where, std::string message);
     void warningAt(const std::string& where, std::string message);
     void warning(std::string message);
+    // The node of `name` under `parent`, or 0 when there is none.
+    uint32_t findChild(uint32_t parent, std::string_view name) const;
+    // The node of `name` under `parent`, added when new (`added` then true).
+    uint32_t addChild(uint32_t parent, std::string_view name, GameObject* object);
+    Where keep() {
+        Where w{static_cast<uint32_t>(wheres_.size()), static_cast<uint32_t>(where_.size())};
+        wheres_ += where_;
+        return w;
+    }
+    std::string place(Where w) const { return wheres_.substr(w.offset, w.length); }
     // Appends "/key" to the current place; the returned length restores it.
     size_t push(std::string_view key);
     size_t push(size_t index);
@@ -158,12 +175,15 @@ private:
     std::vector<size_t> entered_;
     // Path tables: nodes_[0] stands for the scene root.
     std::vector<Node> nodes_;
-    std::unordered_map<ChildKey, uint32_t, ChildKeyHash> children_;
+    std::vector<Slot> slots_;
+    size_t slotsUsed_ = 0;
+    // The places kept for later messages, one after the other.
+    std::string wheres_;
     std::vector<PendingRef> refs_;
     std::vector<PendingCall> calls_;
     std::vector<BuiltComponent> needy_;
     // Where the call being resolved was written (for problems its arguments raise).
-    const std::string* callWhere_ = nullptr;
+    std::string callWhere_;
     // Keys of the object being checked for repeats.
     std::vector<std::string_view> keys_;
 };

@@ -69,7 +69,11 @@ bool Binder::bind(std::string_view typeName, std::string_view opName, const Data
                   BindProblem& problem) const {
     const TypeInfo* type = findType(typeName, problem);
     if (!type) return false;
-    std::vector<const OperationInfo*> ops = type->findOperations(opName);
+    std::vector<const OperationInfo*>& ops = ops_;
+    ops.clear();
+    for (const TypeInfo* t = type; t; t = t->base)
+        for (auto& o : t->operations)
+            if (o.name == opName) ops.push_back(&o);
     if (ops.empty()) {
         problem = {BindProblem::Kind::UnknownOperation, "call",
                    "unknown operation " + inQuotes(opName) + ": " + type->name + " has no such operation" +
@@ -89,7 +93,7 @@ bool Binder::bind(std::string_view typeName, std::string_view opName, const Data
 const OperationInfo* Binder::choose(const TypeInfo& type, std::string_view opName,
                                     const std::vector<const OperationInfo*>& ops, const DataValue& arg,
                                     const DataValue* argType, BindProblem& problem) const {
-    std::string full = type.name + "." + std::string(opName);
+    auto full = [&] { return type.name + "." + std::string(opName); };
     auto takes = [&](ParamKind k) -> const OperationInfo* {
         for (const OperationInfo* o : ops)
             if (o->param == k) return o;
@@ -106,7 +110,7 @@ const OperationInfo* Binder::choose(const TypeInfo& type, std::string_view opNam
             if (wanted == paramKindName(k)) {
                 if (const OperationInfo* o = takes(k)) return o;
                 problem = {BindProblem::Kind::NoOverload, "argType",
-                           full + " has no overload taking " + std::string(wanted) +
+                           full() + " has no overload taking " + std::string(wanted) +
                                " (it takes: " + overloadList(ops) + ")"};
                 return nullptr;
             }
@@ -120,7 +124,7 @@ const OperationInfo* Binder::choose(const TypeInfo& type, std::string_view opNam
         chosen = takes(ParamKind::None);
         if (!chosen)
             problem = {BindProblem::Kind::NoOverload, "",
-                       full + " needs an argument (it takes: " + overloadList(ops) + ")"};
+                       full() + " needs an argument (it takes: " + overloadList(ops) + ")"};
         return chosen;
     case DataKind::Bool:
         chosen = takes(ParamKind::Bool);
@@ -141,7 +145,7 @@ const OperationInfo* Binder::choose(const TypeInfo& type, std::string_view opNam
                 fits.push_back(o);
         if (fits.size() > 1) {
             problem = {BindProblem::Kind::NoOverload, "arg",
-                       "argument " + arg.describe() + " fits more than one overload of " + full + " (" +
+                       "argument " + arg.describe() + " fits more than one overload of " + full() + " (" +
                            overloadList(fits) + "); add \"argType\" to pick one"};
             return nullptr;
         }
@@ -154,14 +158,14 @@ const OperationInfo* Binder::choose(const TypeInfo& type, std::string_view opNam
     }
     if (!chosen)
         problem = {BindProblem::Kind::NoOverload, "arg",
-                   "argument " + arg.describe() + " does not fit any overload of " + full +
+                   "argument " + arg.describe() + " does not fit any overload of " + full() +
                        " (it takes: " + overloadList(ops) + ")"};
     return chosen;
 }
 
 bool Binder::convert(const TypeInfo& type, const OperationInfo& op, const DataValue& arg,
                      ArgumentResolver& resolver, Value& out, BindProblem& problem) const {
-    std::string full = type.name + "." + op.name + "(" + paramKindName(op.param) + ")";
+    auto full = [&] { return type.name + "." + op.name + "(" + paramKindName(op.param) + ")"; };
     auto fail = [&](std::string message) {
         problem = {BindProblem::Kind::Argument, "arg", std::move(message)};
         return false;
@@ -170,11 +174,12 @@ bool Binder::convert(const TypeInfo& type, const OperationInfo& op, const DataVa
     switch (op.param) {
     case ParamKind::None:
         if (arg.kind() != DataKind::Missing)
-            return fail(full + " takes no argument, found " + arg.describe());
+            return fail(full() + " takes no argument, found " + arg.describe());
         out = std::monostate();
         return true;
     case ParamKind::Bool:
-        if (arg.kind() != DataKind::Bool) return fail(full + " takes true or false, found " + arg.describe());
+        if (arg.kind() != DataKind::Bool)
+            return fail(full() + " takes true or false, found " + arg.describe());
         out = arg.boolean();
         return true;
     case ParamKind::Int: {
@@ -190,7 +195,7 @@ bool Binder::convert(const TypeInfo& type, const OperationInfo& op, const DataVa
         return true;
     }
     case ParamKind::String:
-        if (arg.kind() != DataKind::String) return fail(full + " takes a string, found " + arg.describe());
+        if (arg.kind() != DataKind::String) return fail(full() + " takes a string, found " + arg.describe());
         out = std::string(arg.text());
         return true;
     case ParamKind::Enum: {
@@ -205,7 +210,7 @@ bool Binder::convert(const TypeInfo& type, const OperationInfo& op, const DataVa
             return true;
         }
         if (arg.kind() != DataKind::String)
-            return fail(full + " takes an object path, found " + arg.describe());
+            return fail(full() + " takes an object path, found " + arg.describe());
         if (GameObject* o = resolver.object(arg.text(), why)) {
             out = Ref<GameObject>(o);
             return true;
@@ -217,7 +222,7 @@ bool Binder::convert(const TypeInfo& type, const OperationInfo& op, const DataVa
             return true;
         }
         if (arg.kind() != DataKind::String)
-            return fail(full + " takes the path of an object with a " + op.refType + ", found " +
+            return fail(full() + " takes the path of an object with a " + op.refType + ", found " +
                         arg.describe());
         if (Component* c = resolver.component(arg.text(), types_.find(op.refType), op.refType, why)) {
             out = Ref<Component>(c);
@@ -231,7 +236,7 @@ bool Binder::convert(const TypeInfo& type, const OperationInfo& op, const DataVa
             return true;
         }
         if (arg.kind() != DataKind::String)
-            return fail(full + " takes the path of a " + op.refType + " asset, found " + arg.describe());
+            return fail(full() + " takes the path of a " + op.refType + " asset, found " + arg.describe());
         if (auto asset = resolver.asset(arg.text(), op.refType, why)) {
             out = asset;
             return true;

@@ -76,6 +76,8 @@ private:
                  ArgumentResolver& resolver, Value& out, BindProblem& problem) const;
 
     const TypeRegistry& types_;
+    // The overloads of the operation being bound (kept to spare an allocation per call).
+    mutable std::vector<const OperationInfo*> ops_;
 };
 
 } // namespace engine
