@@ -1,6 +1,7 @@
 #include "engine/app/FrameLoop.h"
 
 #include "engine/EngineTypes.h"
+#include "engine/ads/AdDebugOverlay.h"
 #include "engine/audio/Audio.h"
 #include "engine/content/BuildList.h"
 #include "engine/content/Diagnostics.h"
@@ -53,7 +54,13 @@ bool FrameLoop::start(std::string& error, bool* noDisplay) {
 
     Input& in = input();
     in.setMobile(options_.mobile);
-    engine_->get<Device>().setMobile(options_.mobile);
+    Device& device = engine_->get<Device>();
+    device.setMobile(options_.mobile);
+    if (options_.online)
+        device.setReachabilityOverride(*options_.online);
+    else if (!options_.window)
+        device.setReachabilityOverride(true);
+    device.setScreenSize(options_.windowOptions.width, options_.windowOptions.height);
     Vec2 screen{static_cast<float>(options_.windowOptions.width),
                 static_cast<float>(options_.windowOptions.height)};
     in.setScreenSize(screen);
@@ -76,6 +83,7 @@ bool FrameLoop::start(std::string& error, bool* noDisplay) {
 bool FrameLoop::openStore(std::string& error) {
     fs::path dir = options_.dataDir.empty() ? KeyValueStore::defaultDataDir() : options_.dataDir;
     fs::path file = KeyValueStore::defaultFile(dir);
+    engine_->get<Device>().setDataDir(dir);
     if (options_.fresh) {
         // Only the store's own files: the data directory may hold anything else.
         for (const char* suffix : {"", "-wal", "-shm", "-journal"}) {
@@ -143,6 +151,8 @@ bool FrameLoop::openWindow(std::string& error) {
     engine_->get<Audio>().openDevice(soundError);
     // A player at the window gets store and web pages in the browser; headless runs only note them.
     engine_->get<Device>().setLaunchAddresses(true);
+    // F4 in the window: the ad networks' behaviour and flight mode, switched while playing.
+    engine_->get<AdDebugOverlay>();
     return true;
 }
 
@@ -179,9 +189,14 @@ void FrameLoop::pollWindow() {
     if (!window_->pollEvents(events)) quit_ = true;
     Input& in = input();
     EventSystem& ui = engine_->get<EventSystem>();
+    Device& device = engine_->get<Device>();
     for (const WindowEvent& e : events) {
         ui.handle(e);
         in.handle(e);
+        if (e.type == WindowEvent::Type::FocusLost) device.setPaused(true);
+        if (e.type == WindowEvent::Type::FocusGained) device.setPaused(false);
+        if (e.type == WindowEvent::Type::Resize)
+            device.setScreenSize(static_cast<int>(e.size.x), static_cast<int>(e.size.y));
     }
 }
 
