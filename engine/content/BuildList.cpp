@@ -36,7 +36,7 @@ public:
     }
     bool advance(const Budget& budget) override {
         if (!load_) return true;
-        status_ = load_->advance(budget.deadline, budget.objects);
+        status_ = load_->advance(budget.deadline, budget.objects, budget.spread);
         if (status_ == SceneLoad::Status::Working) return false;
         found_.writeTo(world_.engine().log());
         return true;

@@ -8,6 +8,8 @@
 #include "engine/core/Engine.h"
 #include "engine/core/World.h"
 
+#include <algorithm>
+
 namespace engine {
 
 std::string SceneLoader::displayName(World& world, const std::filesystem::path& file) {
@@ -120,7 +122,7 @@ void SceneLoad::startBuild() {
     builder_->queue(list, "/objects");
 }
 
-SceneLoad::Status SceneLoad::advance(Clock::time_point deadline, size_t objects) {
+SceneLoad::Status SceneLoad::advance(Clock::time_point deadline, size_t objects, size_t spread) {
     if (status_ != Status::Working) return status_;
     if (!parsed_) {
         // Without a deadline (a load in one go) wait for the worker; else look again next time.
@@ -141,6 +143,7 @@ SceneLoad::Status SceneLoad::advance(Clock::time_point deadline, size_t objects)
         }
     }
     try {
+        if (spread > 0) objects = std::min(objects, std::max<size_t>(1, (total_ + spread - 1) / spread));
         if (!builder_->step(deadline, objects)) return status_;
         builder_->resolve();
     } catch (const std::exception& e) {

@@ -56,7 +56,8 @@ public:
 
     // Builds until `deadline` and at most `objects` objects (at least one when
     // one is left). Without a deadline it first waits for the worker thread.
-    Status advance(Clock::time_point deadline, size_t objects = SIZE_MAX);
+    // With `spread` > 0, at most 1/spread of the scene's objects per call.
+    Status advance(Clock::time_point deadline, size_t objects = SIZE_MAX, size_t spread = 0);
     // 0 .. 1: the share of the scene's objects built so far.
     float progress() const;
     // The built roots after Done (the load keeps nothing; on failure they were discarded).

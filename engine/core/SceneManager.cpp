@@ -202,12 +202,14 @@ void SceneManager::advance() {
             if (!op->build_) return fail(op, e);
         }
         SceneBuild::Budget budget;
-        if (objectsPerFrame_ > 0)
+        if (objectsPerFrame_ > 0) {
             budget.objects = objectsPerFrame_;
-        else
+        } else {
+            budget.spread = minimumFrames_;
             budget.deadline =
                 SceneBuild::Clock::now() + std::chrono::duration_cast<SceneBuild::Clock::duration>(
                                                std::chrono::duration<double>(std::max(0.0, frameBudget_)));
+        }
         bool finished = false;
         try {
             finished = op->build_->advance(budget);

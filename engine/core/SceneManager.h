@@ -27,6 +27,9 @@ public:
     struct Budget {
         Clock::time_point deadline = Clock::time_point::max();
         size_t objects = SIZE_MAX;
+        // When > 0, at most this share of the whole per call (1/n), so even a
+        // small scene fills a loading bar over n frames.
+        size_t spread = 0;
     };
     virtual ~SceneBuild() = default;
     // Works within `budget`; true once the build has finished, well or not.
@@ -106,6 +109,9 @@ public:
     // budget): loads then take the same frames on every machine, as scripted
     // runs with a fixed frame time need.
     void setObjectsPerFrame(size_t objects) { objectsPerFrame_ = objects; }
+    // Under the time budget, a load also spreads its objects over at least
+    // this many frames (0: as fast as the budget allows).
+    void setMinimumFrames(size_t frames) { minimumFrames_ = frames; }
 
     // Called by the world once per frame.
     void advance();
@@ -126,6 +132,7 @@ private:
     std::vector<std::shared_ptr<AsyncOperation>> pending_;
     double frameBudget_ = 0.008;
     size_t objectsPerFrame_ = 0;
+    size_t minimumFrames_ = 8;
 };
 
 } // namespace engine
