@@ -584,7 +584,7 @@ void ObjectBuilder::resolveRef(const PendingRef& ref) {
 GameObject* ObjectBuilder::object(std::string_view path, std::string& problem) {
     size_t before = diagnostics_.errorCount();
     if (GameObject* found = lookup(path, std::string(), false)) return found;
-    GameObject* o = lookup(path, callWhere_ + "/arg");
+    GameObject* o = lookup(path, place(callWhere_) + "/arg");
     // lookup() reported the problem itself.
     if (!o && diagnostics_.errorCount() > before) problem.clear();
     return o;
@@ -595,7 +595,7 @@ Component* ObjectBuilder::component(std::string_view path, const TypeInfo* type,
     problem.clear();
     return lookupComponent(
         path, typeName, [&](Component* c) { return !type || (c->typeInfo() && c->typeInfo()->isA(*type)); },
-        callWhere_ + "/arg");
+        place(callWhere_) + "/arg");
 }
 
 std::shared_ptr<Asset> ObjectBuilder::asset(std::string_view path, const std::string& type,
@@ -604,7 +604,8 @@ std::shared_ptr<Asset> ObjectBuilder::asset(std::string_view path, const std::st
 }
 
 void ObjectBuilder::resolveCall(const PendingCall& pending) {
-    const std::string where = place(pending.where);
+    // The place is spelt out only for a message (or the call's source line).
+    auto at = [&](const char* key) { return place(pending.where) + key; };
     element target, callName, arg, argType;
     bool hasTarget = false, hasCall = false, hasArg = false, hasArgType = false;
     // One walk over the call's keys; a repeated key was reported already and the last one counts.
@@ -634,7 +635,7 @@ void ObjectBuilder::resolveCall(const PendingCall& pending) {
     std::string_view targetPath, call;
     bool complete = true;
     if (!hasTarget || target.get_string().get(targetPath) != simdjson::SUCCESS) {
-        errorAt(hasTarget ? where + "/target" : where,
+        errorAt(at(hasTarget ? "/target" : ""),
                 "expected \"target\": the path of the object to call, found " +
                     (hasTarget ? describe(target) : std::string("nothing")));
         complete = false;
@@ -642,14 +643,13 @@ void ObjectBuilder::resolveCall(const PendingCall& pending) {
     }
     std::string_view typeName, opName;
     if (!hasCall || callName.get_string().get(call) != simdjson::SUCCESS) {
-        errorAt(hasCall ? where + "/call" : where,
-                "expected \"call\": \"Type.Operation\", found " +
-                    (hasCall ? describe(callName) : std::string("nothing")));
+        errorAt(at(hasCall ? "/call" : ""), "expected \"call\": \"Type.Operation\", found " +
+                                                (hasCall ? describe(callName) : std::string("nothing")));
         complete = false;
     } else {
         size_t dot = call.rfind('.');
         if (dot == std::string_view::npos || dot == 0 || dot + 1 == call.size()) {
-            errorAt(where + "/call", "expected \"Type.Operation\", found " + inQuotes(call));
+            errorAt(at("/call"), "expected \"Type.Operation\", found " + inQuotes(call));
             complete = false;
         } else {
             typeName = call.substr(0, dot);
@@ -658,7 +658,7 @@ void ObjectBuilder::resolveCall(const PendingCall& pending) {
     }
     // The target is looked up even when the call itself is wrong, so both get reported.
     GameObject* targetObject = hasTarget ? lookup(targetPath, std::string(), false) : nullptr;
-    if (hasTarget && !targetObject) lookup(targetPath, where + "/target");
+    if (hasTarget && !targetObject) lookup(targetPath, at("/target"));
     if (!complete) return;
 
     BoundCall bound;
@@ -666,24 +666,27 @@ void ObjectBuilder::resolveCall(const PendingCall& pending) {
     JsonValue argValue(arg);
     JsonValue argTypeValue(argType);
     ScalarValue missing;
-    callWhere_ = where;
+    callWhere_ = pending.where;
     bool ok = binder_.bind(typeName, opName, hasArg ? static_cast<const DataValue&>(argValue) : missing,
                            hasArgType ? &argTypeValue : nullptr, *this, bound, problem);
     if (!ok) {
         if (!problem.message.empty())
-            errorAt(problem.key.empty() ? where : where + "/" + problem.key, problem.message);
+            errorAt(problem.key.empty() ? at("") : at("/") + problem.key, problem.message);
         return;
     }
     if (!targetObject) return;
     if (bound.type && !targetObject->findComponent(*bound.type))
-        warningAt(where + "/target", "the target " + inQuotes(targetPath) + " has no " + bound.type->name +
-                                         " component, so the call will be skipped");
+        warningAt(at("/target"), "the target " + inQuotes(targetPath) + " has no " + bound.type->name +
+                                     " component, so the call will be skipped");
     PersistentCall persistent;
     persistent.target = Ref<GameObject>(targetObject);
     persistent.type = bound.type;
     persistent.operation = bound.operation;
     persistent.argument = std::move(bound.argument);
-    persistent.source = file_ + ": " + where;
+    persistent.source.reserve(file_.size() + 2 + pending.where.length);
+    persistent.source += file_;
+    persistent.source += ": ";
+    persistent.source.append(wheres_, pending.where.offset, pending.where.length);
     pending.list->addPersistent(std::move(persistent));
 }
 

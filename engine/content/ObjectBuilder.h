@@ -183,7 +183,7 @@ private:
     std::vector<PendingCall> calls_;
     std::vector<BuiltComponent> needy_;
     // Where the call being resolved was written (for problems its arguments raise).
-    std::string callWhere_;
+    Where callWhere_{0, 0};
     // Keys of the object being checked for repeats.
     std::vector<std::string_view> keys_;
 };
