@@ -88,7 +88,7 @@ bool FrameLoop::start(std::string& error, bool* noDisplay) {
                 static_cast<float>(options_.windowOptions.height)};
     in.setScreenSize(screen);
     engine_->get<EventSystem>().setScreenSize(screen);
-    if (!options_.window) fixedFrameTime_ = options_.headlessFrameTime;
+    if (!options_.window) setFixedFrameTime(options_.headlessFrameTime);
     installStopSignals();
 
     // The window first: without a display nothing else is worth doing.
@@ -262,6 +262,11 @@ bool FrameLoop::frame() {
         quit_ = true;
     }
     return !quit_;
+}
+
+void FrameLoop::setFixedFrameTime(float seconds) {
+    fixedFrameTime_ = seconds;
+    engine_->world().scenes().setObjectsPerFrame(FrameLoopOptions::FixedObjectsPerFrame);
 }
 
 long FrameLoop::run(long frames) {

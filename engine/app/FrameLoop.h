@@ -19,6 +19,8 @@ class TypeRegistry;
 class World;
 
 struct FrameLoopOptions {
+    // Objects a scene load builds per frame when frames have a fixed length.
+    static constexpr size_t FixedObjectsPerFrame = 1000;
     std::filesystem::path contentDir;
     // Where the key-value store lives; empty: KeyValueStore::defaultDataDir().
     std::filesystem::path dataDir;
@@ -88,8 +90,10 @@ public:
     // Loads a scene now, by name (letter case ignored). False with a reason.
     bool loadScene(const std::string& name, std::string& error);
 
-    // Fixed length of every following frame, in seconds (> 0).
-    void setFixedFrameTime(float seconds) { fixedFrameTime_ = seconds; }
+    // Fixed length of every following frame, in seconds (> 0). Scene loads then
+    // build a fixed number of objects a frame, so they take the same frames on
+    // every machine.
+    void setFixedFrameTime(float seconds);
     std::optional<float> fixedFrameTime() const { return fixedFrameTime_; }
 
     // Draws the current state (without playing a frame) and writes it as a PNG.

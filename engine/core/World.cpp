@@ -478,6 +478,11 @@ void World::step(float realDelta) {
     runPendingStarts();
 
     fixedAccumulator_ += time_.deltaTime;
+    // A huge time scale must not turn one frame into an endless run of physics
+    // steps: past this many the frame drops the rest of its game time.
+    constexpr float MaxFixedStepsPerFrame = 200;
+    if (time_.fixedDeltaTime > 0)
+        fixedAccumulator_ = std::min(fixedAccumulator_, double(MaxFixedStepsPerFrame * time_.fixedDeltaTime));
     float frameDelta = time_.deltaTime;
     while (time_.fixedDeltaTime > 0 && fixedAccumulator_ + TimeTolerance >= time_.fixedDeltaTime) {
         fixedAccumulator_ -= time_.fixedDeltaTime;

@@ -10,12 +10,6 @@
 namespace engine {
 
 namespace {
-Component* findComponentOf(GameObject& target, const TypeInfo& type) {
-    for (auto& c : target.components())
-        if (c->alive() && c->typeInfo() && c->typeInfo()->isA(type)) return c.get();
-    return nullptr;
-}
-
 // Event lists calling each other deeper than this are taken to be wired in a loop.
 constexpr int MaxEventDepth = 64;
 
@@ -108,7 +102,7 @@ void EventList::invoke() const {
             call.operation->call(*target, call.argument);
             continue;
         }
-        Component* c = findComponentOf(*target, *call.type);
+        Component* c = target->findComponent(*call.type);
         if (!c) {
             if (log)
                 log->warning("event call skipped: " + target->path() + " has no " + call.type->name + " (" +

@@ -14,6 +14,7 @@ void Fading::registerType(engine::TypeRegistry& r) {
     r.add<Fading>("Fading")
         .field<bool>("InitFromGameManager", &Fading::InitFromGameManager)
         .field("Fader", &Fading::Fader)
+        .required()
         .field("FadeOutOnLoad", &Fading::FadeOutOnLoad)
         .field("OnFadeEnd", &Fading::OnFadeEnd)
         .op("Init", &Fading::Init)

@@ -50,18 +50,27 @@ void UIManager::registerType(engine::TypeRegistry& r) {
         .field("isFocus", &UIManager::isFocus)
         .field("DoubleCoins", &UIManager::DoubleCoins)
         .op("Init", &UIManager::Init)
+        .needs({"ControlsGroup"})
         .op<bool>("Drive", &UIManager::Drive)
         .op<bool>("Ride", &UIManager::Ride)
         .op<bool>("Focus", &UIManager::Focus)
         .op<int32_t>("MissionComplete", &UIManager::MissionComplete)
+        .needs({"MissionCompletePanel"})
         .op("MissionFailed", &UIManager::MissionFailed)
+        .needs({"MissionFailedPanel"})
         .op("GiveDoubleCoins", &UIManager::GiveDoubleCoins)
+        .needs({"MissionRewardTxt"})
         .op<std::string>("ChangeHint", &UIManager::ChangeHint)
+        .needs({"HintText"})
         .op("PressButton", &UIManager::PressButton)
         .op<float>("Timer", &UIManager::StartTimer)
+        .needs({"timerText"})
         .op("Restart", &UIManager::Restart)
+        .needs({"Loading"})
         .op("Next", &UIManager::Next)
-        .op<std::string>("LoadScene", &UIManager::LoadScene);
+        .needs({"Loading"})
+        .op<std::string>("LoadScene", &UIManager::LoadScene)
+        .needs({"Loading"});
     registerTick(type);
 }
 
