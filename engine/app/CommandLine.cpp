@@ -70,6 +70,8 @@ bool CommandLine::parse(const std::vector<std::string>& args, CommandLine& out, 
                 return false;
             }
             out.frames = n;
+        } else if (a == "--frame-stats" && out.mode == Mode::Play) {
+            out.frameStats = true;
         } else {
             error = "unknown argument \"" + a + "\"";
             if (out.mode == Mode::Play && (a == "--headless" || a == "--script"))
@@ -83,6 +85,7 @@ bool CommandLine::parse(const std::vector<std::string>& args, CommandLine& out, 
     }
     // A screenshot without a frame count is taken after the first frame.
     if (!out.screenshot.empty() && out.frames < 0) out.frames = 1;
+    if (out.frameStats && out.frames < 0) out.frames = DefaultStatsFrames;
     return true;
 }
 
@@ -102,7 +105,8 @@ std::string CommandLine::usage() {
            "  --fresh          erase the saved progress first\n"
            "  --scene NAME     start in this scene instead of the first of the build list\n"
            "  --mobile         play the touch controls (the mouse acts as a finger)\n"
-           "  --frames N       stop after N frames\n";
+           "  --frames N       stop after N frames\n"
+           "  --frame-stats    after a warm-up, time N frames (default 600) and print their statistics\n";
 }
 
 } // namespace engine

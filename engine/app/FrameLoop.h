@@ -1,5 +1,6 @@
 #pragma once
 
+#include "engine/app/FrameTimeStats.h"
 #include "engine/render/Window.h"
 
 #include <chrono>
@@ -92,6 +93,12 @@ public:
     // Replaces how the 3D world is drawn each window frame; null clears to a plain colour.
     void setWorldDraw(WorldDraw draw) { worldDraw_ = std::move(draw); }
 
+    // Wall-clock intervals between the starts of successive frames, from the second frame on.
+    FrameTimeStats& frameTimes() { return frameTimes_; }
+    // Time each window frame spent working (events, step, drawing, presenting), without
+    // the pacing wait: what the machine would need to hold the target rate.
+    FrameTimeStats& workTimes() { return workTimes_; }
+
 private:
     bool openStore(std::string& error);
     bool installContent(std::string& error);
@@ -110,6 +117,10 @@ private:
     bool quit_ = false;
     using Clock = std::chrono::steady_clock;
     std::optional<Clock::time_point> lastFrame_;
+    std::optional<Clock::time_point> deadline_; // when the next window frame is due
+    bool audioOpened_ = false;
+    FrameTimeStats frameTimes_;
+    FrameTimeStats workTimes_;
 };
 
 } // namespace engine
