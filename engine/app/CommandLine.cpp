@@ -72,6 +72,8 @@ bool CommandLine::parse(const std::vector<std::string>& args, CommandLine& out, 
             out.frames = n;
         } else if (a == "--frame-stats" && out.mode == Mode::Play) {
             out.frameStats = true;
+        } else if (a == "--overlay" && out.mode == Mode::Play) {
+            out.overlay = true;
         } else {
             error = "unknown argument \"" + a + "\"";
             if (out.mode == Mode::Play && (a == "--headless" || a == "--script"))
@@ -106,6 +108,7 @@ std::string CommandLine::usage() {
            "  --scene NAME     start in this scene instead of the first of the build list\n"
            "  --mobile         play the touch controls (the mouse acts as a finger)\n"
            "  --frames N       stop after N frames\n"
+           "  --overlay        show the debug overlay from the start (F3 shows and hides it)\n"
            "  --frame-stats    after a warm-up, time N frames (default 600) and print their statistics\n";
 }
 

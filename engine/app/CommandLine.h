@@ -8,7 +8,7 @@ namespace engine {
 
 // The `game` executable's arguments:
 //   game [--content DIR] [--data-dir DIR] [--fresh] [--scene NAME] [--mobile]
-//        [--screenshot FILE] [--frames N] [--frame-stats]
+//        [--screenshot FILE] [--frames N] [--frame-stats] [--overlay]
 //   game run [--headless] --script FILE [same options]
 //   game validate [DIR]
 //   game --help
@@ -29,6 +29,7 @@ struct CommandLine {
     std::filesystem::path screenshot;
     long frames = -1;                  // -1: until the window closes
     bool frameStats = false;           // print frame-time statistics at the end
+    bool overlay = false;              // start with the debug overlay (F3) shown
     std::filesystem::path validateDir; // empty: the content directory
 
     // `args` without the program name. False with a one-line reason.

@@ -171,6 +171,7 @@ float FrameLoop::nextFrameTime() {
         std::chrono::duration<double> interval = now - *lastFrame_;
         measured = static_cast<float>(interval.count());
         frameTimes_.add(interval.count());
+        overlay_.addFrameTime(interval.count());
     }
     lastFrame_ = now;
     return fixedFrameTime_ ? *fixedFrameTime_ : measured;
@@ -196,6 +197,7 @@ bool FrameLoop::frame() {
     World& world = engine_->world();
     in.beginFrame();
     world.step(dt);
+    if (window_ && in.keyDown("f3")) overlay_.toggle();
     in.endFrame();
     if (window_) {
         draw();
@@ -230,7 +232,11 @@ void FrameLoop::draw() {
         worldDraw_(engine_->world(), *renderer_, size);
     else
         renderer_->beginFrame(size, Color{0.08f, 0.09f, 0.11f, 1});
+    RenderStats worldStats = renderer_->stats();
+    if (overlay_.visible()) overlay_.drawShapes(*renderer_, engine_->world());
     UiPainter::paint(*renderer_, engine_->world(), size);
+    if (overlay_.visible()) overlay_.drawPanel(*renderer_, engine_->world(), worldStats, size);
+    renderer_->endFrame();
 }
 
 void FrameLoop::pace() {

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "engine/app/DebugOverlay.h"
 #include "engine/app/FrameTimeStats.h"
 #include "engine/render/Window.h"
 
@@ -98,6 +99,8 @@ public:
     // Time each window frame spent working (events, step, drawing, presenting), without
     // the pacing wait: what the machine would need to hold the target rate.
     FrameTimeStats& workTimes() { return workTimes_; }
+    // Shown and hidden with F3 in the window.
+    DebugOverlay& overlay() { return overlay_; }
 
 private:
     bool openStore(std::string& error);
@@ -121,6 +124,7 @@ private:
     bool audioOpened_ = false;
     FrameTimeStats frameTimes_;
     FrameTimeStats workTimes_;
+    DebugOverlay overlay_;
 };
 
 } // namespace engine

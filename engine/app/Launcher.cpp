@@ -78,6 +78,7 @@ int Launcher::main(const std::vector<std::string>& args, const LaunchSetup& setu
         ScriptRunner runner(loop, out, err);
         return runner.run(script);
     }
+    loop.overlay().setVisible(cl.overlay);
     if (cl.frameStats) {
         loop.run(CommandLine::StatsWarmUpFrames);
         loop.frameTimes().clear();

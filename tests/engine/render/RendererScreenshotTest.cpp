@@ -85,6 +85,7 @@ protected:
         renderer_->fillRect({0, 160, 100, 80}, {1, 1, 0, 1});
         renderer_->setClip(std::nullopt);
         renderer_->drawText({120, 180, 190, 50}, "Hi <b>there</b>", 24, Color::white());
+        renderer_->endFrame();
     }
 
     std::unique_ptr<Window> window_;
