@@ -797,12 +797,13 @@ void Renderer::drawQuad(Rect screen, Rect uv, unsigned texture, Color tint) {
     // Nothing to see: a clear fade layer or a hidden panel costs no pixels.
     if (!(tint.a > 0)) return;
     enterMode(Mode::Ui);
-    // A solid colour at full opacity is drawn without blending (cheaper per pixel).
+    // A batch of solid colours all at full opacity is drawn without blending (cheaper per
+    // pixel); one see-through quad makes the whole batch blend, which looks the same.
     bool opaque = texture == whiteTexture_ && tint.a >= 1;
-    if (!uiBatch_.empty() && (texture != uiBatchTexture_ || opaque != uiBatchOpaque_)) flushUi();
+    if (!uiBatch_.empty() && texture != uiBatchTexture_) flushUi();
     if (uiBatch_.size() >= MaxUiQuads * 6) flushUi();
+    uiBatchOpaque_ = uiBatch_.empty() ? opaque : uiBatchOpaque_ && opaque;
     uiBatchTexture_ = texture;
-    uiBatchOpaque_ = opaque;
     UiVertex topLeft{screen.x, screen.y, uv.x, uv.y, tint.r, tint.g, tint.b, tint.a};
     UiVertex bottomLeft{screen.x, screen.yMax(), uv.x, uv.yMax(), tint.r, tint.g, tint.b, tint.a};
     UiVertex topRight{screen.xMax(), screen.y, uv.xMax(), uv.y, tint.r, tint.g, tint.b, tint.a};
