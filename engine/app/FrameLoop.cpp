@@ -215,6 +215,9 @@ bool FrameLoop::frame() {
         draw();
         window_->present();
         workTimes_.add(std::chrono::duration<double>(Clock::now() - *lastFrame_).count());
+        std::clock_t cpu = std::clock();
+        if (lastCpu_) cpuTimes_.add(static_cast<double>(cpu - *lastCpu_) / CLOCKS_PER_SEC);
+        lastCpu_ = cpu;
         pace();
         // Opening the sound device takes a while; the first picture is shown before it.
         if (!audioOpened_) {

@@ -5,6 +5,7 @@
 #include "engine/render/Window.h"
 
 #include <chrono>
+#include <ctime>
 #include <filesystem>
 #include <functional>
 #include <memory>
@@ -102,6 +103,9 @@ public:
     // Time each window frame spent working (events, step, drawing, presenting), without
     // the pacing wait: what the machine would need to hold the target rate.
     FrameTimeStats& workTimes() { return workTimes_; }
+    // Processor time the whole process used per window frame (every thread, the software
+    // rasteriser's too): the cost of a frame even on a busy machine.
+    FrameTimeStats& cpuTimes() { return cpuTimes_; }
     // Shown and hidden with F3 in the window.
     DebugOverlay& overlay() { return overlay_; }
 
@@ -127,6 +131,8 @@ private:
     bool audioOpened_ = false;
     FrameTimeStats frameTimes_;
     FrameTimeStats workTimes_;
+    FrameTimeStats cpuTimes_;
+    std::optional<std::clock_t> lastCpu_;
     DebugOverlay overlay_;
 };
 

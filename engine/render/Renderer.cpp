@@ -170,33 +170,55 @@ const char* const DepthFragmentShader = R"(
 void main() {}
 )";
 
-// One triangle over the whole screen at the far plane.
-// One triangle over the whole screen at the far plane. The far plane's points are an
-// affine function of the screen position, so their direction from the eye interpolates.
+// A dome of unit radius around the eye, pushed to the far plane. The gradient is worked
+// out at its vertices: each pixel only blends colours, which keeps the sky cheap.
 const char* const SkyVertexShader = R"(
-uniform mat4 uInverseViewProjection;
+layout(location = 0) in vec3 aPosition;
+uniform mat4 uViewProjection;
 uniform vec3 uCameraPosition;
-out vec3 vDirection;
+uniform vec3 uZenith;
+uniform vec3 uHorizon;
+uniform vec3 uGround;
+out vec3 vColor;
 void main() {
-    vec2 p = vec2(gl_VertexID == 1 ? 3.0 : -1.0, gl_VertexID == 2 ? 3.0 : -1.0);
-    vec4 farPoint = uInverseViewProjection * vec4(p, 1.0, 1.0);
-    vDirection = farPoint.xyz / farPoint.w - uCameraPosition;
-    gl_Position = vec4(p, 1.0, 1.0);
+    float y = aPosition.y;
+    vColor = y >= 0.0 ? mix(uHorizon, uZenith, sqrt(y)) : mix(uHorizon, uGround, min(1.0, -y * 8.0));
+    gl_Position = (uViewProjection * vec4(uCameraPosition + aPosition, 1.0)).xyww;
 }
 )";
 
 const char* const SkyFragmentShader = R"(
-in vec3 vDirection;
-uniform vec3 uZenith;
-uniform vec3 uHorizon;
-uniform vec3 uGround;
+in vec3 vColor;
 out vec4 fragColor;
 void main() {
-    float y = vDirection.y * inversesqrt(dot(vDirection, vDirection));
-    vec3 rgb = y >= 0.0 ? mix(uHorizon, uZenith, sqrt(y)) : mix(uHorizon, uGround, min(1.0, -y * 8.0));
-    fragColor = vec4(rgb, 1.0);
+    fragColor = vec4(vColor, 1.0);
 }
 )";
+
+// Rings of the sky dome by elevation in degrees: close together near the horizon,
+// where the gradient bends most.
+constexpr float SkyRings[] = {-90, -20, -8, -3, -1, 0, 1, 3, 6, 10, 16, 24, 35, 50, 70, 90};
+constexpr int SkySegments = 24;
+
+Mesh skyDome() {
+    std::vector<MeshVertex> vertices;
+    std::vector<std::uint32_t> indices;
+    constexpr int rings = static_cast<int>(std::size(SkyRings));
+    for (float elevation : SkyRings)
+        for (int s = 0; s <= SkySegments; ++s) {
+            float e = elevation * 3.14159265f / 180,
+                  a = 2 * 3.14159265f * static_cast<float>(s) / SkySegments;
+            MeshVertex v;
+            v.position = {std::cos(e) * std::cos(a), std::sin(e), std::cos(e) * std::sin(a)};
+            vertices.push_back(v);
+        }
+    for (int r = 0; r + 1 < rings; ++r)
+        for (int s = 0; s < SkySegments; ++s) {
+            auto a = static_cast<std::uint32_t>(r * (SkySegments + 1) + s), b = a + SkySegments + 1;
+            indices.insert(indices.end(), {a, b, a + 1, a + 1, b, b + 1});
+        }
+    return Mesh(std::move(vertices), std::move(indices));
+}
 
 const char* const LineVertexShader = R"(
 layout(location = 0) in vec3 aPosition;
@@ -330,7 +352,7 @@ bool Renderer::init(std::string& error) {
     if (!uiSolidProgram_) return false;
 
     auto at = [](GLuint program, const char* name) { return glGetUniformLocation(program, name); };
-    skyInverse_ = at(skyProgram_, "uInverseViewProjection");
+    skyViewProjection_ = at(skyProgram_, "uViewProjection");
     skyCamera_ = at(skyProgram_, "uCameraPosition");
     skyZenith_ = at(skyProgram_, "uZenith");
     skyHorizon_ = at(skyProgram_, "uHorizon");
@@ -372,9 +394,7 @@ bool Renderer::init(std::string& error) {
 
     glGenBuffers(1, &instanceBuffer_);
     resources_->track(GpuResources::Kind::Buffer, instanceBuffer_);
-    // The sky's triangle comes from gl_VertexID alone, but core GL wants a vertex array bound.
-    glGenVertexArrays(1, &emptyVertexArray_);
-    resources_->track(GpuResources::Kind::VertexArray, emptyVertexArray_);
+    skyDome_ = skyDome();
 
     const std::uint8_t white[4] = {255, 255, 255, 255};
     glGenTextures(1, &whiteTexture_);
@@ -491,6 +511,7 @@ void Renderer::beginFrame(Vec2 viewportPixels, Color clear) {
     viewportWidth_ = std::max(0, static_cast<int>(std::lround(viewportPixels.x)));
     viewportHeight_ = std::max(0, static_cast<int>(std::lround(viewportPixels.y)));
     glViewport(0, 0, viewportWidth_, viewportHeight_);
+    shadowFitted_ = false;
     clip_.reset();
     mode_ = Mode::None;
     shadowReady_ = false;
@@ -664,13 +685,36 @@ void Renderer::drawSkinnedMesh(const Mesh& mesh, const Mat4& model, Color color,
     drawMeshes(mesh, single_.data(), 1, texture, jointMatrices, jointCount);
 }
 
-bool Renderer::beginShadowPass() {
+bool Renderer::fitShadows() {
     shadowReady_ = false;
+    shadowFitted_ = false;
     if (!lighting_.shadows || viewportWidth_ < 1 || viewportHeight_ < 1) return false;
-    flushUi();
     Vec3 sun = cameraLight_.sqrLength() > 0 ? cameraLight_ : lighting_.sunDirection;
     shadowMap_.fit(viewProjection_.inverse(), sun, lighting_.shadowDistance, lighting_.shadowResolution);
-    if (!shadowMap_.prepare(*resources_)) return false;
+    shadowFitted_ = true;
+    return true;
+}
+
+bool Renderer::beginShadowPass(std::uint64_t casterKey) {
+    if (!shadowFitted_ && !fitShadows()) return false;
+    flushUi();
+    if (!shadowMap_.prepare(*resources_)) {
+        shadowKey_ = 0;
+        return false;
+    }
+    // A still scene keeps last frame's map: the casters and the area are the same.
+    std::uint64_t key = 0;
+    if (casterKey) {
+        key = ShadowMap::mix(casterKey, shadowMap_.lightViewProjection().data(), 16 * sizeof(float));
+        int resolution = shadowMap_.resolution();
+        key = ShadowMap::mix(key, &resolution, sizeof resolution);
+    }
+    if (key && key == shadowKey_) {
+        shadowKey_ = key;
+        endShadowPass();
+        return false;
+    }
+    shadowKey_ = key;
     glBindFramebuffer(GL_FRAMEBUFFER, shadowMap_.framebuffer());
     glViewport(0, 0, shadowMap_.resolution(), shadowMap_.resolution());
     glDisable(GL_SCISSOR_TEST);
@@ -691,7 +735,7 @@ bool Renderer::beginShadowPass() {
 }
 
 bool Renderer::castsShadow(Vec3 centre, float radius) const {
-    return lighting_.shadows && shadowMap_.reaches(centre, radius);
+    return shadowFitted_ && shadowMap_.reaches(centre, radius);
 }
 
 void Renderer::drawShadowCaster(const Mesh& mesh, const Mat4& model, const Mat4* jointMatrices,
@@ -728,26 +772,27 @@ void Renderer::endShadowPass() {
 void Renderer::drawSky() {
     if (!lighting_.sky) return;
     enterMode(Mode::World);
+    if (!uploadMesh(skyDome_)) return;
     useProgram(skyProgram_);
-    Mat4 inverse = viewProjection_.inverse();
-    glUniformMatrix4fv(skyInverse_, 1, GL_FALSE, inverse.data());
+    glUniformMatrix4fv(skyViewProjection_, 1, GL_FALSE, viewProjection_.data());
     glUniform3f(skyCamera_, cameraPosition_.x, cameraPosition_.y, cameraPosition_.z);
     uniformColor3(skyZenith_, lighting_.skyZenith);
     uniformColor3(skyHorizon_, lighting_.skyHorizon);
     uniformColor3(skyGround_, lighting_.skyGround);
-    // Only where nothing was drawn: the triangle sits on the far plane, depth 1.
+    // Only where nothing was drawn: the dome sits on the far plane, depth 1.
     glDepthFunc(GL_LEQUAL);
     glDepthMask(GL_FALSE);
     glDisable(GL_BLEND);
     glDisable(GL_CULL_FACE);
-    glBindVertexArray(emptyVertexArray_);
-    glDrawArrays(GL_TRIANGLES, 0, 3);
+    glBindVertexArray(skyDome_.gpu_.vertexArray);
+    glDrawElements(GL_TRIANGLES, static_cast<GLsizei>(skyDome_.indices_.size()), GL_UNSIGNED_INT, nullptr);
     glBindVertexArray(0);
     glEnable(GL_CULL_FACE);
+    glEnable(GL_DEPTH_TEST);
     glDepthMask(GL_TRUE);
     glDepthFunc(GL_LESS);
     ++stats_.drawCalls;
-    stats_.triangles += 1;
+    stats_.triangles += static_cast<long>(skyDome_.triangleCount());
 }
 
 void Renderer::drawLines(const std::vector<Vec3>& points, Color color) {

@@ -69,12 +69,16 @@ public:
     void setLighting(const SceneLighting& lighting);
     const SceneLighting& lighting() const { return lighting_; }
 
-    // Shadow pass, after setCamera and setLighting and before the meshes: false (and
-    // nothing to do) when the lighting casts no shadows. Between begin and end, draw
-    // every mesh that castsShadow with drawShadowCaster.
-    bool beginShadowPass();
+    // Shadows, after setCamera and setLighting and before the meshes. fitShadows works
+    // out the area the sun's shadow map covers this frame: false (and nothing more to do)
+    // when the lighting casts no shadows. castsShadow then tells which meshes matter.
+    bool fitShadows();
     // Whether a bounding sphere may throw a shadow into what the camera sees.
     bool castsShadow(Vec3 centre, float radius) const;
+    // `casterKey` sums up the casters (see ShadowMap::mix); when it and the area are
+    // those of the last pass, the map is kept and this returns false. Otherwise draw every
+    // caster with drawShadowCaster and then call endShadowPass. A key of 0 always draws.
+    bool beginShadowPass(std::uint64_t casterKey = 0);
     void drawShadowCaster(const Mesh& mesh, const Mat4& model, const Mat4* jointMatrices = nullptr,
                           size_t jointCount = 0);
     void endShadowPass();
@@ -174,13 +178,14 @@ private:
     std::array<MeshProgram, 2> depthPrograms_;
     std::uint64_t lightingVersion_ = 1;
     unsigned skyProgram_ = 0;
-    int skyInverse_ = -1, skyCamera_ = -1, skyZenith_ = -1, skyHorizon_ = -1, skyGround_ = -1;
+    int skyViewProjection_ = -1, skyCamera_ = -1, skyZenith_ = -1, skyHorizon_ = -1, skyGround_ = -1;
     unsigned lineProgram_ = 0;
     int lineViewProjection_ = -1, lineColor_ = -1;
     unsigned uiProgram_ = 0, uiSolidProgram_ = 0;
     int uiViewport_ = -1, uiSolidViewport_ = -1;
     unsigned uiVertexArray_ = 0, uiVertexBuffer_ = 0, whiteTexture_ = 0;
-    unsigned instanceBuffer_ = 0, lineVertexArray_ = 0, lineBuffer_ = 0, emptyVertexArray_ = 0;
+    unsigned instanceBuffer_ = 0, lineVertexArray_ = 0, lineBuffer_ = 0;
+    Mesh skyDome_;
     unsigned currentProgram_ = 0;
     int maxTextureSize_ = 0;
 
@@ -193,6 +198,8 @@ private:
     SceneLighting lighting_;
     ShadowMap shadowMap_;
     bool shadowReady_ = false; // the shadow map holds this frame's casters
+    bool shadowFitted_ = false;
+    std::uint64_t shadowKey_ = 0; // casters and area of the map's contents; 0: none
     std::optional<Rect> clip_;
     Mode mode_ = Mode::None;
 

@@ -3,6 +3,9 @@
 #include "engine/math/Mat4.h"
 #include "engine/math/Vec3.h"
 
+#include <cstddef>
+#include <cstdint>
+
 namespace engine {
 
 class GpuResources;
@@ -20,6 +23,15 @@ public:
     // Whether a sphere can throw a shadow into the fitted area (it may lie outside the
     // camera's view, towards the sun).
     bool reaches(Vec3 centre, float radius) const;
+
+    // Adds bytes to a running FNV-1a key (start with MixStart): what went into a map.
+    static constexpr std::uint64_t MixStart = 14695981039346656037ull;
+    static std::uint64_t mix(std::uint64_t key, const void* data, size_t bytes) {
+        const auto* p = static_cast<const unsigned char*>(data);
+        for (size_t i = 0; i < bytes; ++i)
+            key = (key ^ p[i]) * 1099511628211ull;
+        return key;
+    }
 
     // World to light clip space, for drawing casters.
     const Mat4& lightViewProjection() const { return lightViewProjection_; }

@@ -108,17 +108,30 @@ void WorldPainter::draw(World& world, Renderer& renderer, Vec2 viewportPixels) {
         items_.push_back(item);
     }
 
-    if (renderer.beginShadowPass()) {
-        for (const Item& item : items_) {
+    if (renderer.fitShadows()) {
+        casterItems_.clear();
+        std::uint64_t key = ShadowMap::MixStart;
+        for (size_t i = 0; i < items_.size(); ++i) {
+            const Item& item = items_[i];
             if (!item.renderer->castShadows || item.renderer->color.a < 1 ||
                 !renderer.castsShadow(item.centre, item.radius))
                 continue;
+            casterItems_.push_back(i);
             const auto& joints = item.renderer->skinJoints;
-            renderer.drawShadowCaster(*item.mesh, item.model, joints.empty() ? nullptr : joints.data(),
-                                      joints.size());
-            ++casters_;
+            key = ShadowMap::mix(key, &item.mesh, sizeof item.mesh);
+            key = ShadowMap::mix(key, item.model.data(), 16 * sizeof(float));
+            if (!joints.empty()) key = ShadowMap::mix(key, joints.data(), joints.size() * sizeof(Mat4));
         }
-        renderer.endShadowPass();
+        casters_ = static_cast<int>(casterItems_.size());
+        if (renderer.beginShadowPass(key)) {
+            for (size_t i : casterItems_) {
+                const Item& item = items_[i];
+                const auto& joints = item.renderer->skinJoints;
+                renderer.drawShadowCaster(*item.mesh, item.model, joints.empty() ? nullptr : joints.data(),
+                                          joints.size());
+            }
+            renderer.endShadowPass();
+        }
     }
 
     for (size_t i = 0; i < items_.size(); ++i) {

@@ -33,7 +33,8 @@ public:
 
     // Meshes drawn by the last draw (each instance counted).
     int drawnCount() const { return drawn_; }
-    // Meshes drawn into the last shadow map.
+    // Meshes that throw a shadow in the last frame (drawn into its map, or kept from the
+    // frame before when nothing changed).
     int shadowCasterCount() const { return casters_; }
 
     // The lighting the world's sun and environment give (defaults without them).
@@ -60,6 +61,7 @@ private:
     std::vector<Item> items_;    // reused every frame
     std::vector<size_t> opaque_; // indexes into items_
     std::vector<size_t> translucent_;
+    std::vector<size_t> casterItems_;
     std::vector<Run> runs_;
     std::vector<MeshInstance> instances_;
     int drawn_ = 0;
