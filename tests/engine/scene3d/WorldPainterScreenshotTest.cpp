@@ -265,6 +265,19 @@ TEST_F(LitWorldTest, AFigureAndABoxStackThrowShadowsOnTheGround) {
     EXPECT_NEAR(brightness({2.5f, 0, -2.5f}), lit, 6);
     EXPECT_TRUE(hue({0, 1, 0}, 2)) << "the figure";
 
+    // A still frame keeps the shadow map instead of drawing the casters again...
+    // (ground, figure and one instanced call for the boxes).
+    painter_.draw(world_, *renderer_, window_->size());
+    EXPECT_EQ(renderer_->stats().drawCalls, 3);
+    // ...and a caster that moves takes its shadow along.
+    figure->transform().setPosition({0, 1, -2});
+    painter_.draw(world_, *renderer_, window_->size());
+    EXPECT_EQ(renderer_->stats().drawCalls, 3 + 5) << "the five casters drawn into the map again";
+    ASSERT_NO_FATAL_FAILURE(shoot("figure-moved"));
+    EXPECT_NEAR(brightness({0.9f, 0, 0}), lit, 6);
+    EXPECT_LT(brightness({0.9f, 0, -2}) * 10, lit * 7);
+    figure->transform().setPosition({0, 1, 0});
+
     // Turned off, the ground under the figure is as bright as anywhere else.
     sun->shadows = false;
     ASSERT_NO_FATAL_FAILURE(shoot("no-shadows"));
