@@ -196,8 +196,10 @@ void main() {
 )";
 
 // Rings of the sky dome by elevation in degrees: close together near the horizon,
-// where the gradient bends most.
-constexpr float SkyRings[] = {-90, -20, -8, -3, -1, 0, 1, 3, 6, 10, 16, 24, 35, 50, 70, 90};
+// where the gradient bends most. The gradient reaches the ground colour at about -7
+// degrees; below the lowest ring the frame keeps its clear colour, which the world
+// painter sets to that ground colour, so those pixels cost no drawing.
+constexpr float SkyRings[] = {-10, -6, -3, -1, 0, 1, 3, 6, 10, 16, 24, 35, 50, 70, 90};
 constexpr int SkySegments = 24;
 
 Mesh skyDome() {

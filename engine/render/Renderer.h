@@ -100,6 +100,7 @@ public:
                          size_t jointCount, const Texture* texture = nullptr);
     // The sky gradient of the lighting where no mesh has been drawn; nothing when the
     // lighting has no sky. Draw after the opaque meshes and before see-through ones.
+    // Well below the horizon it leaves the clear colour: clear to skyGround.
     void drawSky();
     // Line segments (pairs of points) in world space, over everything (no depth test).
     void drawLines(const std::vector<Vec3>& points, Color color);

@@ -78,12 +78,13 @@ void WorldPainter::draw(World& world, Renderer& renderer, Vec2 viewportPixels) {
         renderer.beginFrame(viewportPixels, Sky);
         return;
     }
-    renderer.beginFrame(viewportPixels, camera->clearColor);
+    SceneLighting lighting = lightingOf(world);
+    renderer.beginFrame(viewportPixels, lighting.sky ? lighting.skyGround : camera->clearColor);
     float aspect = viewportPixels.y > 0 ? viewportPixels.x / viewportPixels.y : 1.0f;
     Mat4 view = camera->viewMatrix();
     Mat4 projection = camera->projectionMatrix(aspect);
     renderer.setCamera(view, projection, Vec3{});
-    renderer.setLighting(lightingOf(world));
+    renderer.setLighting(lighting);
     Frustum frustum(projection * view);
 
     Vec3 eye = camera->transform().position();
