@@ -119,7 +119,12 @@ void WorldPainter::draw(World& world, Renderer& renderer, Vec2 viewportPixels) {
                 continue;
             casterItems_.push_back(i);
             const auto& joints = item.renderer->skinJoints;
+            // The mesh by address and shape (a freed mesh's address may be reused).
+            Vec3 shape[2] = {item.mesh->boundsMin(), item.mesh->boundsMax()};
+            size_t triangles = item.mesh->triangleCount();
             key = ShadowMap::mix(key, &item.mesh, sizeof item.mesh);
+            key = ShadowMap::mix(key, shape, sizeof shape);
+            key = ShadowMap::mix(key, &triangles, sizeof triangles);
             key = ShadowMap::mix(key, item.model.data(), 16 * sizeof(float));
             if (!joints.empty()) key = ShadowMap::mix(key, joints.data(), joints.size() * sizeof(Mat4));
         }
