@@ -79,7 +79,7 @@ out float vFogDepth;
 #ifdef SHADOWS
 uniform mat4 uShadowMatrix;
 uniform float uShadowOffset;
-out vec4 vShadow;
+out vec3 vShadow; // the sun's projection is orthographic: no division needed
 #endif
 void main() {
     mat4 model = instanceModel();
@@ -100,7 +100,7 @@ void main() {
     // Sampling a little off the surface keeps lit faces from shadowing themselves.
     float len = length(vNormal);
     vec3 offset = len > 1e-6 ? vNormal / len * uShadowOffset : vec3(0.0);
-    vShadow = uShadowMatrix * vec4(world.xyz + offset, 1.0);
+    vShadow = (uShadowMatrix * vec4(world.xyz + offset, 1.0)).xyz;
 #endif
     gl_Position = uViewProjection * world;
 }
@@ -119,17 +119,14 @@ out vec4 fragColor;
 uniform sampler2D uBaseTexture;
 #endif
 #ifdef SHADOWS
-in vec4 vShadow;
+in vec3 vShadow;
 uniform sampler2DShadow uShadowMap;
 uniform float uShadowStrength;
 
 float sunVisibility() {
-    vec3 c = vShadow.xyz / vShadow.w;
     // One filtered comparison: the four nearest texels weighted by distance, a soft edge.
-    float lit = texture(uShadowMap, c);
-    // Outside the map (beyond the shadow distance) everything is lit.
-    float outside = step(1.0, max(max(c.x, c.y), c.z)) + step(c.x, 0.0) + step(c.y, 0.0);
-    return outside > 0.0 ? 1.0 : mix(1.0, lit, uShadowStrength);
+    // Outside the map the border reads as farthest depth, so everything there is lit.
+    return mix(1.0, texture(uShadowMap, vShadow), uShadowStrength);
 }
 #endif
 #ifdef FOG
@@ -653,15 +650,33 @@ void Renderer::drawMeshes(const Mesh& mesh, const MeshInstance* instances, size_
         glActiveTexture(GL_TEXTURE0);
         glBindTexture(GL_TEXTURE_2D, textureName);
     }
-    glBindBuffer(GL_ARRAY_BUFFER, instanceBuffer_);
-    glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(count * sizeof(MeshInstance)), instances,
-                 GL_STREAM_DRAW);
     glBindVertexArray(mesh.gpu_.vertexArray);
+    setInstances(instances, count);
     auto indexCount = static_cast<GLsizei>(mesh.indices_.size());
     glDrawElementsInstanced(GL_TRIANGLES, indexCount, GL_UNSIGNED_INT, nullptr, static_cast<GLsizei>(count));
     glBindVertexArray(0);
     ++stats_.drawCalls;
     stats_.triangles += static_cast<long>(mesh.triangleCount() * count);
+}
+
+void Renderer::setInstances(const MeshInstance* instances, size_t count) {
+    // The mesh's vertex array must be bound. One instance goes in as constant attribute
+    // values, with no buffer to fill; more go through the shared instance buffer.
+    if (count == 1) {
+        for (GLuint column = 0; column < 4; ++column) {
+            glDisableVertexAttribArray(InstanceModel + column);
+            glVertexAttrib4fv(InstanceModel + column, instances[0].model.data() + column * 4);
+        }
+        glDisableVertexAttribArray(InstanceColor);
+        const Color& c = instances[0].color;
+        glVertexAttrib4f(InstanceColor, c.r, c.g, c.b, c.a);
+        return;
+    }
+    glBindBuffer(GL_ARRAY_BUFFER, instanceBuffer_);
+    glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(count * sizeof(MeshInstance)), instances,
+                 GL_STREAM_DRAW);
+    for (GLuint column = 0; column < 5; ++column)
+        glEnableVertexAttribArray(InstanceModel + column);
 }
 
 void Renderer::drawMesh(const Mesh& mesh, const Mat4& model, Color color, const Texture* texture) {
@@ -748,9 +763,8 @@ void Renderer::drawShadowCaster(const Mesh& mesh, const Mat4& model, const Mat4*
     useProgram(program->id);
     if (skinned) setJoints(program->joints, program->jointCount, jointMatrices, jointCount);
     single_[0] = {model, Color::white()};
-    glBindBuffer(GL_ARRAY_BUFFER, instanceBuffer_);
-    glBufferData(GL_ARRAY_BUFFER, sizeof(MeshInstance), single_.data(), GL_STREAM_DRAW);
     glBindVertexArray(mesh.gpu_.vertexArray);
+    setInstances(single_.data(), 1);
     glDrawElementsInstanced(GL_TRIANGLES, static_cast<GLsizei>(mesh.indices_.size()), GL_UNSIGNED_INT,
                             nullptr, 1);
     glBindVertexArray(0);
@@ -769,6 +783,53 @@ void Renderer::endShadowPass() {
     glActiveTexture(GL_TEXTURE0);
     shadowReady_ = true;
     ++lightingVersion_;
+}
+
+bool Renderer::reuseWorld(std::uint64_t key) {
+    if (!key || key != worldKey_ || worldWidth_ != viewportWidth_ || worldHeight_ != viewportHeight_)
+        return false;
+    glBindFramebuffer(GL_READ_FRAMEBUFFER, worldFramebuffer_);
+    glBindFramebuffer(GL_DRAW_FRAMEBUFFER, 0);
+    glDisable(GL_SCISSOR_TEST);
+    glBlitFramebuffer(0, 0, viewportWidth_, viewportHeight_, 0, 0, viewportWidth_, viewportHeight_,
+                      GL_COLOR_BUFFER_BIT, GL_NEAREST);
+    glBindFramebuffer(GL_FRAMEBUFFER, 0);
+    return true;
+}
+
+void Renderer::keepWorld(std::uint64_t key) {
+    worldKey_ = 0;
+    if (!key || viewportWidth_ < 1 || viewportHeight_ < 1) return;
+    flushUi();
+    if (!worldFramebuffer_) {
+        glGenFramebuffers(1, &worldFramebuffer_);
+        glGenTextures(1, &worldColor_);
+        resources_->track(GpuResources::Kind::Framebuffer, worldFramebuffer_);
+        resources_->track(GpuResources::Kind::Texture, worldColor_);
+    }
+    if (worldWidth_ != viewportWidth_ || worldHeight_ != viewportHeight_) {
+        glActiveTexture(GL_TEXTURE0);
+        glBindTexture(GL_TEXTURE_2D, worldColor_);
+        glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, viewportWidth_, viewportHeight_, 0, GL_RGBA,
+                     GL_UNSIGNED_BYTE, nullptr);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
+        glBindFramebuffer(GL_FRAMEBUFFER, worldFramebuffer_);
+        glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, worldColor_, 0);
+        bool complete = glCheckFramebufferStatus(GL_FRAMEBUFFER) == GL_FRAMEBUFFER_COMPLETE;
+        glBindFramebuffer(GL_FRAMEBUFFER, 0);
+        if (!complete) return;
+        worldWidth_ = viewportWidth_;
+        worldHeight_ = viewportHeight_;
+    }
+    glBindFramebuffer(GL_READ_FRAMEBUFFER, 0);
+    glBindFramebuffer(GL_DRAW_FRAMEBUFFER, worldFramebuffer_);
+    glDisable(GL_SCISSOR_TEST);
+    glBlitFramebuffer(0, 0, viewportWidth_, viewportHeight_, 0, 0, viewportWidth_, viewportHeight_,
+                      GL_COLOR_BUFFER_BIT, GL_NEAREST);
+    glBindFramebuffer(GL_FRAMEBUFFER, 0);
+    applyClip();
+    worldKey_ = key;
 }
 
 void Renderer::drawSky() {

@@ -122,6 +122,13 @@ public:
                      std::optional<float> wrapWidth = std::nullopt);
     Font& font() { return *font_; }
 
+    // A still world need not be drawn again. After beginFrame and before any other
+    // drawing: when `key` (a summary of everything the world pass draws, 0 for none) is
+    // the one kept, the kept picture is copied into the frame and this returns true.
+    bool reuseWorld(std::uint64_t key);
+    // After the world pass: keeps its picture under `key` for reuseWorld.
+    void keepWorld(std::uint64_t key);
+
     // Draws the 2D quads still gathered; call before Window::present.
     void endFrame() { flushUi(); }
     // Writes the frame drawn so far (call before Window::present) as an RGB PNG.
@@ -153,6 +160,7 @@ private:
     void useProgram(unsigned program);
     void drawMeshes(const Mesh& mesh, const MeshInstance* instances, size_t count, const Texture* texture,
                     const Mat4* jointMatrices, size_t jointCount);
+    void setInstances(const MeshInstance* instances, size_t count);
     void setJoints(int location, int countLocation, const Mat4* jointMatrices, size_t jointCount);
     const CachedText* cachedText(const std::string& text, const FontStyle& style);
     const TextLayout& cachedLayout(Rect rect, std::string_view richText, float fontPixels, TextAlign align,
@@ -203,6 +211,10 @@ private:
     std::uint64_t shadowKey_ = 0; // casters and area of the map's contents; 0: none
     std::optional<Rect> clip_;
     Mode mode_ = Mode::None;
+
+    unsigned worldFramebuffer_ = 0, worldColor_ = 0; // the kept world picture
+    int worldWidth_ = 0, worldHeight_ = 0;
+    std::uint64_t worldKey_ = 0;
 
     std::vector<UiVertex> uiBatch_;
     unsigned uiBatchTexture_ = 0;

@@ -70,11 +70,13 @@ SceneLighting WorldPainter::lightingOf(const World& world) {
 void WorldPainter::draw(World& world, Renderer& renderer, Vec2 viewportPixels) {
     drawn_ = 0;
     casters_ = 0;
+    reused_ = false;
     items_.clear();
     opaque_.clear();
     translucent_.clear();
     Camera* camera = Camera::drawing(world);
     if (!camera) {
+        lastKey_ = 0;
         renderer.beginFrame(viewportPixels, Sky);
         return;
     }
@@ -107,6 +109,18 @@ void WorldPainter::draw(World& world, Renderer& renderer, Vec2 viewportPixels) {
         item.inView = frustum.intersectsSphere(item.centre, item.radius);
         item.mirrored = determinant3(view * item.model) < 0;
         items_.push_back(item);
+    }
+
+    // A world where nothing in view changed shows last frame's picture again. It is kept
+    // once the same picture is drawn twice in a row, so a moving scene pays no copy.
+    std::uint64_t key = frameKey(view, projection, lighting, viewportPixels, camera->clearColor);
+    bool still = key == lastKey_;
+    lastKey_ = key;
+    reused_ = still && renderer.reuseWorld(key);
+    if (reused_) {
+        drawn_ = lastDrawn_;
+        casters_ = lastCasters_;
+        return;
     }
 
     if (renderer.fitShadows()) {
@@ -159,6 +173,46 @@ void WorldPainter::draw(World& world, Renderer& renderer, Vec2 viewportPixels) {
                                      joints.size(), item.texture);
         ++drawn_;
     }
+    lastDrawn_ = drawn_;
+    lastCasters_ = casters_;
+    if (still) renderer.keepWorld(key);
+}
+
+std::uint64_t WorldPainter::frameKey(const Mat4& view, const Mat4& projection, const SceneLighting& l,
+                                     Vec2 viewport, Color clear) const {
+    std::uint64_t key = ShadowMap::MixStart;
+    auto add = [&](const auto& value) { key = ShadowMap::mix(key, &value, sizeof value); };
+    auto addColor = [&](Color c) {
+        float v[4] = {c.r, c.g, c.b, c.a};
+        add(v);
+    };
+    key = ShadowMap::mix(key, view.data(), 16 * sizeof(float));
+    key = ShadowMap::mix(key, projection.data(), 16 * sizeof(float));
+    add(viewport.x);
+    add(viewport.y);
+    addColor(clear);
+    float numbers[] = {l.sunDirection.x, l.sunDirection.y, l.sunDirection.z, l.shadowDistance,
+                       l.shadowStrength, l.fogStart,       l.fogEnd};
+    add(numbers);
+    int flags[] = {l.shadows, l.sky, l.fog, l.shadowResolution};
+    add(flags);
+    for (Color c :
+         {l.sunColor, l.ambientSky, l.ambientGround, l.skyZenith, l.skyHorizon, l.skyGround, l.fogColor})
+        addColor(c);
+    for (const Item& item : items_) {
+        Vec3 shape[2] = {item.mesh->boundsMin(), item.mesh->boundsMax()};
+        size_t triangles = item.mesh->triangleCount();
+        add(item.mesh);
+        add(shape);
+        add(triangles);
+        add(item.texture);
+        key = ShadowMap::mix(key, item.model.data(), 16 * sizeof(float));
+        addColor(item.renderer->color);
+        add(item.renderer->castShadows);
+        const auto& joints = item.renderer->skinJoints;
+        if (!joints.empty()) key = ShadowMap::mix(key, joints.data(), joints.size() * sizeof(Mat4));
+    }
+    return key;
 }
 
 void WorldPainter::drawOpaque(Renderer& renderer) {

@@ -7,6 +7,7 @@
 #include "engine/render/Renderer.h"
 #include "engine/render/SceneLighting.h"
 
+#include <cstdint>
 #include <vector>
 
 namespace engine {
@@ -37,6 +38,10 @@ public:
     // frame before when nothing changed).
     int shadowCasterCount() const { return casters_; }
 
+    // Whether the last draw showed the picture kept from the frame before (nothing in
+    // view changed) instead of drawing.
+    bool reusedLastFrame() const { return reused_; }
+
     // The lighting the world's sun and environment give (defaults without them).
     static SceneLighting lightingOf(const World& world);
 
@@ -57,6 +62,8 @@ private:
         float distance;
     };
     void drawOpaque(Renderer& renderer);
+    std::uint64_t frameKey(const Mat4& view, const Mat4& projection, const SceneLighting& lighting,
+                           Vec2 viewport, Color clear) const;
 
     std::vector<Item> items_;    // reused every frame
     std::vector<size_t> opaque_; // indexes into items_
@@ -66,6 +73,9 @@ private:
     std::vector<MeshInstance> instances_;
     int drawn_ = 0;
     int casters_ = 0;
+    std::uint64_t lastKey_ = 0;
+    bool reused_ = false;
+    int lastDrawn_ = 0, lastCasters_ = 0;
 };
 
 } // namespace engine

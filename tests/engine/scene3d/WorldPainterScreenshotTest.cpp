@@ -344,3 +344,39 @@ TEST_F(LitWorldTest, CopiesOfAMeshShareADrawCallAndWhatIsOutOfViewIsNotDrawn) {
 }
 
 } // namespace
+
+namespace {
+
+TEST_F(LitWorldTest, AStillWorldShowsTheKeptPictureUntilSomethingChanges) {
+    addSun({1, -1.2f, 0.3f});
+    world_.createObject("Environment")->addComponent<SceneEnvironment>();
+    addMesh("Ground", MeshShape::Plane, {0, 0, 0}, {0.45f, 0.7f, 0.35f, 1}, 1);
+    MeshRenderer* ball = addMesh("Ball", MeshShape::Sphere, {0, 1, 0}, {0.9f, 0.2f, 0.2f, 1}, 1);
+    ASSERT_NO_FATAL_FAILURE(shoot("still-1"));
+    EXPECT_FALSE(painter_.reusedLastFrame());
+    PngImage first = shot_;
+    // The second identical frame is drawn and kept, the third shows the kept picture.
+    ASSERT_NO_FATAL_FAILURE(shoot("still-2"));
+    EXPECT_FALSE(painter_.reusedLastFrame());
+    painter_.draw(world_, *renderer_, window_->size());
+    EXPECT_TRUE(painter_.reusedLastFrame());
+    EXPECT_EQ(renderer_->stats().drawCalls, 0);
+    EXPECT_EQ(painter_.drawnCount(), 2);
+    ASSERT_NO_FATAL_FAILURE(shoot("still-3"));
+    EXPECT_TRUE(painter_.reusedLastFrame());
+    EXPECT_EQ(shot_.rgba, first.rgba) << "the kept picture is the drawn one";
+
+    // Any change in view draws again: a colour, a position, the camera.
+    ball->color = {0.2f, 0.2f, 0.9f, 1};
+    ASSERT_NO_FATAL_FAILURE(shoot("still-recoloured"));
+    EXPECT_FALSE(painter_.reusedLastFrame());
+    EXPECT_TRUE(hue({0, 1, 0}, 2));
+    ball->transform().setPosition({1.5f, 1, 0});
+    painter_.draw(world_, *renderer_, window_->size());
+    EXPECT_FALSE(painter_.reusedLastFrame());
+    camera_->transform().setPosition({0, 4, -9});
+    painter_.draw(world_, *renderer_, window_->size());
+    EXPECT_FALSE(painter_.reusedLastFrame());
+}
+
+} // namespace
