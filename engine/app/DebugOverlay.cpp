@@ -1,17 +1,14 @@
 #include "engine/app/DebugOverlay.h"
 
-#include "engine/core/GameObject.h"
-#include "engine/core/Transform.h"
+#include "engine/core/Engine.h"
 #include "engine/core/World.h"
-#include "engine/physics/BoxCollider.h"
-#include "engine/physics/Rigidbody.h"
 
+#include <algorithm>
 #include <cstdio>
 
 namespace engine {
 
 namespace {
-constexpr Color ShapeColor{0.2f, 1.0f, 0.3f, 1};
 constexpr float PanelFont = 16;
 } // namespace
 
@@ -19,24 +16,8 @@ void DebugOverlay::addFrameTime(double seconds) {
     smoothed_ = smoothed_ <= 0 ? seconds : smoothed_ * 0.9 + seconds * 0.1;
 }
 
-void DebugOverlay::collectShapes(const World& world, std::vector<Vec3>& lines) {
-    for (BoxCollider* box : world.findAll<BoxCollider>()) {
-        if (!box->enabled()) continue;
-        Mat4 m = box->transform().localToWorldMatrix();
-        Vec3 h = box->size * 0.5f;
-        Vec3 corners[8];
-        for (int i = 0; i < 8; ++i)
-            corners[i] = m.transformPoint(box->center +
-                                          Vec3{i & 1 ? h.x : -h.x, i & 2 ? h.y : -h.y, i & 4 ? h.z : -h.z});
-        // Corners differing in one bit share an edge.
-        for (int i = 0; i < 8; ++i)
-            for (int bit : {1, 2, 4})
-                if (!(i & bit)) lines.insert(lines.end(), {corners[i], corners[i | bit]});
-    }
-}
-
-int DebugOverlay::bodyCount(const World& world) {
-    return static_cast<int>(world.findAll<Rigidbody>().size());
+int DebugOverlay::bodyCount(World& world) {
+    return static_cast<int>(world.engine().get<PhysicsWorld>().bodyCount());
 }
 
 std::string DebugOverlay::text(const RenderStats& world, const RenderStats& frame, int bodies) const {
@@ -48,15 +29,22 @@ std::string DebugOverlay::text(const RenderStats& world, const RenderStats& fram
     return buffer;
 }
 
-void DebugOverlay::drawShapes(Renderer& renderer, const World& world) {
-    lines_.clear();
-    collectShapes(world, lines_);
-    renderer.drawLines(lines_, ShapeColor);
+void DebugOverlay::drawShapes(Renderer& renderer, World& world) {
+    segments_.clear();
+    world.engine().get<PhysicsWorld>().debugLines(segments_);
+    for (auto& [color, points] : byColor_)
+        points.clear();
+    for (const DebugLine& line : segments_) {
+        auto it = std::find_if(byColor_.begin(), byColor_.end(),
+                               [&](const auto& entry) { return entry.first == line.color; });
+        if (it == byColor_.end()) it = byColor_.insert(byColor_.end(), {line.color, {}});
+        it->second.insert(it->second.end(), {line.from, line.to});
+    }
+    for (const auto& [color, points] : byColor_)
+        renderer.drawLines(points, color);
 }
 
-void DebugOverlay::drawPanel(Renderer& renderer, const World& world, const RenderStats& worldStats,
-                             Vec2 screen) {
-    (void)screen;
+void DebugOverlay::drawPanel(Renderer& renderer, World& world, const RenderStats& worldStats) {
     renderer.endFrame(); // the UI's own quads count in the frame's stats
     std::string body = text(worldStats, renderer.stats(), bodyCount(world));
     Vec2 size = renderer.measureText(body, PanelFont);

@@ -5,6 +5,7 @@
 #include "engine/render/Window.h"
 
 #include <chrono>
+#include <csignal>
 #include <ctime>
 #include <filesystem>
 #include <functional>
@@ -49,8 +50,8 @@ struct FrameLoopOptions {
 // without a window. Both the interactive game and the script runner drive it.
 //
 // One frame: window events into Input (window mode), Input::beginFrame, World::step,
-// Input::endFrame, then drawing (3D through the world painter, then the UI) and
-// presenting, paced to Time::targetFrameRate.
+// Input::endFrame, the store's commit of the frame's changes, then drawing (3D through
+// the world painter, then the UI) and presenting, paced to Time::targetFrameRate.
 class FrameLoop {
 public:
     // Clears the frame and draws the 3D world, before the UI is drawn over it.
@@ -79,7 +80,9 @@ public:
     Renderer* renderer() { return renderer_.get(); }
     const FrameLoopOptions& options() const { return options_; }
 
-    // Plays one frame. False once the window has been asked to close.
+    // Plays one frame. False once the window has been asked to close, the game has
+    // asked to quit, or SIGINT or SIGTERM arrived (from start() on; a second one while
+    // a frame is still running ends the process at once).
     bool frame();
     // Plays frames until the window closes, or `frames` frames when it is >= 0.
     // Returns the number of frames played.
@@ -110,6 +113,7 @@ public:
     DebugOverlay& overlay() { return overlay_; }
 
 private:
+    void installStopSignals();
     bool openStore(std::string& error);
     bool installContent(std::string& error);
     bool openWindow(std::string& error);
@@ -125,6 +129,9 @@ private:
     WorldDraw worldDraw_;
     std::optional<float> fixedFrameTime_;
     bool quit_ = false;
+    bool signalsInstalled_ = false;
+    struct sigaction previousInt_ {};
+    struct sigaction previousTerm_ {};
     using Clock = std::chrono::steady_clock;
     std::optional<Clock::time_point> lastFrame_;
     std::optional<Clock::time_point> deadline_; // when the next window frame is due

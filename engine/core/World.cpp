@@ -21,9 +21,22 @@ World::~World() {
     shutdown();
 }
 
+// Keeps a root batch open for its scope.
+class World::RootBatch {
+public:
+    explicit RootBatch(World& world) : world_(world) { ++world_.rootBatch_; }
+    ~RootBatch() { world_.endRootBatch(); }
+    RootBatch(const RootBatch&) = delete;
+    RootBatch& operator=(const RootBatch&) = delete;
+
+private:
+    World& world_;
+};
+
 void World::shutdown() {
     scenes_->cancelPending();
     // Tear everything down with callbacks so components can let go of partners.
+    RootBatch batch(*this);
     for (auto* root : std::vector<GameObject*>(roots_))
         destroyNow(*root);
     for (auto& e : routines_)
@@ -239,6 +252,7 @@ void World::processDestroys(bool all) {
     for (auto& p : pendingDestroy_)
         (all || p.dueTime <= time_.time + TimeTolerance ? due : later).push_back(std::move(p));
     pendingDestroy_ = std::move(later);
+    RootBatch batch(*this);
     for (auto& p : due) {
         if (auto* o = std::get_if<Ref<GameObject>>(&p.target)) {
             if (GameObject* g = o->get()) destroyNow(*g);
@@ -290,7 +304,10 @@ void World::freeObject(GameObject& o) {
         c->markDestroyed();
     }
     o.markDestroyed();
-    objects_.erase(&o);
+    if (rootBatch_ > 0)
+        deferredFree_.push_back(&o);
+    else
+        objects_.erase(&o);
 }
 
 void World::destroyComponentNow(Component& c) {
@@ -311,7 +328,27 @@ void World::destroyComponentNow(Component& c) {
 }
 
 void World::removeRoot(GameObject* o) {
+    // A root that is being destroyed leaves with the rest of its batch; one that is re-parented
+    // (possibly back to the roots) leaves at once.
+    if (rootBatch_ > 0 && o->destroyPending_) {
+        unrooted_.insert(o);
+        return;
+    }
     roots_.erase(std::remove(roots_.begin(), roots_.end(), o), roots_.end());
+}
+
+void World::endRootBatch() {
+    if (--rootBatch_ > 0) return;
+    if (!unrooted_.empty()) {
+        roots_.erase(std::remove_if(roots_.begin(), roots_.end(),
+                                    [&](const GameObject* o) { return unrooted_.contains(o); }),
+                     roots_.end());
+        unrooted_.clear();
+    }
+    // Freed only now, so no new object can take the address of one still listed above.
+    for (GameObject* o : deferredFree_)
+        objects_.erase(o);
+    deferredFree_.clear();
 }
 
 void World::clearScene() {
@@ -320,6 +357,7 @@ void World::clearScene() {
         if (!r->keepAcrossLoads_) doomed.push_back(r);
     for (auto* r : doomed)
         r->destroyPending_ = true;
+    RootBatch batch(*this);
     for (auto* r : doomed)
         destroyNow(*r);
     pendingDestroy_.erase(std::remove_if(pendingDestroy_.begin(), pendingDestroy_.end(),

@@ -12,6 +12,7 @@
 #include <string_view>
 #include <typeinfo>
 #include <unordered_map>
+#include <unordered_set>
 #include <variant>
 #include <vector>
 
@@ -166,6 +167,11 @@ private:
     void destroyComponentNow(Component& c);
     void freeObject(GameObject& o);
     void removeRoot(GameObject* o);
+    // While a batch is open, destroyed roots leave roots_ and their memory is freed together
+    // when the outermost batch closes: one pass over the roots however many go, with the
+    // order of the others kept. Destroyed objects are flagged at once, so searches skip them.
+    class RootBatch;
+    void endRootBatch();
     // Tears down every root not kept across loads (a scene change).
     void clearScene();
 
@@ -174,6 +180,9 @@ private:
     std::unique_ptr<SceneManager> scenes_;
     std::unordered_map<GameObject*, std::unique_ptr<GameObject>> objects_;
     std::vector<GameObject*> roots_;
+    int rootBatch_ = 0;
+    std::unordered_set<const GameObject*> unrooted_;
+    std::vector<GameObject*> deferredFree_;
     std::vector<Component*> updaters_, fixedUpdaters_, lateUpdaters_;
     bool updatersDirty_ = false;
     std::vector<Ref<Component>> pendingStart_;

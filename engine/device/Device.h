@@ -59,7 +59,13 @@ public:
     // is passed as one argument to the opener program, never through a shell;
     // anything that is not a plain web or store address is refused with a log
     // line. With launching off (headless runs, tests) the address is only noted.
+    // The opener runs detached in a session of its own and is never waited for:
+    // reapOpeners() collects the ones that have ended, without blocking.
     bool openAddress(std::string_view address);
+    // Collects finished openers (called once a frame); one that failed is logged. Openers still
+    // running when the game exits are reaped by the system.
+    void reapOpeners();
+    size_t runningOpeners() const { return openers_.size(); }
     const std::vector<std::string>& openedAddresses() const { return opened_; }
     void setLaunchAddresses(bool launch) { launch_ = launch; }
 
@@ -91,6 +97,11 @@ private:
     bool keepAwake_ = false;
     bool quitRequested_ = false;
     std::vector<std::string> opened_;
+    struct Opener {
+        int pid;
+        std::string address;
+    };
+    std::vector<Opener> openers_;
 };
 
 } // namespace engine

@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
+
 #include <string>
 #include <vector>
 
@@ -162,6 +164,36 @@ TEST_F(LifecycleTest, FixedStepsFollowTheAccumulator) {
     world.time().timeScale = 0;
     world.step(0.1f);
     EXPECT_EQ(3, ph->steps);
+}
+
+// Runs a function when destroyed.
+struct DestroyHook : Component {
+    std::function<void()> fn;
+    void onDestroy() override { fn(); }
+};
+
+TEST_F(LifecycleTest, RootsDestroyedTogetherLeaveTheOthersInOrder) {
+    std::vector<GameObject*> roots;
+    for (int i = 0; i < 6; ++i)
+        roots.push_back(world.createObject("R" + std::to_string(i)));
+    GameObject* child = world.createObject("Child", roots[5]);
+    GameObject* seenFromHook = roots[1];
+    auto* hook = roots[3]->addComponent<DestroyHook>();
+    hook->fn = [&] {
+        // Mid-teardown: a root destroyed in the same pass is gone to searches, new roots join at the end,
+        // and a re-parented object becomes a root at once.
+        seenFromHook = world.find("R1");
+        world.createObject("Born");
+        child->transform().setParent(nullptr);
+    };
+    world.destroy(roots[1]);
+    world.destroy(roots[3]);
+    world.step(1.0f / 60);
+    EXPECT_EQ(seenFromHook, nullptr);
+    std::vector<std::string> names;
+    for (GameObject* r : world.roots())
+        names.push_back(r->name());
+    EXPECT_EQ(names, (std::vector<std::string>{"R0", "R2", "R4", "R5", "Born", "Child"}));
 }
 
 TEST_F(LifecycleTest, KeptObjectsSurviveSceneLoads) {
