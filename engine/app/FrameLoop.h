@@ -51,7 +51,10 @@ struct FrameLoopOptions {
 //
 // One frame: window events into Input (window mode), Input::beginFrame, World::step,
 // Input::endFrame, the store's commit of the frame's changes, then drawing (3D through
-// the world painter, then the UI) and presenting, paced to Time::targetFrameRate.
+// the world painter, then the UI, then the F3 overlay) and presenting, paced to
+// Time::targetFrameRate: frames are due one period after the previous one was due, so
+// polling and oversleeping do not lengthen every frame. The sound device is opened
+// after the first frame is shown.
 class FrameLoop {
 public:
     // Clears the frame and draws the 3D world, before the UI is drawn over it.
