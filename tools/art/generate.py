@@ -10,7 +10,7 @@ import time
 HERE = os.path.dirname(os.path.abspath(__file__))
 sys.path.insert(0, HERE)
 
-from artlib import cast, clips, dog, humanoid, scene  # noqa: E402
+from artlib import cast, clips, dog, home, humanoid, scene  # noqa: E402
 
 
 def build_cast_member(name, look):
@@ -30,6 +30,7 @@ def models():
     for name, look in cast.CAST:
         out.append(("cast/" + name, build_cast_member(name, look)))
     out.append(("cast/dog", build_dog))
+    out.append(("places/home", home.build_home))
     return out
 
 

@@ -191,6 +191,14 @@ elif mode.startswith("view:"):
     for f in files:
         import_glb(f)
     camera(v[0:3], v[3:6], lens=v[6])
+    if len(v) > 7:
+        # a fill light for interiors
+        pl = bpy.data.lights.new("Fill", "POINT")
+        pl.energy = v[7]
+        pl.shadow_soft_size = 1.0
+        po = bpy.data.objects.new("Fill", pl)
+        po.location = v[0:3]
+        scene.collection.objects.link(po)
     scene.render.resolution_x = 640
 scene.render.filepath = out
 bpy.ops.render.render(write_still=True)
