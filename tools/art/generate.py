@@ -10,7 +10,7 @@ import time
 HERE = os.path.dirname(os.path.abspath(__file__))
 sys.path.insert(0, HERE)
 
-from artlib import cast, clips, dog, home, humanoid, scene  # noqa: E402
+from artlib import cast, clips, dog, home, humanoid, props, scene, town  # noqa: E402
 
 
 def build_cast_member(name, look):
@@ -31,6 +31,10 @@ def models():
         out.append(("cast/" + name, build_cast_member(name, look)))
     out.append(("cast/dog", build_dog))
     out.append(("places/home", home.build_home))
+    out.append(("places/street", town.build_street))
+    out.append(("places/cafe", town.build_cafe))
+    out.append(("places/school", town.build_school))
+    out += props.ALL
     return out
 
 
