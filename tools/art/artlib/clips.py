@@ -77,8 +77,9 @@ class Clips:
         self.L = body.hip_z
 
     # -------------------------------------------------------------- base poses
-    def stand(self, t=0.0):
-        br = sn(TAU * t / 3.0)
+    def stand(self, t=0.0, period=3.0):
+        # breathing; period must divide the length of a looping clip that uses it
+        br = sn(TAU * t / period)
         p = {
             "Spine": (1.0 * br, 0, 0),
             "Chest": (1.0 * br, 0, 0),
@@ -298,7 +299,7 @@ class Clips:
         return p
 
     def look_around(self, t):
-        p = self.stand(t)
+        p = self.stand(t, period=4.0)
         a = sn(TAU * t / 4.0)
         p["Head"] = (-4.0 * cs(TAU * t / 2.0), 0, 45.0 * a)
         p["Neck"] = (0, 0, 15.0 * a)
@@ -332,8 +333,8 @@ class Clips:
 
     def throw(self, t):
         u = t / 1.0
-        wind = smooth(u / 0.4) * (1 - smooth((u - 0.45) / 0.15))
-        rel = smooth((u - 0.45) / 0.15) * (1 - smooth((u - 0.7) / 0.3))
+        wind = smooth(u / 0.35) * (1 - smooth((u - 0.38) / 0.3))
+        rel = smooth((u - 0.38) / 0.3) * (1 - smooth((u - 0.72) / 0.28))
         p = self.stand()
         p.update(arms(40.0 * wind - 100.0 * rel, 60.0 * wind + 10.0 * rel - 12 * (1 - wind - rel), 90.0 * wind + 10.0 * rel + 12 * (1 - wind - rel), s_only=-1))
         p.update(arms(-40.0 * wind + 20.0 * rel, 30.0 * wind, 30.0, s_only=1))

@@ -111,7 +111,7 @@ class DogClips:
         return [
             ("Idle", 2.0, self.idle),
             ("Walk", 0.8, self.walk),
-            ("Run", 0.45, self.run),
+            ("Run", 0.5, self.run),
             ("Bark", 0.8, self.bark),
             ("Sit", 2.0, self.sit),
         ]
@@ -147,7 +147,7 @@ class DogClips:
         return p
 
     def run(self, t):
-        T = 0.45
+        T = 0.5
         ph = TAU * t / T
         pairs = [("FrontLeft", 0.0), ("FrontRight", 0.35), ("BackLeft", math.pi), ("BackRight", math.pi + 0.35)]
         p = self._legs(ph, 40.0, 55.0, pairs)
@@ -156,7 +156,7 @@ class DogClips:
         p["Head"] = (-6.0 * sn(ph), 0, 0)
         p["LeftEar"] = (-30.0, 0, 0)
         p["RightEar"] = (-30.0, 0, 0)
-        p.update(self._tail(t, 2.2, 10.0))
+        p.update(self._tail(t, 2.0, 10.0))
         p["Tail"] = (-40.0, 0, p["Tail"][2])
         p["root"] = (0.0, -2.6 * t / T, 0.03 * abs(sn(ph)) - 0.01)
         return p
@@ -168,7 +168,7 @@ class DogClips:
              "LeftEar": (-15.0 * o, 0, 0), "RightEar": (-15.0 * o, 0, 0)}
         for side in ("Left", "Right"):
             p["Front%sLeg" % side] = (4.0 * o, 0, 0)
-        p.update(self._tail(t, 2.0, 15.0))
+        p.update(self._tail(t, 2.5, 15.0))
         return p
 
     def sit(self, t):
