@@ -6,7 +6,22 @@
 #include "game/core/Fading.h"
 #include "game/core/GameManager.h"
 #include "game/core/SaveManager.h"
+#include "game/frontend/BundleIdList.h"
+#include "game/frontend/GoAwayAtEscapeKey.h"
+#include "game/frontend/GoogleAnalytics.h"
 #include "game/frontend/MainMenu.h"
+#include "game/frontend/MainMenuIH.h"
+#include "game/frontend/Splash.h"
+#include "game/frontend/ads/AdViewTest.h"
+#include "game/frontend/ads/Adds.h"
+#include "game/frontend/ads/AdmobScript.h"
+#include "game/frontend/ads/BigImageController.h"
+#include "game/frontend/ads/InterstitialAdTest.h"
+#include "game/frontend/ads/ShowGameAds.h"
+#include "game/frontend/ads/ShowIndieAds.h"
+#include "game/frontend/ads/VideoAdController.h"
+#include "game/frontend/internetChecker.h"
+#include "game/frontend/load.h"
 #include "game/levels/Activity.h"
 #include "game/levels/ActivityManager.h"
 #include "game/levels/LevelLockUnlock.h"
@@ -22,6 +37,21 @@ namespace game {
 void registerGameTypes(engine::TypeRegistry& registry) {
     registerToolkitTypes(registry);
     MainMenu::registerType(registry);
+    Splash::registerType(registry);
+    MainMenuIH::registerType(registry);
+    GoAwayAtEscapeKey::registerType(registry);
+    load::registerType(registry);
+    Adds::registerType(registry);
+    AdmobScript::registerType(registry);
+    InterstitialAdTest::registerType(registry);
+    AdViewTest::registerType(registry);
+    VideoAdController::registerType(registry);
+    BigImageController::registerType(registry);
+    GoogleAnalytics::registerType(registry);
+    internetChecker::registerType(registry);
+    BundleIdList::registerType(registry);
+    ShowIndieAds::registerType(registry);
+    ShowGameAds::registerType(registry);
     ControllerInputManager::registerType(registry);
     GroundMechanics::registerType(registry);
     GameManager::registerType(registry);

@@ -53,6 +53,8 @@ bool CommandLine::parse(const std::vector<std::string>& args, CommandLine& out, 
             if (!value(a, out.scene)) return false;
         } else if (a == "--mobile") {
             out.mobile = true;
+        } else if (a == "--online" || a == "--offline") {
+            out.online = a == "--online";
         } else if (a == "--headless" && out.mode == Mode::Run) {
             out.headless = true;
         } else if (a == "--script" && out.mode == Mode::Run) {
@@ -102,6 +104,8 @@ std::string CommandLine::usage() {
            "  --fresh          erase the saved progress first\n"
            "  --scene NAME     start in this scene instead of the first of the build list\n"
            "  --mobile         play the touch controls (the mouse acts as a finger)\n"
+           "  --online, --offline  the internet connection the game sees (default: probed\n"
+           "                   in a window, online headless)\n"
            "  --frames N       stop after N frames\n";
 }
 

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <filesystem>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -21,6 +22,7 @@ struct CommandLine {
     bool fresh = false;
     std::string scene;
     bool mobile = false;
+    std::optional<bool> online;
     bool headless = false;
     std::filesystem::path script;
     std::filesystem::path screenshot;

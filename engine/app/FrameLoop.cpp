@@ -53,7 +53,13 @@ bool FrameLoop::start(std::string& error, bool* noDisplay) {
 
     Input& in = input();
     in.setMobile(options_.mobile);
-    engine_->get<Device>().setMobile(options_.mobile);
+    Device& device = engine_->get<Device>();
+    device.setMobile(options_.mobile);
+    if (options_.online)
+        device.setReachabilityOverride(*options_.online);
+    else if (!options_.window)
+        device.setReachabilityOverride(true);
+    device.setScreenSize(options_.windowOptions.width, options_.windowOptions.height);
     Vec2 screen{static_cast<float>(options_.windowOptions.width),
                 static_cast<float>(options_.windowOptions.height)};
     in.setScreenSize(screen);
@@ -76,6 +82,7 @@ bool FrameLoop::start(std::string& error, bool* noDisplay) {
 bool FrameLoop::openStore(std::string& error) {
     fs::path dir = options_.dataDir.empty() ? KeyValueStore::defaultDataDir() : options_.dataDir;
     fs::path file = KeyValueStore::defaultFile(dir);
+    engine_->get<Device>().setDataDir(dir);
     if (options_.fresh) {
         // Only the store's own files: the data directory may hold anything else.
         for (const char* suffix : {"", "-wal", "-shm", "-journal"}) {
@@ -179,9 +186,14 @@ void FrameLoop::pollWindow() {
     if (!window_->pollEvents(events)) quit_ = true;
     Input& in = input();
     EventSystem& ui = engine_->get<EventSystem>();
+    Device& device = engine_->get<Device>();
     for (const WindowEvent& e : events) {
         ui.handle(e);
         in.handle(e);
+        if (e.type == WindowEvent::Type::FocusLost) device.setPaused(true);
+        if (e.type == WindowEvent::Type::FocusGained) device.setPaused(false);
+        if (e.type == WindowEvent::Type::Resize)
+            device.setScreenSize(static_cast<int>(e.size.x), static_cast<int>(e.size.y));
     }
 }
 

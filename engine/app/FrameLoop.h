@@ -33,6 +33,9 @@ struct FrameLoopOptions {
     float headlessFrameTime = 1.0f / 60.0f;
     // Touch controls played with the mouse.
     bool mobile = false;
+    // The internet connection the device reports; unset: probed in a window, online
+    // headless (scripts and tests never depend on the machine's network).
+    std::optional<bool> online;
     // Print the engine log on standard output / error as it is written.
     bool echoLog = true;
     // Registers the component types beyond the engine's own (the game's).

@@ -60,6 +60,7 @@ int Launcher::main(const std::vector<std::string>& args, const LaunchSetup& setu
     options.fresh = cl.fresh;
     options.scene = cl.scene;
     options.mobile = cl.mobile;
+    options.online = cl.online;
     options.window = !(cl.mode == CommandLine::Mode::Run && cl.headless);
     options.registerTypes = setup.registerTypes;
     FrameLoop loop(options);

@@ -1,5 +1,8 @@
 #pragma once
 
+#include <filesystem>
+#include <functional>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -19,8 +22,38 @@ public:
     void setMobile(bool mobile) { mobile_ = mobile; }
 
     // Whether the device can reach the internet (mobile data or a local network).
-    bool internetReachable() const { return reachable_; }
-    void setInternetReachable(bool reachable) { reachable_ = reachable; }
+    // Without an override, the desktop's interfaces and routes are probed (see
+    // NetworkProbe) at most once a second of real time; an override (a command-line
+    // flag, a test, the debug overlay's flight-mode switch) decides alone.
+    bool internetReachable();
+    void setInternetReachable(bool reachable) { override_ = reachable; }
+    void setReachabilityOverride(std::optional<bool> reachable) { override_ = reachable; }
+    std::optional<bool> reachabilityOverride() const { return override_; }
+
+    // The installation's random identifier, kept in the data directory (see
+    // DeviceIdentifier); without a data directory it lasts for the run.
+    const std::string& uniqueIdentifier();
+    void setDataDir(std::filesystem::path dir) { dataDir_ = std::move(dir); }
+
+    // The application's identifier, as store pages name it.
+    const std::string& applicationIdentifier() const { return applicationId_; }
+    void setApplicationIdentifier(std::string id) { applicationId_ = std::move(id); }
+
+    // Screen size in pixels (the window's drawable size; 1280 x 720 headless).
+    int screenWidth() const { return screenWidth_; }
+    int screenHeight() const { return screenHeight_; }
+    void setScreenSize(int width, int height) {
+        screenWidth_ = width;
+        screenHeight_ = height;
+    }
+
+    // The application went to the background (window minimised or focus lost: true)
+    // or came back (false). Listeners are told once per change.
+    using PauseListener = std::function<void(bool paused)>;
+    int addPauseListener(PauseListener listener);
+    void removePauseListener(int id);
+    void setPaused(bool paused);
+    bool paused() const { return paused_; }
 
     // Hands an http(s) or store address to the platform's browser. The address
     // is passed as one argument to the opener program, never through a shell;
@@ -43,7 +76,17 @@ public:
 private:
     Engine& engine_;
     bool mobile_ = false;
-    bool reachable_ = true;
+    std::optional<bool> override_;
+    bool probed_ = false;
+    bool reachableProbe_ = true;
+    double probedAt_ = 0;
+    std::string deviceId_;
+    std::filesystem::path dataDir_;
+    std::string applicationId_ = "com.storygame.ournewhome";
+    int screenWidth_ = 1280, screenHeight_ = 720;
+    bool paused_ = false;
+    int nextListener_ = 0;
+    std::vector<std::pair<int, PauseListener>> pauseListeners_;
     bool launch_ = false;
     bool keepAwake_ = false;
     bool quitRequested_ = false;

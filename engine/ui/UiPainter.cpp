@@ -1,10 +1,12 @@
 #include "engine/ui/UiPainter.h"
 
+#include "engine/core/Engine.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/World.h"
 #include "engine/render/Renderer.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/InputField.h"
+#include "engine/ui/ScreenGui.h"
 #include "engine/ui/Selectable.h"
 #include "engine/ui/Sprite.h"
 #include "engine/ui/Text.h"
@@ -110,6 +112,8 @@ void UiPainter::draw(Renderer& renderer, const std::vector<UiDrawCommand>& comma
 
 void UiPainter::paint(Renderer& renderer, const World& world, Vec2 screenPixels) {
     draw(renderer, buildDrawList(world, screenPixels, world.time().unscaledTime));
+    // Immediate-mode screen controls go over every canvas.
+    if (auto* gui = world.engine().find<ScreenGui>()) gui->paint(renderer);
 }
 
 } // namespace engine

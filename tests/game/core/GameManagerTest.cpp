@@ -9,6 +9,7 @@
 #include "game/frontend/AddsCalling.h"
 #include "game/levels/Activity.h"
 #include "game/levels/ActivityManager.h"
+#include "tests/support/AdWrappers.h"
 
 #include <functional>
 #include <stdexcept>
@@ -285,11 +286,18 @@ TEST_F(GameManagerTest, AdRequestsLogAndSwallowFailures) {
         std::vector<std::string> lines;
     };
     const Case cases[] = {
-        {"interstitial", [&] { gm->ShowAdds(); }, false, {"ShowingAdd", "Interstitial requested"}},
+        // Nothing is ready and no fallback is allowed ("Show_Ads" and "POP" are 0): the
+        // interstitial goes to the video network, which has nothing.
+        {"interstitial",
+         [&] { gm->ShowAdds(); },
+         false,
+         {"ShowingAdd", "Unable to show ad. The ad placement zone video is not ready."}},
         {"interstitial failing", [&] { gm->ShowAdds(); }, true, {"ShowingAdd", "ShowAdds"}},
-        {"rewarded", [&] { gm->RewardedAds(); }, false, {"ShowingRewardedVideo", "Rewarded video requested"}},
+        {"rewarded", [&] { gm->RewardedAds(); }, false, {"ShowingRewardedVideo"}},
         {"rewarded failing", [&] { gm->RewardedAds(); }, true, {"ShowingRewardedVideo", "RewardedAds"}},
     };
+    test_support::AdWrappers ads(world);
+    world.step(1.0f / 60.0f);
     auto& failures = engine.get<AddsCalling::FailureInjection>();
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);

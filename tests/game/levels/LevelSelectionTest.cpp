@@ -1,4 +1,6 @@
 #include "game/levels/LevelSelection.h"
+#include "engine/ads/AdNetworks.h"
+#include "engine/ads/AdStage.h"
 #include "engine/core/SceneManager.h"
 #include "engine/core/Transform.h"
 #include "engine/input/Input.h"
@@ -10,6 +12,7 @@
 #include "game/frontend/AddsCalling.h"
 #include "game/levels/LevelLockUnlock.h"
 #include "tests/game/core/GameSceneFixture.h"
+#include "tests/support/AdWrappers.h"
 
 #include <string>
 #include <vector>
@@ -190,11 +193,15 @@ TEST_F(LevelScreen, BackButtonGoesToTheMainMenu) {
 }
 
 TEST_F(LevelScreen, UnlockedForAVideoAtOnceAndOnTheNextVisit) {
+    test_support::AdWrappers ads(world);
+    // The bootstrap allows the fallbacks; the video network has a video.
+    store().setInt(Keys::POP, 1);
+    engine.get<engine::AdNetworks>().behaviour("video", engine::AdFormat::Video).ready = true;
     open();
     screen->UnlockSpecificLevel(4);
     EXPECT_TRUE(showsUnlocked(4));
     EXPECT_EQ(1, store().getInt(Keys::LevelStatus(4)));
-    EXPECT_TRUE(log.contains("Rewarded video requested"));
+    EXPECT_TRUE(engine.get<engine::AdStage>().fullScreenShowing()) << "the rewarded video plays";
     open();
     EXPECT_TRUE(showsUnlocked(4));
     EXPECT_TRUE(showsLocked(3));
@@ -210,6 +217,7 @@ TEST_F(LevelScreen, AFailingVideoRequestKeepsTheUnlock) {
 }
 
 TEST_F(LevelScreen, LevelIndicesWithoutAButtonAreReportedNotFollowed) {
+    test_support::AdWrappers ads(world);
     open();
     screen->LockUnlockLevel(42);
     screen->UnlockSpecificLevel(-1);

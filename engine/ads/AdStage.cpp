@@ -1,0 +1,196 @@
+#include "engine/ads/AdStage.h"
+
+#include "engine/core/Engine.h"
+#include "engine/core/GameObject.h"
+#include "engine/core/World.h"
+#include "engine/ui/Canvas.h"
+#include "engine/ui/IPointerClickHandler.h"
+#include "engine/ui/Image.h"
+#include "engine/ui/RectTransform.h"
+#include "engine/ui/Text.h"
+
+#include <cmath>
+
+namespace engine {
+
+namespace {
+
+// The close button of the full-screen overlay.
+class AdCloseButton : public Component, public IPointerClickHandler {
+public:
+    explicit AdCloseButton(AdStage* stage) : stage_(stage) {}
+    void onPointerClick(const PointerEvent&) override { stage_->closeFullScreen(); }
+
+private:
+    AdStage* stage_;
+};
+
+// A banner strip: a tap is the network's click.
+class AdBannerClick : public Component, public IPointerClickHandler {
+public:
+    AdBannerClick(AdStage* stage, AdStage::Edge edge) : stage_(stage), edge_(edge) {}
+    void onPointerClick(const PointerEvent&) override { stage_->clickBanner(edge_); }
+
+private:
+    AdStage* stage_;
+    AdStage::Edge edge_;
+};
+
+constexpr Color Backdrop{0.16f, 0.18f, 0.27f, 0.96f}; // navy, from the game's palette
+constexpr Color Accent{0.88f, 0.48f, 0.37f, 1};       // coral
+constexpr Color Cream{0.96f, 0.95f, 0.87f, 1};
+constexpr float BannerHeight = 150; // 50 device units at the reference resolution
+
+Text* addText(GameObject& object, const std::string& text, float size, Color color) {
+    auto* t = object.addComponent<Text>();
+    t->text = text;
+    t->fontSize = size;
+    t->color = color;
+    t->horizontalAlign = HorizontalAlign::Center;
+    t->verticalAlign = VerticalAlign::Middle;
+    return t;
+}
+
+RectTransform* place(GameObject& object, Vec2 anchorMin, Vec2 anchorMax, Vec2 pivot, Vec2 position,
+                     Vec2 size) {
+    auto* rt = object.addComponent<RectTransform>();
+    rt->anchorMin = anchorMin;
+    rt->anchorMax = anchorMax;
+    rt->pivot = pivot;
+    rt->anchoredPosition = position;
+    rt->sizeDelta = size;
+    return rt;
+}
+
+} // namespace
+
+AdStage::AdStage(Engine& engine) : engine_(engine), alive_(std::make_shared<bool>(true)) {
+    std::weak_ptr<bool> alive = alive_;
+    engine_.world().addFrameEndHook([this, alive] {
+        if (auto a = alive.lock(); a && *a) frame();
+    });
+}
+
+AdStage::~AdStage() {
+    *alive_ = false;
+}
+
+void AdStage::ensureBuilt() {
+    if (root_) return;
+    World& world = engine_.world();
+    GameObject* root = world.createObject("AdOverlay");
+    world.keepAcrossLoads(root);
+    auto* canvas = root->addComponent<Canvas>();
+    canvas->sortOrder = 10000;
+    root_ = root;
+
+    fullScreen_ = world.createObject("FullScreen", root);
+    auto* backdrop = fullScreen_->addComponent<Image>();
+    backdrop->color = Backdrop; // also catches every tap meant for the game below
+    GameObject* card = world.createObject("Card", fullScreen_);
+    place(*card, {0.5f, 0.5f}, {0.5f, 0.5f}, {0.5f, 0.5f}, {0, 40}, {1100, 560});
+    card->addComponent<Image>()->color = Accent;
+    GameObject* title = world.createObject("Title", card);
+    titleText_ = addText(*title, "", 64, Cream);
+    GameObject* countdown = world.createObject("Countdown", fullScreen_);
+    place(*countdown, {0.5f, 0}, {0.5f, 0}, {0.5f, 0}, {0, 60}, {900, 90});
+    countdownText_ = addText(*countdown, "", 44, Cream);
+    closeButton_ = world.createObject("Close", fullScreen_);
+    place(*closeButton_, {1, 1}, {1, 1}, {1, 1}, {-40, -40}, {260, 110});
+    closeButton_->addComponent<Image>()->color = Cream;
+    closeButton_->addComponent(std::make_unique<AdCloseButton>(this));
+    GameObject* closeLabel = world.createObject("Label", closeButton_);
+    addText(*closeLabel, "Close  X", 44, Backdrop);
+    fullScreen_->setActive(false);
+
+    for (int i = 0; i < 2; ++i) {
+        bool top = i == 0;
+        GameObject* banner = world.createObject(top ? "BannerTop" : "BannerBottom", root);
+        place(*banner, {0, top ? 1.0f : 0.0f}, {1, top ? 1.0f : 0.0f}, {0.5f, top ? 1.0f : 0.0f}, {0, 0},
+              {0, BannerHeight});
+        banner->addComponent<Image>()->color = Backdrop;
+        banner->addComponent(std::make_unique<AdBannerClick>(this, top ? Edge::Top : Edge::Bottom));
+        GameObject* label = world.createObject("Label", banner);
+        bannerTexts_[i] = addText(*label, "", 48, Cream);
+        banner->setActive(false);
+        banners_[i] = banner;
+    }
+}
+
+void AdStage::showFullScreen(const std::string& network, const std::string& format, Kind kind,
+                             Closed closed) {
+    ensureBuilt();
+    if (showing_) {
+        Closed previous = std::move(closed_);
+        showing_ = false;
+        if (previous) previous(Outcome::Skipped);
+    }
+    title_ = "Ad: " + network + " " + format;
+    titleText_->text = title_ + "\nCastle Bakers - our other game, free to play";
+    kind_ = kind;
+    countdown_ = kind == Kind::Interstitial ? 0 : rewardedCountdownSeconds;
+    closed_ = std::move(closed);
+    showing_ = true;
+    fullScreen_->setActive(true);
+    updateCountdown();
+    engine_.log().info(title_ + " shown");
+}
+
+void AdStage::closeFullScreen() {
+    if (!showing_) return;
+    if (countdown_ > 0 && kind_ == Kind::Rewarded) return;
+    Outcome outcome = countdown_ > 0 ? Outcome::Skipped : Outcome::Completed;
+    showing_ = false;
+    if (root_) fullScreen_->setActive(false);
+    Closed closed = std::move(closed_);
+    closed_ = nullptr;
+    engine_.log().info(title_ + (outcome == Outcome::Skipped ? " skipped" : " closed"));
+    if (closed) closed(outcome);
+}
+
+void AdStage::updateCountdown() {
+    const char* what = kind_ == Kind::Rewarded ? "Reward in " : "Video ends in ";
+    if (kind_ == Kind::Interstitial)
+        countdownText_->text.clear();
+    else if (countdown_ > 0)
+        countdownText_->text = what + std::to_string(int(std::ceil(countdown_))) + " s";
+    else
+        countdownText_->text = kind_ == Kind::Rewarded ? "Reward earned" : "Video finished";
+    closeButton_->setActive(countdown_ <= 0 || kind_ == Kind::Video);
+}
+
+void AdStage::frame() {
+    if (!showing_ || countdown_ <= 0) return;
+    if (!root_) { // the world was torn down under the ad
+        showing_ = false;
+        closed_ = nullptr;
+        return;
+    }
+    countdown_ = std::max(0.0f, countdown_ - engine_.world().time().unscaledDeltaTime);
+    updateCountdown();
+}
+
+void AdStage::showBanner(const std::string& network, Edge edge) {
+    ensureBuilt();
+    (edge == Edge::Top ? top_ : bottom_) = network;
+    refreshBanner(edge);
+}
+
+void AdStage::hideBanner(const std::string& network) {
+    for (Edge edge : {Edge::Top, Edge::Bottom}) {
+        std::string& at = edge == Edge::Top ? top_ : bottom_;
+        if (at != network) continue;
+        at.clear();
+        refreshBanner(edge);
+    }
+}
+
+void AdStage::refreshBanner(Edge edge) {
+    if (!root_) return;
+    int i = edge == Edge::Top ? 0 : 1;
+    const std::string& network = bannerAt(edge);
+    bannerTexts_[i]->text = network.empty() ? "" : "Ad: " + network + " banner - Castle Bakers";
+    banners_[i]->setActive(!network.empty());
+}
+
+} // namespace engine

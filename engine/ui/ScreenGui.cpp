@@ -1,0 +1,82 @@
+#include "engine/ui/ScreenGui.h"
+
+#include "engine/core/Component.h"
+#include "engine/core/Engine.h"
+#include "engine/core/GameObject.h"
+#include "engine/core/World.h"
+#include "engine/input/Input.h"
+#include "engine/render/Renderer.h"
+
+namespace engine {
+
+ScreenGui::ScreenGui(Engine& engine) : engine_(engine), alive_(std::make_shared<bool>(true)) {
+    std::weak_ptr<bool> alive = alive_;
+    engine_.world().addFrameEndHook([this, alive] {
+        if (auto a = alive.lock(); a && *a) runPass();
+    });
+}
+
+ScreenGui::~ScreenGui() {
+    *alive_ = false;
+}
+
+void ScreenGui::runPass() {
+    Input& input = engine_.get<Input>();
+    bool fingerDown = input.touchCount() > 0;
+    bool mouseDown = input.mouseButton(0);
+    bool wasDown = down_;
+    down_ = fingerDown || mouseDown;
+    if (fingerDown)
+        pointer_ = input.touch(0).position;
+    else
+        pointer_ = input.mousePosition();
+    released_ = (wasDown && !down_) || input.mouseButtonUp(0);
+    if (!wasDown && down_) {
+        pressedAt_ = pointer_;
+        pressValid_ = true;
+    }
+    if (input.mouseButtonDown(0)) {
+        pressedAt_ = pointer_;
+        pressValid_ = true;
+    }
+
+    building_.clear();
+    std::vector<IScreenGui*> panels;
+    engine_.world().forEachObject(
+        [&](GameObject& o) {
+            for (Component* c : o.getComponents<Component>())
+                if (auto* gui = dynamic_cast<IScreenGui*>(c); gui && c->enabled()) panels.push_back(gui);
+        },
+        false);
+    for (IScreenGui* panel : panels)
+        panel->onGui(*this);
+    drawn_ = building_;
+    if (released_) pressValid_ = false;
+}
+
+bool ScreenGui::button(Rect rect, std::string_view label) {
+    Control c{rect, std::string(label),
+              down_ && pressValid_ && rect.contains(pressedAt_) && rect.contains(pointer_)};
+    building_.push_back(c);
+    return released_ && pressValid_ && rect.contains(pressedAt_) && rect.contains(pointer_);
+}
+
+bool ScreenGui::find(std::string_view label, Vec2& centre) const {
+    for (const Control& c : drawn_)
+        if (c.label == label) {
+            centre = c.rect.center();
+            return true;
+        }
+    return false;
+}
+
+void ScreenGui::paint(Renderer& renderer) const {
+    for (const Control& c : drawn_) {
+        renderer.fillRect(c.rect,
+                          c.pressed ? Color{0.24f, 0.35f, 0.5f, 0.95f} : Color{0.24f, 0.25f, 0.36f, 0.9f});
+        renderer.drawText(c.rect, c.label, 28, Color{0.96f, 0.95f, 0.87f, 1},
+                          {HorizontalAlign::Center, VerticalAlign::Middle}, false);
+    }
+}
+
+} // namespace engine

@@ -1,0 +1,18 @@
+#include "game/frontend/GoAwayAtEscapeKey.h"
+
+#include "engine/core/Engine.h"
+#include "engine/core/GameObject.h"
+#include "engine/input/Input.h"
+#include "engine/reflect/TypeRegistry.h"
+
+namespace game {
+
+void GoAwayAtEscapeKey::registerType(engine::TypeRegistry& r) {
+    r.add<GoAwayAtEscapeKey>("GoAwayAtEscapeKey");
+}
+
+void GoAwayAtEscapeKey::update() {
+    if (engine().get<engine::Input>().keyUp("escape")) gameObject().setActive(false);
+}
+
+} // namespace game

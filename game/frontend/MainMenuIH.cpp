@@ -1,0 +1,39 @@
+#include "game/frontend/MainMenuIH.h"
+
+#include "engine/core/Engine.h"
+#include "engine/core/GameObject.h"
+#include "engine/core/World.h"
+#include "engine/reflect/TypeRegistry.h"
+#include "engine/store/KeyValueStore.h"
+#include "game/core/Keys.h"
+#include "game/core/Util.h"
+#include "game/frontend/AddsCalling.h"
+#include "game/frontend/GoogleAnalytics.h"
+#include "game/frontend/ads/InHouseAds.h"
+
+namespace game {
+
+void MainMenuIH::registerType(engine::TypeRegistry& r) {
+    r.add<MainMenuIH>("MainMenuIH").op("ShowRNow", &MainMenuIH::ShowRNow);
+}
+
+void MainMenuIH::ShowRNow() {
+    if (Util::Store().getInt(Keys::POP) != 1) return;
+    AddsCalling::Show_Rating();
+    GoogleAnalytics::instance->LogScreen("RUR");
+}
+
+void MainMenuIH::onDisable() {
+    // The prompt's panels are scene objects found by name while they are active.
+    if (engine().world().find("2")) {
+        InHouseAds::find("2", {1}).setActive(false);
+        InHouseAds::find("2", {2}).setActive(false);
+    }
+    if (Util::Store().getInt(Keys::AmazonAds) == 1) InHouseAds::find("Ban", {1}).setActive(true);
+    engine::GameObject& big = InHouseAds::find("Big", {1});
+    big.setActive(false);
+    if (!big.children().empty() && !big.children()[0]->children().empty())
+        big.children()[0]->children()[0]->setActive(false);
+}
+
+} // namespace game

@@ -1,0 +1,27 @@
+#pragma once
+
+#include "engine/core/Component.h"
+
+namespace engine {
+class TypeRegistry;
+}
+
+namespace game {
+
+// The ad bootstrap: writes the ad switches of the store from its build flags at
+// every start and starts the networks. It is kept across scene loads.
+class Adds : public engine::Component {
+public:
+    bool SmartBanner = false;
+    bool TopBanner = false;
+    bool IronSourceBanner = false;
+    bool AppLovinBanner = false;
+    bool IsAmazon = false;
+
+    void awake() override;
+    void start() override;
+
+    static void registerType(engine::TypeRegistry& registry);
+};
+
+} // namespace game

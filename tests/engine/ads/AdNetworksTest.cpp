@@ -1,0 +1,202 @@
+#include "engine/ads/AdNetworks.h"
+
+#include "engine/ads/AdStage.h"
+#include "engine/ads/IncentiveNetwork.h"
+#include "engine/ads/MediationNetwork.h"
+#include "engine/ads/PlacementNetwork.h"
+#include "engine/ads/VideoNetwork.h"
+#include "engine/core/Engine.h"
+#include "engine/core/GameObject.h"
+#include "engine/core/World.h"
+#include "engine/ui/EventSystem.h"
+
+#include <gtest/gtest.h>
+
+namespace engine {
+namespace {
+
+class AdNetworksTest : public ::testing::Test {
+protected:
+    void frames(int n) {
+        for (int i = 0; i < n; ++i)
+            engine.world().step(0.1f);
+    }
+    Engine engine;
+    AdNetworks& ads = engine.get<AdNetworks>();
+    AdStage& stage = engine.get<AdStage>();
+};
+
+TEST_F(AdNetworksTest, LoadResultsFollowTheBehaviourAfterItsLatency) {
+    struct Case {
+        const char* name;
+        AdBehaviour behaviour;
+        bool loadedAfter;
+        std::string failure;
+    } cases[] = {
+        {"fills", {.ready = false, .loadSeconds = 0.3f}, true, ""},
+        {"already ready", {.ready = true, .loadSeconds = 0.3f}, true, ""},
+        {"no fill",
+         {.ready = false, .loadSeconds = 0.3f, .loadFails = true, .loadError = "No fill"},
+         false,
+         "No fill"},
+    };
+    for (const Case& c : cases) {
+        ads.behaviour("placement", AdFormat::Interstitial) = c.behaviour;
+        auto ad = ads.placement().createInterstitial("123_456");
+        bool loaded = false;
+        std::string failed;
+        ad->callbacks.loaded = [&] { loaded = true; };
+        ad->callbacks.failed = [&](const std::string& e) { failed = e; };
+        ad->load();
+        frames(2); // 0.2 s: not yet
+        EXPECT_EQ(loaded, false) << c.name;
+        EXPECT_EQ(ad->isLoaded(), c.behaviour.ready) << c.name;
+        frames(3);
+        EXPECT_EQ(ad->isLoaded(), c.loadedAfter) << c.name;
+        EXPECT_EQ(loaded, c.loadedAfter && !c.behaviour.ready) << c.name;
+        EXPECT_EQ(failed, c.failure) << c.name;
+    }
+}
+
+TEST_F(AdNetworksTest, ADisposedAdNeverCallsBack) {
+    auto ad = ads.placement().createRewardedVideo("1_2");
+    bool called = false;
+    ad->callbacks.loaded = [&] { called = true; };
+    ad->load();
+    ad->dispose();
+    frames(10);
+    EXPECT_FALSE(called);
+    auto gone = ads.placement().createRewardedVideo("1_2");
+    gone->callbacks.loaded = [&] { called = true; };
+    gone->load();
+    gone.reset();
+    frames(10);
+    EXPECT_FALSE(called);
+}
+
+TEST_F(AdNetworksTest, ShownAdsAreOverlaysThePlayerCloses) {
+    ads.behaviour("placement", AdFormat::Rewarded).ready = true;
+    ads.behaviour("placement", AdFormat::Interstitial).ready = true;
+    stage.rewardedCountdownSeconds = 1.0f;
+
+    auto rewarded = ads.placement().createRewardedVideo("1_2");
+    int closed = 0;
+    rewarded->callbacks.closed = [&](AdStage::Outcome o) {
+        EXPECT_EQ(o, AdStage::Outcome::Completed);
+        ++closed;
+    };
+    ASSERT_TRUE(rewarded->show());
+    EXPECT_TRUE(stage.fullScreenShowing());
+    EXPECT_EQ(stage.fullScreenTitle(), "Ad: Placement network rewarded video");
+    EXPECT_FALSE(rewarded->isLoaded()) << "a shown ad is used up";
+    GameObject* close = nullptr;
+    engine.world().forEachObject([&](GameObject& o) {
+        if (o.name() == "Close") close = &o;
+    });
+    ASSERT_NE(close, nullptr);
+    EXPECT_FALSE(close->activeSelf()) << "no closing before the countdown ends";
+    stage.closeFullScreen();
+    EXPECT_TRUE(stage.fullScreenShowing());
+    frames(11);
+    EXPECT_TRUE(close->activeSelf());
+    EXPECT_TRUE(engine.get<EventSystem>().tap(*close));
+    EXPECT_FALSE(stage.fullScreenShowing());
+    EXPECT_EQ(closed, 1);
+
+    auto interstitial = ads.placement().createInterstitial("1_2");
+    ASSERT_TRUE(interstitial->show());
+    EXPECT_TRUE(close->activeSelf()) << "an interstitial closes at once";
+    stage.closeFullScreen();
+    EXPECT_FALSE(stage.fullScreenShowing());
+
+    ads.behaviour("placement", AdFormat::Interstitial) = {.ready = true, .showFails = true};
+    auto failing = ads.placement().createInterstitial("1_2");
+    std::string why;
+    failing->callbacks.showFailed = [&](const std::string& e) { why = e; };
+    EXPECT_FALSE(failing->show());
+    EXPECT_FALSE(stage.fullScreenShowing());
+    EXPECT_FALSE(why.empty());
+}
+
+TEST_F(AdNetworksTest, VideoClosedEarlyIsSkipped) {
+    ads.behaviour("video", AdFormat::Video).ready = true;
+    stage.rewardedCountdownSeconds = 1.0f;
+    EXPECT_FALSE(ads.video().isReady("video")) << "not before initialisation";
+    ads.video().initialize("1234567", false);
+    ASSERT_TRUE(ads.video().isReady("video"));
+    std::vector<VideoNetwork::ShowResult> results;
+    auto record = [&](VideoNetwork::ShowResult r) { results.push_back(r); };
+    ads.video().show("video", record);
+    stage.closeFullScreen();
+    ads.video().show("video", record);
+    frames(11);
+    stage.closeFullScreen();
+    ads.behaviour("video", AdFormat::Video).ready = false;
+    ads.video().show("video", record);
+    using R = VideoNetwork::ShowResult;
+    EXPECT_EQ(results, (std::vector<R>{R::Skipped, R::Finished, R::Failed}));
+}
+
+TEST_F(AdNetworksTest, BannersShowAtTheirEdgeAndReportTaps) {
+    ads.behaviour("placement", AdFormat::Banner) = {.ready = false, .loadSeconds = 0.1f};
+    auto banner = ads.placement().createBanner("1_2");
+    banner->edge = AdStage::Edge::Bottom;
+    int clicks = 0;
+    banner->callbacks.loaded = [&] { banner->show(); };
+    banner->callbacks.clicked = [&] { ++clicks; };
+    banner->load();
+    frames(2);
+    EXPECT_EQ(stage.bannerAt(AdStage::Edge::Bottom), "Placement network");
+    EXPECT_TRUE(engine.get<EventSystem>().tap(*engine.world().find("/AdOverlay/BannerBottom")));
+    EXPECT_EQ(clicks, 1);
+    banner->dispose();
+    EXPECT_EQ(stage.bannerAt(AdStage::Edge::Bottom), "");
+
+    MediationNetwork& mediation = ads.mediation();
+    mediation.init("1a2b3c4d", {"rewardedVideo", "interstitial", "offerwall", "banner"});
+    mediation.loadBanner();
+    mediation.displayBanner();
+    frames(6);
+    EXPECT_TRUE(mediation.bannerShown());
+    EXPECT_EQ(stage.bannerAt(AdStage::Edge::Top), "Mediation network");
+    ads.incentive().initialize();
+    ads.behaviour("incentive", AdFormat::Banner).ready = true;
+    ads.incentive().showBanner();
+    EXPECT_EQ(stage.bannerAt(AdStage::Edge::Top), "Incentive network")
+        << "the last banner shown takes the edge";
+    ads.incentive().hideBanner();
+    mediation.destroyBanner();
+    EXPECT_EQ(stage.bannerAt(AdStage::Edge::Top), "");
+}
+
+TEST_F(AdNetworksTest, SettingsAreCheckedWithTheirPath) {
+    std::string error;
+    ASSERT_TRUE(ads.parseSettings(R"({"rewardedCountdownSeconds": 2,
+        "networks": {"video": {"video": {"ready": true, "loadSeconds": 0}}}})",
+                                  "ads.json", error))
+        << error;
+    EXPECT_TRUE(ads.behaviour("video", AdFormat::Video).ready);
+    EXPECT_FLOAT_EQ(stage.rewardedCountdownSeconds, 2);
+    struct Case {
+        const char* text;
+        const char* error;
+    } cases[] = {
+        {"[", "ads.json: $: not valid JSON"},
+        {R"({"networks": {"other": {}}})", "ads.json: $.networks.other: unknown network"},
+        {R"({"networks": {"video": {"poster": {}}}})", "ads.json: $.networks.video.poster: unknown format"},
+        {R"({"networks": {"video": {"video": {"ready": 1}}}})",
+         "ads.json: $.networks.video.video.ready: expected true"},
+        {R"({"networks": {"video": {"video": {"loadSeconds": -1}}}})",
+         "ads.json: $.networks.video.video.loadSeconds: expected a number"},
+        {R"({"countdown": 1})", "ads.json: $.countdown: unknown field"},
+    };
+    for (const Case& c : cases) {
+        error.clear();
+        EXPECT_FALSE(ads.parseSettings(c.text, "ads.json", error)) << c.text;
+        EXPECT_EQ(error.rfind(c.error, 0), 0u) << error;
+        EXPECT_TRUE(ads.behaviour("video", AdFormat::Video).ready) << "a bad file changes nothing";
+    }
+}
+
+} // namespace
+} // namespace engine
