@@ -544,7 +544,7 @@ def build_humanoid(name, look):
 
     # top layer (shirt, jumper, jacket, cardigan, dress top)
     top = M.Builder()
-    top.add(torso_tube(b, b.hip_z - 0.01 * k, b.shoulder_z + 0.015 * k, 1.06, hem=0.05), look.top,
+    top.add(torso_tube(b, b.hip_z - 0.01 * k, b.shoulder_z + 0.015 * k, 1.06, hem=0.1), look.top,
             smooth=True, bones=TORSO)
     sleeve_len = {"long": 1.0, "short": 0.45}[look.sleeves]
     for s in (1, -1):
@@ -554,7 +554,7 @@ def build_humanoid(name, look):
     # bottom layer
     bot = M.Builder()
     if look.bottom in ("trousers", "shorts"):
-        bot.add(torso_tube(b, b.hip_z - 0.09 * k, b.spine_z - 0.03 * k, 1.0, segs=12), look.bottom_col, smooth=True,
+        bot.add(torso_tube(b, b.hip_z - 0.09 * k, b.spine_z - 0.03 * k, 0.97, segs=14), look.bottom_col, smooth=True,
                 bones=["Hips", "Spine"])
         for s in (1, -1):
             z_from = None if look.bottom == "trousers" else b.knee_z + 0.1 * k
@@ -566,9 +566,11 @@ def build_humanoid(name, look):
         flare = 1.45 if look.bottom == "skirt" else 1.35
         z_top = b.spine_z
         z_bot = b.knee_z + 0.06 * k
+        # an open waistband a little wider than the top it is worn over
+        wx, wy = b.sw * 0.66 * b.belly * 1.06 * 1.12, 0.105 * k * b.width * b.belly * 1.06 * 1.12
         skirt = M.tube([(0, 0.005, z_top), (0, 0.005, b.hip_z - 0.02 * k), (0, 0.01, z_bot)],
-                       [(rr * 0.95, 0.1 * k), (rr * 1.12, 0.125 * k), (rr * flare, 0.15 * k * flare)], segs=14,
-                       cap_start=True, cap_end=False)
+                       [(max(wx, rr * 0.95), max(wy, 0.1 * k)), (rr * 1.15, 0.13 * k), (rr * flare, 0.15 * k * flare)],
+                       segs=14, cap_start=False, cap_end=False)
         bot.add(skirt, look.bottom_col, smooth=True, bones=["Hips"])
         part("Skirt" if look.bottom == "skirt" else "DressSkirt", bot, arm, b)
 
