@@ -120,7 +120,13 @@ def pose(objs, clip, frac=0.4):
                 t.mute = True
             o.animation_data.action = act
             f0, f1 = act.frame_range
-            scene.frame_set(int(f0 + (f1 - f0) * frac))
+            scene.frame_set(int(round(f0 + (f1 - f0) * frac)))
+            # freeze this pose so later models posed at other frames keep it
+            bpy.context.view_layer.update()
+            for pb in o.pose.bones:
+                pb.rotation_quaternion = pb.rotation_quaternion.copy()
+                pb.location = pb.location.copy()
+            o.animation_data.action = None
 
 
 sun()
@@ -168,10 +174,13 @@ elif mode.startswith("clips:"):
     names = mode[6:].split(",")
     for i, clip in enumerate(names):
         new, roots = import_glb(files[0])
-        pose(new, clip, 0.3)
+        # NAME@FRACTION poses the model at that fraction of the clip
+        clip, _, frac = clip.partition("@")
+        pose(new, clip, float(frac) if frac else 0.3)
         for r in roots:
             r.location.x += i * 1.6
-    scene.frame_set(10)
+            r.rotation_mode = "XYZ"
+            r.rotation_euler.z += math.radians(float(os.environ.get("PREVIEW_TURN", "0")))
     scene.render.resolution_x = 960
     cx = len(names) * 0.8 - 0.8
     if os.environ.get("PREVIEW_SMALL"):
@@ -195,9 +204,9 @@ elif mode.startswith("view:"):
         # a fill light for interiors
         pl = bpy.data.lights.new("Fill", "POINT")
         pl.energy = v[7]
-        pl.shadow_soft_size = 1.0
+        pl.shadow_soft_size = 0.3
         po = bpy.data.objects.new("Fill", pl)
-        po.location = v[0:3]
+        po.location = (v[0], v[1], v[2] - 0.8)
         scene.collection.objects.link(po)
     scene.render.resolution_x = 640
 scene.render.filepath = out

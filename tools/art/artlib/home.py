@@ -90,6 +90,7 @@ def build_home():
 
     # ---------------------------------------------------------- roof (gable, ridge along X)
     top = Z1 + H1
+    p.box(S, (0, 0, top + 0.05), (14.2, 10.2, 0.1), "wall", bevel=0.0)  # upper ceiling
     roof = M.prism([(-5.6, 0), (5.6, 0), (0, 3.0)], 14.8)
     p.add("Roof", roof, "roof", M.T(0, 0, top) @ M.R("Z", 90))
     p.add("Roof", M.prism([(-5.0, 0), (5.0, 0), (0, 2.65)], 14.0), "wall", M.T(0, 0, top) @ M.R("Z", 90))

@@ -275,7 +275,7 @@ def hand(b, s):
 def leg(b, s, z_from=None, z_to=None, grow=1.0, segs=9, cap_end=False):
     """Leg tube between heights along hip-knee-ankle; z_from/z_to cut it."""
     k = b.k
-    hip = b.hip[s] + Vector((0, 0, 0.05 * k))
+    hip = b.hip[s] + Vector((0, 0, 0.01 * k))
     kn, an = b.knee[s], b.ankle[s]
     r_th = 0.072 * k * b.width * grow
     r_kn = 0.05 * k * grow
