@@ -195,6 +195,18 @@ elif mode == "place":
     c = (lo + hi) / 2
     size = (hi - lo).length
     camera((c.x + size * 0.5, c.y - size * 0.75, c.z + size * 0.6), (c.x, c.y, lo.z), lens=35)
+elif mode.startswith("seat:"):
+    # seat:EMPTY:CLIP vehicle.glb character.glb: the character's root on the vehicle's seat point
+    _, seat_name, clip = mode.split(":")
+    vnew, vroots = import_glb(files[0])
+    cnew, croots = import_glb(files[1])
+    pose(cnew, clip, 0.3)
+    bpy.context.view_layer.update()
+    seat = [o for o in vnew if o.name.startswith(seat_name)][0]
+    for r in croots:
+        r.matrix_world = seat.matrix_world.copy()
+    camera((6, -6, 2.8), (0, 0, 0.9), lens=40)
+    ground()
 elif mode.startswith("view:"):
     v = [float(x) for x in mode[5:].split(",")]
     for f in files:

@@ -21,46 +21,52 @@ def _wheel(r, w, tyre="dark", hub="grey", segs=12):
 
 
 def build_car():
-    """A small family car facing -Y (glTF +Z); driver on the left-hand seat (+X)."""
+    """A small family car facing -Y (glTF +Z); the driver sits on the left-hand seat (+X).
+    The cabin is open (roof on pillars) so the people inside can be seen."""
     root = scene.empty("Car")
     body = M.Builder()
-    body.add(M.box(1.7, 3.9, 0.6, 0.12), "coral", M.T(0, 0, 0.6))
-    body.add(M.box(1.5, 2.0, 0.6, 0.12), "coral", M.T(0, 0.25, 1.15))
-    for y, w in ((-0.76, 1.35), (1.26, 1.35)):
-        body.add(M.box(w, 0.04, 0.45, 0.02), "sky_top", M.T(0, y, 1.17) @ M.R("X", 25 if y < 0 else -25))
+    body.add(M.box(1.8, 3.9, 0.55, 0.12), "coral", M.T(0, 0, 0.6))
+    body.add(M.box(1.7, 1.0, 0.12, 0.04), "coral", M.T(0, -1.45, 0.92))  # bonnet
+    body.add(M.box(1.7, 0.7, 0.12, 0.04), "coral", M.T(0, 1.6, 0.92))  # boot
+    body.add(M.box(1.7, 2.3, 0.1, 0.04), "cream", M.T(0, 0.2, 1.85))  # roof
+    for x in (-0.8, 0.8):
+        for y, tilt in ((-0.9, -22), (1.3, 15)):
+            body.add(M.box(0.08, 0.08, 0.95, 0.02), "cream", M.T(x, y, 1.38) @ M.R("X", tilt))
+        body.add(M.box(0.06, 0.06, 0.95, 0.02), "cream", M.T(x, 0.35, 1.38))
+    body.add(M.box(1.55, 0.04, 0.3, 0.02), "sky_top", M.T(0, -0.98, 1.15) @ M.R("X", -22))  # low windscreen
     for s in (-1, 1):
-        body.add(M.box(0.04, 0.7, 0.4, 0.02), "sky_top", M.T(s * 0.755, 0.85, 1.17))
+        body.add(M.box(0.32, 0.06, 0.16, 0.03), "sand", M.T(s * 0.6, -1.95, 0.7))
+        body.add(M.box(0.32, 0.06, 0.12, 0.03), "roof", M.T(s * 0.6, 1.95, 0.75))
+    body.add(M.box(1.85, 0.15, 0.16, 0.05), "grey", M.T(0, -1.97, 0.38))
+    body.add(M.box(1.85, 0.15, 0.16, 0.05), "grey", M.T(0, 1.97, 0.38))
+    # seats and dashboard
     for s in (-1, 1):
-        body.add(M.box(0.3, 0.06, 0.16, 0.03), "sand", M.T(s * 0.6, -1.95, 0.65))
-        body.add(M.box(0.3, 0.06, 0.12, 0.03), "roof", M.T(s * 0.6, 1.95, 0.7))
-    body.add(M.box(1.75, 0.15, 0.16, 0.05), "grey", M.T(0, -1.97, 0.38))
-    body.add(M.box(1.75, 0.15, 0.16, 0.05), "grey", M.T(0, 1.97, 0.38))
-    # seats and dashboard inside
-    for s in (-1, 1):
-        body.add(M.box(0.55, 0.55, 0.15, 0.04), "navy", M.T(s * 0.38, 0.05, 0.72))
-        body.add(M.box(0.55, 0.12, 0.6, 0.04), "navy", M.T(s * 0.38, 0.38, 1.0))
-    body.add(M.box(1.4, 0.5, 0.18, 0.04), "navy", M.T(0, 1.05, 0.75))
-    body.add(M.box(1.5, 0.35, 0.2, 0.04), "dark", M.T(0, -0.6, 0.95))
+        body.add(M.box(0.55, 0.55, 0.15, 0.04), "navy", M.T(s * 0.38, 0.1, 0.85))
+        body.add(M.box(0.55, 0.14, 0.7, 0.04), "navy", M.T(s * 0.38, 0.45, 1.2) @ M.R("X", -8))
+    body.add(M.box(1.5, 0.5, 0.2, 0.04), "navy", M.T(0, 1.05, 0.95))
+    body.add(M.box(1.6, 0.35, 0.2, 0.04), "dark", M.T(0, -0.75, 1.0))
     scene.mesh_object("Car_Body", body, parent=root)
-    for name, x, y in (("Wheel_FrontLeft", 0.8, -1.25), ("Wheel_FrontRight", -0.8, -1.25), ("Wheel_RearLeft", 0.8, 1.25),
-                       ("Wheel_RearRight", -0.8, 1.25)):
-        _node(name, root, _wheel(0.34, 0.24), location=(x, y, 0.34))
+    for name, x, y in (("Wheel_FrontLeft", 0.85, -1.25), ("Wheel_FrontRight", -0.85, -1.25),
+                       ("Wheel_RearLeft", 0.85, 1.25), ("Wheel_RearRight", -0.85, 1.25)):
+        _node(name, root, _wheel(0.36, 0.26), location=(x, y, 0.36))
     sw = M.Builder()
     sw.add(M.torus(0.17, 0.025, 14, 4), "dark")
     sw.add(M.box(0.3, 0.03, 0.03, 0.0), "dark")
     sw.add(M.cylinder(0.025, 0.3, 6), "dark", M.T(0, 0, -0.3))
-    # the wheel's node turns about its own axis (local Z, tilted towards the driver)
-    _node("SteeringWheel", root, sw, location=(0.38, -0.38, 1.05), rotation=(math.radians(-65), 0, 0))
+    # the wheel's node turns about its own axis (its column, tilted towards the driver)
+    _node("SteeringWheel", root, sw, location=(0.38, -0.45, 1.15), rotation=(math.radians(-65), 0, 0))
     for s, side in ((1, "Left"), (-1, "Right")):
-        door = scene.empty("Door_Front" + side, parent=root, location=(s * 0.86, -0.55, 0.35))
+        # hinge at the front edge of the door opening
+        door = scene.empty("Door_Front" + side, parent=root, location=(s * 0.91, -0.6, 0.35))
         d = M.Builder()
-        d.add(M.box(0.06, 1.05, 0.62, 0.03), "coral", M.T(0, 0.52, 0.3))
-        d.add(M.box(0.03, 0.8, 0.38, 0.01), "sky_top", M.T(0, 0.5, 0.82))
-        d.add(M.box(0.05, 0.16, 0.04, 0.01), "grey", M.T(s * 0.03, 0.85, 0.45))
+        d.add(M.box(0.06, 1.1, 0.58, 0.03), "coral", M.T(0, 0.55, 0.3))
+        d.add(M.box(0.05, 0.16, 0.04, 0.01), "grey", M.T(s * 0.03, 0.9, 0.45))
         scene.mesh_object("Door_Front%s_Leaf" % side, d, parent=door)
-    scene.empty("Seat_Driver", parent=root, location=(0.38, 0.05, 0.8))
-    scene.empty("Seat_Passenger", parent=root, location=(-0.38, 0.05, 0.8))
-    scene.collider("Car", (1.75, 3.95, 1.35), (0, 0, 0.8), parent=root)
+        scene.collider("Door_Front%s" % side, (0.06, 1.1, 0.58), (0, 0.55, 0.3), parent=door)
+    # seat points: where a character's root goes while it plays Drive (feet on the floor)
+    scene.empty("Seat_Driver", parent=root, location=(0.38, 0.06, 0.4))
+    scene.empty("Seat_Passenger", parent=root, location=(-0.38, 0.06, 0.4))
+    scene.collider("Car", (1.8, 3.95, 1.6), (0, 0, 1.1), parent=root)
 
 
 def build_motorbike():
@@ -83,7 +89,8 @@ def build_motorbike():
     h.add(M.sphere(0.08, 8, 5), "sand", M.T(0, -0.1, -0.12))
     # the handlebars turn about their vertical axis through the steering head
     _node("Handlebars", root, h, location=(0, -0.55, 1.0))
-    scene.empty("Seat_Rider", parent=root, location=(0, 0.2, 0.88))
+    # where the rider's root goes while it plays Ride
+    scene.empty("Seat_Rider", parent=root, location=(0, 0.22, 0.45))
     scene.collider("Motorbike", (0.4, 1.9, 1.1), (0, 0, 0.55), parent=root)
 
 
