@@ -106,7 +106,7 @@ def build_bus():
         for s in (-1, 1):
             b.add(M.box(0.04, 0.9, 0.7, 0.02), "sky_top", M.T(s * 1.2, y, 2.05))
     b.add(M.box(2.0, 0.04, 0.8, 0.03), "sky_top", M.T(0, -L / 2 - 0.02, 2.1))
-    b.add(M.box(0.04, 0.8, 1.7, 0.02), "sky_top", M.T(1.21, -L / 2 + 0.55, 1.4))
+    b.add(M.box(0.04, 0.8, 1.7, 0.02), "sky_top", M.T(-1.21, -L / 2 + 0.55, 1.4))
     for s in (-1, 1):
         b.add(M.box(0.3, 0.06, 0.2, 0.03), "cream", M.T(s * 0.8, -L / 2 - 1.1, 1.0))
     b.add(M.box(2.4, 0.15, 0.25, 0.05), "dark", M.T(0, -L / 2 - 1.12, 0.55))
@@ -118,9 +118,10 @@ def build_bus():
     d = M.Builder()
     d.add(M.box(0.05, 0.8, 1.9, 0.02), "sand", M.T(0, 0.4, 0.95))
     d.add(M.box(0.03, 0.6, 1.2, 0.01), "sky_top", M.T(0.02, 0.4, 1.15))
-    door = scene.empty("Door_Front", parent=root, location=(1.22, -L / 2 + 0.15, 0.45))
+    # the passenger door on the right-hand side (-X), the driver on the left like the car
+    door = scene.empty("Door_Front", parent=root, location=(-1.22, -L / 2 + 0.15, 0.45))
     scene.mesh_object("Door_Front_Leaf", d, parent=door)
-    scene.empty("Seat_Driver", parent=root, location=(-0.6, -L / 2 + 0.4, 1.2))
+    scene.empty("Seat_Driver", parent=root, location=(0.6, -L / 2 + 0.6, 0.5))
     scene.collider("SchoolBus", (2.4, L + 1.2, 2.7), (0, -0.6, 1.5), parent=root)
 
 
