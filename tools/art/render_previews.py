@@ -210,7 +210,17 @@ elif mode.startswith("seat:"):
 elif mode.startswith("view:"):
     v = [float(x) for x in mode[5:].split(",")]
     for f in files:
-        import_glb(f)
+        # FILE@x,y,yaw places a model (Blender axes, degrees) and poses it idle
+        f, _, at = f.partition("@")
+        new, roots = import_glb(f)
+        pose(new, "Idle", 0.0)
+        if at:
+            x, y, yaw = (float(a) for a in at.split(","))
+            for r in roots:
+                r.location.x += x
+                r.location.y += y
+                r.rotation_mode = "XYZ"
+                r.rotation_euler.z += math.radians(yaw)
     camera(v[0:3], v[3:6], lens=v[6])
     if len(v) > 7:
         # a fill light for interiors

@@ -97,6 +97,11 @@ def build_home():
     p.add("Roof", M.box(0.7, 0.7, 2.0, 0.03), "wall", M.T(4.5, 2.0, top + 1.8))
     p.collider("Roof", (0, 0, top + 1.0), (14.8, 11.2, 2.0))
 
+    # a plinth and a band between the storeys round the outside
+    for (cx, cy, sx, sy) in ((0, -5.12, 14.4, 0.08), (0, 5.12, 14.4, 0.08), (-7.12, 0, 0.08, 10.4), (7.12, 0, 0.08, 10.4)):
+        p.box(S, (cx, cy, 0.25), (sx, sy, 0.5), "grey", bevel=0.01)
+        p.box(S, (cx, cy, H0 + 0.1), (sx, sy, 0.22), "cream", bevel=0.01)
+
     # porch
     p.box(S, (0, -5.6, 0.08), (2.6, 1.2, 0.16), "path", bevel=0.02)
     p.box(S, (0, -5.9, 2.5), (2.8, 1.6, 0.12), "roof", bevel=0.02)

@@ -81,6 +81,14 @@ class Place:
                 c = a + u * off
                 self.box(group, (c.x, c.y, z0 + (bot + top) / 2), (w, 0.03, top - bot), "sky_top", bevel=0.0, rot_z=ang)
                 self.box(group, (c.x, c.y, z0 + bot), (w + 0.1, thick + 0.1, 0.06), trim or "cream", bevel=0.01, rot_z=ang)
+                if trim:
+                    # frame and a cross bar, proud of both faces of the wall
+                    for sd in (-1, 1):
+                        cc = c + u * (sd * (w / 2 + 0.03))
+                        self.box(group, (cc.x, cc.y, z0 + (bot + top) / 2), (0.07, thick + 0.06, top - bot + 0.06), trim,
+                                 bevel=0.01, rot_z=ang)
+                    self.box(group, (c.x, c.y, z0 + top + 0.03), (w + 0.12, thick + 0.06, 0.07), trim, bevel=0.01, rot_z=ang)
+                    self.box(group, (c.x, c.y, z0 + (bot + top) / 2), (0.05, 0.06, top - bot), trim, bevel=0.0, rot_z=ang)
                 self.collider(name + "Window", (c.x, c.y, z0 + height / 2), (w, thick, height), rot_z=ang)
             elif trim:
                 c = a + u * off
