@@ -199,7 +199,9 @@ def office(p):
         kit.chair(p, g, (7.0 + s, 9.3, 0.0), 180, color="sage", name="VisitorChair")
     kit.shelf(p, g, (11.6, 8.5, 0.0), 90, w=2.4, h=2.0, name="OfficeShelf")
     kit.plant(p, g, (3.0, 13.3, 0.0), 1.1)
-    p.box(g, (7.0, 13.85, 1.9), (1.2, 0.05, 0.8), "sky_top", bevel=0.02)
+    p.box(g, (10.3, 13.85, 1.8), (1.1, 0.05, 0.8), "wood", bevel=0.02)  # a framed picture
+    p.box(g, (10.3, 13.82, 1.8), (0.9, 0.03, 0.6), "sage", bevel=0.0)
+    p.add(g, M.sphere(0.12, 8, 4), "sand", M.T(10.5, 13.8, 1.92) @ M.S(1, 0.2, 1))
     p.box(g, (7.3, 10.3, 0.82), (0.4, 0.3, 0.02), "cream", bevel=0.0)
     p.box(g, (6.4, 10.5, 0.85), (0.35, 0.25, 0.08), "blue", bevel=0.005)
     p.box(g, (4.5, 13.6, 0.9), (1.0, 0.5, 1.8), "grey", bevel=0.03, col="FileCabinet")
