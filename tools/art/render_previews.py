@@ -231,5 +231,11 @@ elif mode.startswith("view:"):
         po.location = (v[0], v[1], v[2] - 0.8)
         scene.collection.objects.link(po)
     scene.render.resolution_x = 640
+if os.environ.get("PREVIEW_CULL"):
+    # workbench with back faces culled: faces wound the wrong way show up as holes
+    scene.render.engine = "BLENDER_WORKBENCH"
+    scene.display.shading.show_backface_culling = True
+    scene.display.shading.color_type = "VERTEX"
+    scene.display.shading.light = "STUDIO"
 scene.render.filepath = out
 bpy.ops.render.render(write_still=True)

@@ -201,8 +201,8 @@ def torso_tube(b, z0, z1, grow=1.0, segs=14, hem=0.0):
         (b.hip_z + 0.02 * k, hip_r),
         (b.spine_z + 0.02 * k, waist_r),
         (b.chest_z + 0.02 * k, chest_r),
-        (b.shoulder_z - 0.04 * k, (b.sw * 0.8, 0.105 * k * b.width)),
-        (b.shoulder_z - 0.005 * k, (b.sw * 0.62, 0.09 * k)),
+        (b.shoulder_z - 0.04 * k, (b.sw * 0.74, 0.105 * k * b.width)),
+        (b.shoulder_z - 0.005 * k, (b.sw * 0.56, 0.088 * k)),
         (b.shoulder_z + 0.015 * k, (b.sw * 0.36, 0.07 * k)),
     ]
 
@@ -239,9 +239,10 @@ def sleeve(b, s, length, grow=1.0):
     r_up = 0.056 * k * b.width * grow
     r_el = 0.045 * k * grow
     r_wr = 0.038 * k * grow
-    start = Vector((s * b.sw * 0.55, 0, b.shoulder_z - 0.05 * k))
-    pts = [start, sh, lerp(sh, el, 0.5)]
-    radii = [r_up * 1.05, r_up * 1.08, r_up]
+    # a straight tube along the arm with a dome over the shoulder joint
+    d = b.arm_dir[s]
+    pts = [sh - d * (0.01 * k), lerp(sh, el, 0.5)]
+    radii = [r_up * 1.1, r_up]
     if length > 0.5:
         pts.append(el)
         radii.append(r_el)
@@ -250,7 +251,7 @@ def sleeve(b, s, length, grow=1.0):
             radii.append(r_el * 0.95)
             pts.append(wr)
             radii.append(r_wr)
-    return limb(pts, radii, segs=8, caps=(False, True))
+    return limb(pts, radii, segs=8, caps=(True, True))
 
 
 def forearm(b, s, from_upper=False):

@@ -34,6 +34,10 @@ def material():
     attr = nt.nodes.new("ShaderNodeVertexColor")
     attr.layer_name = "Col"
     nt.links.new(attr.outputs["Color"], bsdf.inputs["Base Color"])
+    # the exporter writes the unlinked default as the base colour factor: keep it white so the
+    # vertex colours come through unchanged
+    bsdf.inputs["Base Color"].default_value = (1.0, 1.0, 1.0, 1.0)
+    mat.use_backface_culling = True
     bsdf.inputs["Roughness"].default_value = 0.85
     bsdf.inputs["Specular"].default_value = 0.2
     return mat
