@@ -281,8 +281,8 @@ class Clips:
         p = self.stand(t)
         g1 = sn(TAU * t / 1.5)
         g2 = sn(TAU * t / 1.0 + 0.7)
-        p.update(arms(-20.0 - 12.0 * g1, -5.0, 55.0 + 20.0 * g1, s_only=-1, twist=-20.0))
-        p.update(arms(-10.0 - 8.0 * g2, -8.0, 40.0 + 15.0 * g2, s_only=1, twist=-15.0))
+        p.update(arms(-25.0 - 12.0 * g1, 2.0, 60.0 + 20.0 * g1, s_only=-1, twist=12.0))
+        p.update(arms(-15.0 - 8.0 * g2, 0.0, 45.0 + 15.0 * g2, s_only=1, twist=8.0))
         p["RightHand"] = (0, 0, 20.0 * g1)
         p["Head"] = (4.0 * sn(TAU * t / 0.75), 0, 6.0 * sn(TAU * t / 3.0))
         p["Chest"] = (0, 0, 5.0 * sn(TAU * t / 3.0))
@@ -304,7 +304,7 @@ class Clips:
         p["Head"] = (-4.0 * cs(TAU * t / 2.0), 0, 45.0 * a)
         p["Neck"] = (0, 0, 15.0 * a)
         p["Chest"] = (0, 0, 10.0 * a)
-        p.update(arms(-10.0, -10.0, 95.0, s_only=1, twist=-30.0))
+        p.update(arms(-40.0, 35.0, 120.0, s_only=1, twist=25.0))  # a hand shading the eyes
         return p
 
     def sleep(self, t):
