@@ -6,8 +6,11 @@
 #include "engine/content/AssetCache.h"
 #include "engine/content/Template.h"
 #include "engine/physics/BoxCollider.h"
+#include "engine/physics/CapsuleCollider.h"
 #include "engine/physics/Collider.h"
+#include "engine/physics/MeshCollider.h"
 #include "engine/physics/Rigidbody.h"
+#include "engine/physics/SphereCollider.h"
 #include "engine/reflect/TypeRegistry.h"
 #include "engine/scene3d/Camera.h"
 #include "engine/scene3d/CameraBrain.h"
@@ -39,6 +42,9 @@ void registerEngineTypes(TypeRegistry& registry) {
     Rigidbody::registerType(registry);
     Collider::registerType(registry);
     BoxCollider::registerType(registry);
+    SphereCollider::registerType(registry);
+    CapsuleCollider::registerType(registry);
+    MeshCollider::registerType(registry);
     CarController::registerType(registry);
     MotorbikeController::registerType(registry);
     RectTransform::registerType(registry);

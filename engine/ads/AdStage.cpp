@@ -88,15 +88,15 @@ void AdStage::ensureBuilt() {
     auto* backdrop = fullScreen_->addComponent<Image>();
     backdrop->color = Backdrop; // also catches every tap meant for the game below
     GameObject* card = world.createObject("Card", fullScreen_);
-    place(*card, {0.5f, 0.5f}, {0.5f, 0.5f}, {0.5f, 0.5f}, {0, 40}, {1100, 560});
+    place(*card, {0.5f, 0.5f}, {0.5f, 0.5f}, {0.5f, 0.5f}, {0, -40}, {1100, 560});
     card->addComponent<Image>()->color = Accent;
     GameObject* title = world.createObject("Title", card);
     titleText_ = addText(*title, "", 64, Cream);
     GameObject* countdown = world.createObject("Countdown", fullScreen_);
-    place(*countdown, {0.5f, 0}, {0.5f, 0}, {0.5f, 0}, {0, 60}, {900, 90});
+    place(*countdown, {0.5f, 1}, {0.5f, 1}, {0.5f, 1}, {0, -60}, {900, 90});
     countdownText_ = addText(*countdown, "", 44, Cream);
     closeButton_ = world.createObject("Close", fullScreen_);
-    place(*closeButton_, {1, 1}, {1, 1}, {1, 1}, {-40, -40}, {260, 110});
+    place(*closeButton_, {1, 0}, {1, 0}, {1, 0}, {-40, 40}, {260, 110});
     closeButton_->addComponent<Image>()->color = Cream;
     closeButton_->addComponent(std::make_unique<AdCloseButton>(this));
     GameObject* closeLabel = world.createObject("Label", closeButton_);
@@ -106,7 +106,8 @@ void AdStage::ensureBuilt() {
     for (int i = 0; i < 2; ++i) {
         bool top = i == 0;
         GameObject* banner = world.createObject(top ? "BannerTop" : "BannerBottom", root);
-        place(*banner, {0, top ? 1.0f : 0.0f}, {1, top ? 1.0f : 0.0f}, {0.5f, top ? 1.0f : 0.0f}, {0, 0},
+        // UI y runs down the screen: anchor 0 is the top edge.
+        place(*banner, {0, top ? 0.0f : 1.0f}, {1, top ? 0.0f : 1.0f}, {0.5f, top ? 0.0f : 1.0f}, {0, 0},
               {0, BannerHeight});
         banner->addComponent<Image>()->color = Backdrop;
         banner->addComponent(std::make_unique<AdBannerClick>(this, top ? Edge::Top : Edge::Bottom));

@@ -1,6 +1,7 @@
 #include "engine/app/FrameLoop.h"
 
 #include "engine/EngineTypes.h"
+#include "engine/ads/AdDebugOverlay.h"
 #include "engine/audio/Audio.h"
 #include "engine/content/BuildList.h"
 #include "engine/content/Diagnostics.h"
@@ -150,6 +151,8 @@ bool FrameLoop::openWindow(std::string& error) {
     engine_->get<Audio>().openDevice(soundError);
     // A player at the window gets store and web pages in the browser; headless runs only note them.
     engine_->get<Device>().setLaunchAddresses(true);
+    // F4 in the window: the ad networks' behaviour and flight mode, switched while playing.
+    engine_->get<AdDebugOverlay>();
     return true;
 }
 

@@ -3,10 +3,12 @@
 #include "engine/content/AssetCache.h"
 #include "engine/content/Diagnostics.h"
 #include "engine/content/JsonFile.h"
+#include "engine/content/ProjectSettings.h"
 #include "engine/content/SceneLoader.h"
 #include "engine/core/Engine.h"
 #include "engine/core/SceneManager.h"
 #include "engine/core/World.h"
+#include "engine/physics/PhysicsWorld.h"
 
 #include <algorithm>
 #include <cctype>
@@ -107,6 +109,9 @@ bool BuildList::install(Engine& engine, const std::filesystem::path& contentDir,
     std::vector<Scene> scenes;
     if (!read(contentDir, scenes, diagnostics)) return false;
     engine.get<AssetCache>().setRoot(contentDir);
+    ProjectSettings project;
+    if (ProjectSettings::read(contentDir, project, diagnostics))
+        engine.get<PhysicsWorld>().setSettings(project.physics);
     for (const Scene& scene : scenes) {
         std::filesystem::path file = scene.file.empty() ? std::filesystem::path() : contentDir / scene.file;
         std::string label = scene.name.empty() ? "a broken build list entry" : "scene \"" + scene.name + "\"";

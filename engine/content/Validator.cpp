@@ -3,10 +3,12 @@
 #include "engine/content/AssetCache.h"
 #include "engine/content/BuildList.h"
 #include "engine/content/Diagnostics.h"
+#include "engine/content/ProjectSettings.h"
 #include "engine/content/SceneLoader.h"
 #include "engine/content/Template.h"
 #include "engine/core/Engine.h"
 #include "engine/core/World.h"
+#include "engine/physics/PhysicsContentCheck.h"
 
 #include <set>
 
@@ -22,6 +24,9 @@ int validateContent(Engine& engine, const std::filesystem::path& contentDir, std
     }
     World& world = engine.world();
 
+    ProjectSettings project;
+    ProjectSettings::read(contentDir, project, found);
+
     std::vector<BuildList::Scene> scenes;
     size_t sceneCount = 0;
     if (BuildList::read(contentDir, scenes, found)) {
@@ -32,6 +37,7 @@ int validateContent(Engine& engine, const std::filesystem::path& contentDir, std
                 continue; // reported by read()
             std::vector<GameObject*> roots;
             SceneLoader().load(world, contentDir / scene.file, roots, found);
+            checkPhysicsContent(roots, "/objects", false, project, scene.file, found);
             world.discardDetached(roots);
             ++sceneCount;
         }
@@ -45,7 +51,10 @@ int validateContent(Engine& engine, const std::filesystem::path& contentDir, std
             auto t = std::dynamic_pointer_cast<Template>(asset);
             if (!t || !checked.insert(t.get()).second) continue;
             more = true;
-            if (GameObject* root = t->buildDetached(world, found)) world.discardDetached({root});
+            if (GameObject* root = t->buildDetached(world, found)) {
+                checkPhysicsContent({root}, "/template", true, project, t->sourceName(), found);
+                world.discardDetached({root});
+            }
         }
     }
 
@@ -53,7 +62,8 @@ int validateContent(Engine& engine, const std::filesystem::path& contentDir, std
         out << d.text() << "\n";
     if (found.all().size() < found.count())
         out << (found.count() - found.all().size()) << " further problems not shown\n";
-    out << "checked build.json, " << sceneCount << " scene(s) and " << checked.size() << " template(s): ";
+    out << "checked build.json, " << ProjectSettings::FileName << ", " << sceneCount << " scene(s) and "
+        << checked.size() << " template(s): ";
     if (found.empty())
         out << "no problems\n";
     else

@@ -11,6 +11,9 @@ public:
     Vec3 center;
     Vec3 size{1, 1, 1};
 
+    bool buildShape(Vec3 scale, ShapeBuild& out) const override;
+    ShapeKey shapeKey() const override;
+
     static void registerType(TypeRegistry& registry);
 };
 

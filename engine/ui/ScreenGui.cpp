@@ -50,6 +50,8 @@ void ScreenGui::runPass() {
         false);
     for (IScreenGui* panel : panels)
         panel->onGui(*this);
+    for (auto& [id, panel] : std::vector<std::pair<int, Panel>>(panels_))
+        panel(*this);
     drawn_ = building_;
     if (released_) pressValid_ = false;
 }
@@ -59,6 +61,15 @@ bool ScreenGui::button(Rect rect, std::string_view label) {
               down_ && pressValid_ && rect.contains(pressedAt_) && rect.contains(pointer_)};
     building_.push_back(c);
     return released_ && pressValid_ && rect.contains(pressedAt_) && rect.contains(pointer_);
+}
+
+int ScreenGui::addPanel(Panel panel) {
+    panels_.emplace_back(++nextPanel_, std::move(panel));
+    return nextPanel_;
+}
+
+void ScreenGui::removePanel(int id) {
+    std::erase_if(panels_, [&](const auto& p) { return p.first == id; });
 }
 
 bool ScreenGui::find(std::string_view label, Vec2& centre) const {

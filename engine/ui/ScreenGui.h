@@ -2,6 +2,7 @@
 
 #include "engine/render/Rect.h"
 
+#include <functional>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -34,6 +35,12 @@ public:
     // Declares a button; true in the pass it is clicked.
     bool button(Rect rect, std::string_view label);
 
+    // A panel of the runtime itself (a debug overlay), run after the components' ones
+    // in every pass until removed.
+    using Panel = std::function<void(ScreenGui&)>;
+    int addPanel(Panel panel);
+    void removePanel(int id);
+
     // Runs a GUI pass now: the pointer state of this frame, then every IScreenGui.
     void runPass();
     void paint(Renderer& renderer) const;
@@ -52,6 +59,8 @@ private:
     Engine& engine_;
     std::shared_ptr<bool> alive_;
     std::vector<Control> building_, drawn_;
+    std::vector<std::pair<int, Panel>> panels_;
+    int nextPanel_ = 0;
     Vec2 pointer_;
     bool down_ = false, released_ = false;
     Vec2 pressedAt_;

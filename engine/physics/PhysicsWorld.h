@@ -1,0 +1,87 @@
+#pragma once
+
+#include "engine/math/Color.h"
+#include "engine/math/Vec3.h"
+#include "engine/physics/PhysicsSettings.h"
+#include "engine/physics/RaycastHit.h"
+
+#include <cstddef>
+#include <cstdint>
+#include <limits>
+#include <memory>
+#include <vector>
+
+namespace engine {
+
+class Engine;
+class Collider;
+class Rigidbody;
+
+// A line segment of the physics debug view, in world space.
+struct DebugLine {
+    Vec3 from, to;
+    Color color;
+};
+
+// The physics facility of an engine, on Bullet. Rigidbody and Collider components
+// join it while enabled; the world's fixed step calls step() after the
+// components' fixedUpdate. A step reads the scene (new, changed and removed
+// bodies and colliders, transforms moved by hand, kinematic bodies' transforms,
+// velocities and forces), integrates, writes the dynamic bodies' transforms and
+// velocities back, and then reports trigger contacts: exits, enters, then stays,
+// each to every component on the trigger's object and on the other collider's
+// object, with the other collider. A collider that is disabled or destroyed while
+// touching a trigger reports its exits at once.
+//
+// A trigger contact needs a body on at least one side (the trigger's own or the
+// other collider's), so volumes resting on static level geometry stay quiet.
+// Queries between steps see the scene as of the last step (or syncTransforms()).
+class PhysicsWorld {
+public:
+    static constexpr float MinimumMass = 1e-4f;
+    static constexpr float Infinity = std::numeric_limits<float>::infinity();
+
+    explicit PhysicsWorld(Engine& engine);
+    ~PhysicsWorld();
+    PhysicsWorld(const PhysicsWorld&) = delete;
+    PhysicsWorld& operator=(const PhysicsWorld&) = delete;
+
+    const PhysicsSettings& settings() const;
+    // Applies new settings; layers and gravity take effect at once.
+    void setSettings(const PhysicsSettings& settings);
+
+    // One physics step of `dt` seconds.
+    void step(float dt);
+    // Brings Bullet up to date with the scene without stepping.
+    void syncTransforms();
+
+    // The closest collider along the ray within maxDistance on the layers of
+    // layerMask. A collider that contains the origin is not hit.
+    bool raycast(Vec3 origin, Vec3 direction, RaycastHit& hit, float maxDistance = Infinity,
+                 int32_t layerMask = PhysicsSettings::DefaultRaycastLayers,
+                 QueryTriggerInteraction triggers = QueryTriggerInteraction::UseGlobal);
+    // The same for a ball of `radius` swept from origin; colliders the ball
+    // touches where it starts are not hit.
+    bool sphereCast(Vec3 origin, float radius, Vec3 direction, RaycastHit& hit, float maxDistance = Infinity,
+                    int32_t layerMask = PhysicsSettings::DefaultRaycastLayers,
+                    QueryTriggerInteraction triggers = QueryTriggerInteraction::UseGlobal);
+
+    // The outlines of every shape, for a debug overlay.
+    void debugLines(std::vector<DebugLine>& out);
+    size_t bodyCount() const;
+    size_t colliderCount() const;
+
+    // ---- used by the components ----
+    void add(Rigidbody& body);
+    void remove(Rigidbody& body);
+    void add(Collider& collider);
+    void remove(Collider& collider);
+    bool isSleeping(const Rigidbody& body) const;
+    Rigidbody* attachedRigidbody(const Collider& collider) const;
+
+private:
+    struct Impl;
+    std::unique_ptr<Impl> impl_;
+};
+
+} // namespace engine

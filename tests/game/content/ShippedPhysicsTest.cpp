@@ -1,0 +1,54 @@
+#include "engine/EngineTypes.h"
+#include "engine/content/AssetCache.h"
+#include "engine/content/BuildList.h"
+#include "engine/content/Diagnostics.h"
+#include "engine/core/Engine.h"
+#include "engine/core/SceneManager.h"
+#include "engine/core/Transform.h"
+#include "engine/core/World.h"
+#include "engine/physics/Collider.h"
+#include "engine/physics/PhysicsWorld.h"
+#include "engine/physics/Rigidbody.h"
+#include "engine/reflect/TypeRegistry.h"
+#include "game/GameTypes.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+using namespace engine;
+
+// The gameplay scene as shipped, played headless for a few seconds: the player
+// stands on the ground, walls stop a ray, the vehicles are kinematic.
+TEST(ShippedPhysicsTest, GameplaySceneStandsOnItsGround) {
+    Engine engine;
+    engine.log().setEcho(false);
+    registerEngineTypes(engine.types());
+    registerEngineAssets(engine.get<AssetCache>());
+    game::registerGameTypes(engine.types());
+    Diagnostics found;
+    ASSERT_TRUE(BuildList::install(engine, GAME_CONTENT_DIR, found));
+    std::string error;
+    ASSERT_TRUE(engine.world().scenes().loadScene("GamePlay", &error)) << error;
+    for (int i = 0; i < 180; ++i)
+        engine.world().step(1.0f / 60);
+
+    GameObject* player = engine.world().find("/Player");
+    ASSERT_NE(player, nullptr);
+    auto* body = player->getComponent<Rigidbody>();
+    ASSERT_NE(body, nullptr);
+    EXPECT_FALSE(body->isKinematic) << "the player is on foot";
+    EXPECT_NEAR(player->transform().position().y, 0, 0.05f);
+    EXPECT_LT(body->velocity.length(), 0.05f);
+
+    auto& physics = engine.get<PhysicsWorld>();
+    RaycastHit hit;
+    ASSERT_TRUE(physics.raycast({-6, 1, 0}, {0, 0, 1}, hit, 20)) << "the house stands in the way";
+    EXPECT_EQ(hit.collider->gameObject().name(), "House");
+    EXPECT_NEAR(hit.distance, 7, 0.01f);
+    ASSERT_TRUE(physics.raycast({0, 5, 0}, {0, -1, 0}, hit, 20));
+    EXPECT_EQ(hit.collider->gameObject().name(), "Player") << "the player stands under the ray";
+    EXPECT_TRUE(engine.world().find("/Car")->getComponent<Rigidbody>()->isKinematic);
+}
+
+} // namespace
