@@ -187,7 +187,7 @@ def check(root):
                 errors.append("%d default hair meshes" % len(hair))
             if os.path.basename(rel) in CHILDREN and len(hair) + len(alt) < 3:
                 errors.append("only %d hair styles" % (len(hair) + len(alt)))
-            for part in ("Body", "Face", "Shoes"):
+            for part in ("Body", "Face", "Brows", "BrowsAlt_Sorry", "BrowsAlt_Scared", "Shoes"):
                 if part not in names:
                     errors.append("no %s mesh" % part)
             check_clips(m, HUMANOID_CLIPS, errors)

@@ -109,7 +109,13 @@ def find_action(obj, clip):
 
 def pose(objs, clip, frac=0.4):
     for o in objs:
-        if o.name.startswith("HairAlt_"):
+        # alternatives (HairAlt_, BrowsAlt_) stay hidden unless PREVIEW_SHOW names them, and then
+        # replace the default of their kind
+        show = os.environ.get("PREVIEW_SHOW", "").split(",")
+        base = o.name.split(".")[0]
+        if "Alt_" in base:
+            o.hide_render = base not in show
+        elif any(x.startswith(base + "Alt_") for x in show if x):
             o.hide_render = True
         if o.type == "ARMATURE":
             act = find_action(o, clip)

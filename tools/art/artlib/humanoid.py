@@ -358,7 +358,18 @@ def _surface_frame(p, n):
     return m
 
 
-def face_parts(b, brow_tilt=0.0, mouth="smile", blush=True, eye_scale=1.0):
+def brows(b, tilt=0.0, raise_deg=0.0):
+    """Brows as thin dark strips; tilt > 0 lifts their inner ends (sorry), raise_deg lifts both."""
+    hs = b.hs
+    out = M.Builder()
+    for s in (1, -1):
+        p, n = b.on_head(s * 24, 17 + raise_deg)
+        m = _surface_frame(p, n) @ M.R("Z", -s * tilt + s * 4) @ M.S(0.15 * hs, 0.024 * hs, 0.025 * hs)
+        out.add(M.box(1, 1, 1), "eye", m, bones=["Head"])
+    return out
+
+
+def face_parts(b, mouth="smile", blush=True, eye_scale=1.0):
     hs = b.hs
     out = M.Builder()
     hb = ["Head"]
@@ -368,9 +379,6 @@ def face_parts(b, brow_tilt=0.0, mouth="smile", blush=True, eye_scale=1.0):
         out.add(M.sphere(1.0, 10, 5), "eye", m @ M.S(0.072 * hs * eye_scale, 0.098 * hs * eye_scale, 0.04 * hs), smooth=True, bones=hb)
         hl = m @ M.T(s * 0.022 * hs * eye_scale, 0.035 * hs * eye_scale, 0.033 * hs)
         out.add(M.sphere(1.0, 6, 3), "highlight", hl @ M.S(0.024 * hs * eye_scale, 0.026 * hs * eye_scale, 0.012 * hs), smooth=True, bones=hb)
-        p, n = b.on_head(s * 24, 17)
-        m = _surface_frame(p, n) @ M.R("Z", -s * brow_tilt + s * 4) @ M.S(0.15 * hs, 0.024 * hs, 0.025 * hs)
-        out.add(M.box(1, 1, 1), "eye", m, bones=hb)
         if blush:
             p, n = b.on_head(s * 38, -22)
             out.add(M.sphere(1.0, 6, 3), "coral", _surface_frame(p - n * 0.004 * hs, n) @ M.S(0.07 * hs, 0.04 * hs, 0.012 * hs),
@@ -541,7 +549,11 @@ def build_humanoid(name, look):
         else:
             body.add(ankle_stub(b, s), skin_col, smooth=True, bones=leg_bones(s)[2:4])
     part("Body", body, arm, b)
-    part("Face", face_parts(b, look.brow_tilt, look.mouth, look.blush), arm, b)
+    part("Face", face_parts(b, look.mouth, look.blush), arm, b)
+    # the brows carry the mood: the default set, and alternatives swapped in for moods
+    part("Brows", brows(b, look.brow_tilt), arm, b)
+    part("BrowsAlt_Sorry", brows(b, 24.0, 2.0), arm, b)
+    part("BrowsAlt_Scared", brows(b, 12.0, 9.0), arm, b)
 
     # top layer (shirt, jumper, jacket, cardigan, dress top)
     top = M.Builder()
