@@ -449,7 +449,7 @@ def hair_mesh(b, style, col):
                                       (0, 80), (-90, 65), (90, 65))):
             blob(az, el, 0.13, 1.02, (1, 1, 0.8))
     elif style == "Bob":
-        cap(1.15, 2.35, 2.2, scale=1.1, segs=16, rings=5)
+        cap(1.15, 2.35, 2.2, scale=1.15, segs=16, rings=5)
     elif style == "Ponytail":
         cap(1.0, 1.95, 1.5, scale=1.06)
         top = c + Vector((0, r[1] * 1.05, r[2] * 0.35))
@@ -467,7 +467,7 @@ def hair_mesh(b, style, col):
         cap(1.05, 1.9, 1.5, scale=1.05)
         blob(180, 55, 0.2, 1.08, (1, 1, 0.9))
     elif style == "Long":
-        cap(1.1, 2.3, 2.1, scale=1.09, segs=16, rings=5)
+        cap(1.1, 2.3, 2.1, scale=1.15, segs=16, rings=5)
         back = c + Vector((0, r[1] * 0.75, -r[2] * 0.2))
         strand([back, back + Vector((0, 0.06 * hs, -0.45 * hs)), back + Vector((0, 0.02 * hs, -0.95 * hs))],
                [(0.36 * hs, 0.16 * hs), (0.38 * hs, 0.13 * hs), (0.3 * hs, 0.06 * hs)])
