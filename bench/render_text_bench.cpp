@@ -51,6 +51,20 @@ void BM_LayoutWrappedParagraph(benchmark::State& state) {
 }
 BENCHMARK(BM_LayoutWrappedParagraph);
 
+// One word far wider than its box, broken between characters over many lines, at two lengths:
+// the time per character must stay flat.
+void BM_LayoutVeryLongWord(benchmark::State& state) {
+    auto font = openFont(state);
+    if (!font) return;
+    std::string word;
+    for (long i = 0; i < state.range(0); ++i)
+        word += static_cast<char>('a' + i % 26);
+    for (auto _ : state)
+        benchmark::DoNotOptimize(engine::TextLayout::layout(*font, word, 16, {0, 0, 360, 200}, {}, true));
+    state.SetComplexityN(state.range(0));
+}
+BENCHMARK(BM_LayoutVeryLongWord)->Arg(6554)->Arg(65536)->Unit(benchmark::kMillisecond)->Complexity();
+
 void BM_ParseObjGrid(benchmark::State& state) {
     // A 100x100 grid of quads with normals: 10k faces, 20k triangles.
     std::string obj;

@@ -18,6 +18,7 @@
 #include "engine/ui/UiPainter.h"
 
 #include <algorithm>
+#include <csignal>
 #include <cstdlib>
 #include <system_error>
 #include <thread>
@@ -25,6 +26,24 @@
 namespace engine {
 
 namespace fs = std::filesystem;
+
+namespace {
+
+// SIGINT or SIGTERM received and not yet acted on. A signal handler can only reach state like
+// this; the frame loop reads it at the end of every frame.
+volatile std::sig_atomic_t stopSignal = 0;
+
+extern "C" void onStopSignal(int signal) {
+    // A second one while the first waits for the frame to end (a frame that hangs): stop now.
+    if (stopSignal != 0) {
+        std::signal(signal, SIG_DFL);
+        std::raise(signal);
+        return;
+    }
+    stopSignal = signal;
+}
+
+} // namespace
 
 FrameLoop::FrameLoop(FrameLoopOptions options) : options_(std::move(options)) {
     auto painter = std::make_shared<WorldPainter>();
@@ -34,6 +53,10 @@ FrameLoop::FrameLoop(FrameLoopOptions options) : options_(std::move(options)) {
 }
 
 FrameLoop::~FrameLoop() {
+    if (signalsInstalled_) {
+        sigaction(SIGINT, &previousInt_, nullptr);
+        sigaction(SIGTERM, &previousTerm_, nullptr);
+    }
     // The world and the facilities may hold GPU-backed assets: let them go while
     // the window's context still exists, then the renderer, then the window.
     engine_.reset();
@@ -66,6 +89,7 @@ bool FrameLoop::start(std::string& error, bool* noDisplay) {
     in.setScreenSize(screen);
     engine_->get<EventSystem>().setScreenSize(screen);
     if (!options_.window) fixedFrameTime_ = options_.headlessFrameTime;
+    installStopSignals();
 
     // The window first: without a display nothing else is worth doing.
     if (options_.window && !openWindow(error)) {
@@ -78,6 +102,19 @@ bool FrameLoop::start(std::string& error, bool* noDisplay) {
     SceneManager& scenes = engine_->world().scenes();
     std::string first = options_.scene.empty() ? scenes.nameOf(0) : options_.scene;
     return loadScene(first, error);
+}
+
+void FrameLoop::installStopSignals() {
+    if (signalsInstalled_) return;
+    // Installed before the window opens, so the window library leaves these signals to us.
+    stopSignal = 0;
+    struct sigaction action {};
+    action.sa_handler = onStopSignal;
+    sigemptyset(&action.sa_mask);
+    action.sa_flags = SA_RESTART;
+    sigaction(SIGINT, &action, &previousInt_);
+    sigaction(SIGTERM, &action, &previousTerm_);
+    signalsInstalled_ = true;
 }
 
 bool FrameLoop::openStore(std::string& error) {
@@ -209,13 +246,21 @@ bool FrameLoop::frame() {
     in.beginFrame();
     world.step(dt);
     in.endFrame();
+    // What the frame changed in the store reaches the file together, or not at all.
+    if (auto* store = engine_->find<KeyValueStore>()) store->commit();
     if (window_) {
         draw();
         window_->present();
         pace();
     }
-    // The game may ask to close (a quit button).
-    if (engine_->get<Device>().quitRequested()) quit_ = true;
+    Device& device = engine_->get<Device>();
+    device.reapOpeners();
+    // The game may ask to close (a quit button), and so may the system.
+    if (device.quitRequested()) quit_ = true;
+    if (int signal = stopSignal; signal != 0 && !quit_) {
+        engine_->log().info(std::string("quitting on ") + (signal == SIGINT ? "SIGINT" : "SIGTERM"));
+        quit_ = true;
+    }
     return !quit_;
 }
 

@@ -3,6 +3,7 @@
 #include "engine/render/Window.h"
 
 #include <chrono>
+#include <csignal>
 #include <filesystem>
 #include <functional>
 #include <memory>
@@ -46,8 +47,8 @@ struct FrameLoopOptions {
 // without a window. Both the interactive game and the script runner drive it.
 //
 // One frame: window events into Input (window mode), Input::beginFrame, World::step,
-// Input::endFrame, then drawing (3D through the world painter, then the UI) and
-// presenting, paced to Time::targetFrameRate.
+// Input::endFrame, the store's commit of the frame's changes, then drawing (3D through
+// the world painter, then the UI) and presenting, paced to Time::targetFrameRate.
 class FrameLoop {
 public:
     // Clears the frame and draws the 3D world, before the UI is drawn over it.
@@ -76,7 +77,9 @@ public:
     Renderer* renderer() { return renderer_.get(); }
     const FrameLoopOptions& options() const { return options_; }
 
-    // Plays one frame. False once the window has been asked to close.
+    // Plays one frame. False once the window has been asked to close, the game has
+    // asked to quit, or SIGINT or SIGTERM arrived (from start() on; a second one while
+    // a frame is still running ends the process at once).
     bool frame();
     // Plays frames until the window closes, or `frames` frames when it is >= 0.
     // Returns the number of frames played.
@@ -96,6 +99,7 @@ public:
     void setWorldDraw(WorldDraw draw) { worldDraw_ = std::move(draw); }
 
 private:
+    void installStopSignals();
     bool openStore(std::string& error);
     bool installContent(std::string& error);
     bool openWindow(std::string& error);
@@ -111,6 +115,9 @@ private:
     WorldDraw worldDraw_;
     std::optional<float> fixedFrameTime_;
     bool quit_ = false;
+    bool signalsInstalled_ = false;
+    struct sigaction previousInt_ {};
+    struct sigaction previousTerm_ {};
     using Clock = std::chrono::steady_clock;
     std::optional<Clock::time_point> lastFrame_;
 };

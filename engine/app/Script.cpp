@@ -2,8 +2,11 @@
 
 #include "engine/input/Input.h"
 
+#include <cerrno>
 #include <charconv>
 #include <cmath>
+#include <cstdio>
+#include <cstring>
 #include <fstream>
 #include <limits>
 #include <sstream>
@@ -24,7 +27,12 @@ struct BadLine {
 };
 
 std::string quote(std::string_view s) {
-    return "\"" + std::string(s) + "\"";
+    std::string out;
+    out.reserve(s.size() + 2);
+    out += '"';
+    out += s;
+    out += '"';
+    return out;
 }
 
 bool parseLong(const std::string& word, long& out) {
@@ -173,21 +181,48 @@ Script Script::parse(std::string_view text, std::string fileName) {
 }
 
 Script Script::load(const std::filesystem::path& file) {
-    std::ifstream in(file, std::ios::binary);
-    if (!in) {
+    auto unreadable = [&](const std::string& why) {
         Script script;
         script.fileName_ = file.string();
-        script.errors_.push_back({0, "cannot read the script file"});
+        script.errors_.push_back({0, "cannot read the script file (" + why + ")"});
         return script;
-    }
+    };
+    std::error_code ec;
+    auto status = std::filesystem::status(file, ec);
+    if (!std::filesystem::exists(status)) return unreadable("no such file");
+    if (ec) return unreadable(ec.message());
+    // A directory opens as a stream on Linux and then reads as empty.
+    if (std::filesystem::is_directory(status)) return unreadable("it is a directory");
+    std::ifstream in(file, std::ios::binary);
+    if (!in) return unreadable(std::strerror(errno));
     std::ostringstream text;
     text << in.rdbuf();
-    return parse(text.str(), file.string());
+    if (in.bad()) return unreadable("read error");
+    Script script = parse(text.str(), file.string());
+    if (script.ok() && script.commands().empty())
+        script.errors_.push_back({0, "the script holds no command"});
+    return script;
 }
 
 std::string Script::describe(const Error& error) const {
-    return "script " + fileName_ + (error.line > 0 ? ":" + std::to_string(error.line) : std::string()) +
-           ": " + error.message;
+    // Words from the file and log text come back in messages: control bytes are shown escaped so a
+    // terminal or a test log reads one plain line.
+    std::string text = fileName_;
+    if (error.line > 0) text += ':' + std::to_string(error.line);
+    text += ": ";
+    text += error.message;
+    std::string out = "script ";
+    for (char c : text) {
+        auto byte = static_cast<unsigned char>(c);
+        if (byte < 0x20 || byte == 0x7f) {
+            char escaped[8];
+            std::snprintf(escaped, sizeof escaped, "\\x%02x", byte);
+            out += escaped;
+        } else {
+            out += c;
+        }
+    }
+    return out;
 }
 
 void Script::parseLine(std::string_view line, int number) {

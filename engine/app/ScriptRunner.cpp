@@ -119,8 +119,19 @@ int ScriptRunner::run(const Script& script) {
         err_.flush();
         return 1;
     }
-    mark_ = loop_.engine().log().lines().size();
     markLine_ = 0;
+    logMatches_.clear();
+    lastLogLine_.reset();
+    for (const ScriptCommand& cmd : script.commands())
+        if (cmd.kind == Kind::ExpectLog || cmd.kind == Kind::ExpectNoLog || cmd.kind == Kind::WaitUntilLog)
+            logMatches_.emplace(cmd.text, std::nullopt);
+    Log& log = loop_.engine().log();
+    struct SinkGuard {
+        Log& log;
+        int id;
+        ~SinkGuard() { log.removeSink(id); }
+    } sink{log, log.addSink([this](const LogLine& line) { seeLogLine(line.text); })};
+
     for (const ScriptCommand& cmd : script.commands()) {
         std::string failure;
         bool ok = false;
@@ -169,15 +180,20 @@ GameObject* ScriptRunner::resolve(const std::string& target, std::string& failur
 
 bool ScriptRunner::playFrame(std::string& failure) {
     if (loop_.frame()) return true;
-    failure = "expected the window to stay open but saw it closed";
+    failure =
+        "expected the game to keep running but saw it quit (window closed, quit asked or a stop signal)";
     return false;
 }
 
+void ScriptRunner::seeLogLine(const std::string& line) {
+    for (auto& [text, match] : logMatches_)
+        if (!match && line.find(text) != std::string::npos) match = line;
+    lastLogLine_ = line;
+}
+
 const std::string* ScriptRunner::findLog(const std::string& text) const {
-    const auto& lines = loop_.engine().log().lines();
-    for (size_t i = std::min(mark_, lines.size()); i < lines.size(); ++i)
-        if (lines[i].text.find(text) != std::string::npos) return &lines[i].text;
-    return nullptr;
+    auto it = logMatches_.find(text);
+    return it != logMatches_.end() && it->second ? &*it->second : nullptr;
 }
 
 std::string ScriptRunner::sinceMark() const {
@@ -225,11 +241,10 @@ bool ScriptRunner::execute(const ScriptCommand& cmd, std::string& failure) {
         double startReal = time.unscaledTime;
         while (!findLog(cmd.text)) {
             if (time.unscaledTime - startReal >= cmd.number) {
-                const auto& lines = engine.log().lines();
                 failure = "expected log " + quote(cmd.text) + " within " + std::to_string(cmd.number) +
                           " s but saw no such line " + sinceMark() +
-                          (lines.empty() ? std::string(" (the log is empty)")
-                                         : " (last line: " + quote(lines.back().text) + ")");
+                          (lastLogLine_ ? " (last line: " + quote(*lastLogLine_) + ")"
+                                        : std::string(" (nothing was logged)"));
                 return false;
             }
             if (!playFrame(failure)) return false;
@@ -371,7 +386,8 @@ bool ScriptRunner::execute(const ScriptCommand& cmd, std::string& failure) {
         return false;
     }
     case Kind::Mark:
-        mark_ = engine.log().lines().size();
+        for (auto& [text, match] : logMatches_)
+            match.reset();
         markLine_ = cmd.line;
         return true;
     case Kind::Screenshot: {

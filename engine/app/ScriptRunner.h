@@ -2,8 +2,10 @@
 
 #include "engine/app/Script.h"
 
+#include <optional>
 #include <ostream>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 namespace engine {
@@ -19,7 +21,9 @@ class GameObject;
 // Objects are named by a path from a root ("/HUD/Panel", active or not) or by a
 // name, which must be unique among the active objects (or, when none is active,
 // among the inactive ones). Log expectations look at the lines written since the
-// start or the last `mark`, and match a line that contains the text.
+// start or the last `mark`, and match a line that contains the text. The runner
+// keeps, for each text the script looks for, the first line since the mark that
+// contains it: a long run needs no more memory than a short one.
 class ScriptRunner {
 public:
     // A `wait S s` that has not seen S seconds of game time pass after this many
@@ -43,13 +47,16 @@ private:
     // The first line since the mark that contains `text`, or null.
     const std::string* findLog(const std::string& text) const;
     std::string sinceMark() const;
+    void seeLogLine(const std::string& line);
 
     FrameLoop& loop_;
     std::ostream& out_;
     std::ostream& err_;
     const Script* script_ = nullptr;
-    size_t mark_ = 0;
     int markLine_ = 0;
+    // Each text a log command of the script looks for -> the first line since the mark with it.
+    std::unordered_map<std::string, std::optional<std::string>> logMatches_;
+    std::optional<std::string> lastLogLine_;
 };
 
 } // namespace engine

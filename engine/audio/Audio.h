@@ -3,6 +3,7 @@
 #include "engine/audio/AudioBackend.h"
 #include "engine/audio/PlayRecord.h"
 
+#include <deque>
 #include <memory>
 #include <string>
 #include <unordered_map>
@@ -64,7 +65,7 @@ public:
     // Real seconds since the world started: the clock voices run on.
     double clock() const;
 
-    const std::vector<PlayRecord>& played() const { return backend_->played(); }
+    const std::deque<PlayRecord>& played() const { return backend_->played(); }
     void clearPlayed() { backend_->clearPlayed(); }
 
 private:

@@ -3,6 +3,7 @@
 #include "engine/audio/PlayRecord.h"
 
 #include <cstdint>
+#include <deque>
 #include <memory>
 #include <vector>
 
@@ -27,8 +28,8 @@ public:
     // Stops a voice; unknown or finished voices are ignored.
     virtual void stop(VoiceId id) = 0;
     virtual void setGain(VoiceId id, float gain) = 0;
-    // Every play requested so far, when the backend keeps them (empty otherwise).
-    virtual const std::vector<PlayRecord>& played() const = 0;
+    // The most recent plays requested, oldest first, when the backend keeps them (empty otherwise).
+    virtual const std::deque<PlayRecord>& played() const = 0;
     virtual void clearPlayed() = 0;
 };
 

@@ -3,6 +3,7 @@
 #include "engine/audio/AudioBackend.h"
 
 #include <cstdint>
+#include <deque>
 #include <map>
 #include <memory>
 #include <string>
@@ -29,7 +30,7 @@ public:
                const PlayRecord& record) override;
     void stop(VoiceId id) override;
     void setGain(VoiceId id, float gain) override;
-    const std::vector<PlayRecord>& played() const override { return none_; }
+    const std::deque<PlayRecord>& played() const override { return none_; }
     void clearPlayed() override {}
 
 private:
@@ -53,7 +54,7 @@ private:
     std::vector<Converted> retired_;
     std::vector<VoiceId> channelVoice_; // the voice each mixer channel was last given
     std::unordered_map<VoiceId, int> voiceChannel_;
-    std::vector<PlayRecord> none_;
+    std::deque<PlayRecord> none_;
 };
 
 } // namespace engine

@@ -73,6 +73,9 @@ private:
     bool keepAcrossLoads_ = false;
     bool destroyPending_ = false;
     bool inWorld_ = false; // false while a loader builds it off-line
+    // Walks of the child list under way (callbacks run inside them): the
+    // children cannot be re-parented or reordered meanwhile.
+    mutable int childWalks_ = 0;
     GameObject* parent_ = nullptr;
     std::vector<GameObject*> children_;
     std::vector<std::unique_ptr<Component>> components_;

@@ -21,18 +21,40 @@ void Log::error(std::string_view text, const GameObject* context) {
 
 void Log::write(LogLevel level, std::string_view text, const GameObject* context) {
     LogLine line{level, std::string(text), context ? context->name() : std::string()};
-    if (echo_) {
+    size_t seen = 1;
+    if (level != LogLevel::Info) {
+        std::string key = std::to_string(static_cast<int>(level)) + '\n' + line.context + '\n' + line.text;
+        if (repeats_.size() >= RepeatTableSize && !repeats_.contains(key)) repeats_.clear();
+        seen = ++repeats_[key];
+    }
+    // A repeat is kept only at 10, 100, 1000 ... so the count shows as it grows.
+    size_t power = 1;
+    while (power < seen)
+        power *= 10;
+    const bool kept = seen == power;
+    LogLine shown = line;
+    if (seen > 1) shown.text += " (repeated " + std::to_string(seen) + " times)";
+
+    if (kept && echo_) {
         const char* prefix = level == LogLevel::Warning ? "warning: "
                              : level == LogLevel::Error ? "error: "
                                                         : "";
-        std::fprintf(level == LogLevel::Info ? stdout : stderr, "%s%s\n", prefix, line.text.c_str());
-        std::fflush(level == LogLevel::Info ? stdout : stderr);
+        FILE* stream = level == LogLevel::Info ? stdout : stderr;
+        std::fprintf(stream, "%s%s\n", prefix, shown.text.c_str());
+        std::fflush(stream);
     }
     // Sinks may add or remove sinks while being called: walk a copy.
     auto sinks = sinks_;
     for (auto& entry : sinks)
         entry.sink(line);
-    lines_.push_back(std::move(line));
+    if (!kept) return;
+    if (lines_.size() >= HistoryLines) lines_.pop_front();
+    lines_.push_back(std::move(shown));
+}
+
+void Log::clear() {
+    lines_.clear();
+    repeats_.clear();
 }
 
 int Log::addSink(Sink sink) {

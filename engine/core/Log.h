@@ -1,8 +1,11 @@
 #pragma once
 
+#include <cstddef>
+#include <deque>
 #include <functional>
 #include <string>
 #include <string_view>
+#include <unordered_map>
 #include <vector>
 
 namespace engine {
@@ -19,9 +22,17 @@ struct LogLine {
 
 // The engine's log: plain lines, warnings and errors. Lines go to every sink in
 // the order they were added; tests add a capture sink to read what was written.
+//
+// Memory stays bounded however long the game runs: the log keeps the most recent
+// HistoryLines lines, and a warning or error that repeats word for word (a broken
+// reference reporting every frame, say) is echoed and kept once, then again with its
+// count after 10, 100, 1000 ... repeats. Sinks still see every line.
 class Log {
 public:
     using Sink = std::function<void(const LogLine&)>;
+    static constexpr size_t HistoryLines = 2000;
+    // Distinct repeating lines counted at once; beyond that counting starts over.
+    static constexpr size_t RepeatTableSize = 256;
 
     Log();
 
@@ -37,9 +48,9 @@ public:
     // Echo to standard output (on by default; tests switch it off).
     void setEcho(bool echo) { echo_ = echo; }
 
-    // Every line written since construction or the last clear (kept for tests and scripts).
-    const std::vector<LogLine>& lines() const { return lines_; }
-    void clear() { lines_.clear(); }
+    // The most recent lines written since construction or the last clear, oldest first.
+    const std::deque<LogLine>& lines() const { return lines_; }
+    void clear();
     bool contains(std::string_view text) const;
     size_t count(std::string_view text) const;
 
@@ -49,7 +60,9 @@ private:
         Sink sink;
     };
     std::vector<Entry> sinks_;
-    std::vector<LogLine> lines_;
+    std::deque<LogLine> lines_;
+    // Warning and error lines seen so far (level, context and text) and how often.
+    std::unordered_map<std::string, size_t> repeats_;
     int nextId_ = 1;
     bool echo_ = true;
 };

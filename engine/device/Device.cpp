@@ -10,10 +10,24 @@
 
 #include <algorithm>
 #include <cctype>
+#include <cstring>
+
+#include <fcntl.h>
 
 extern char** environ;
 
 namespace engine {
+
+Device::Device(Engine& engine) : engine_(engine), alive_(std::make_shared<bool>(true)) {
+    std::weak_ptr<bool> alive = alive_;
+    engine_.world().addFrameEndHook([this, alive] {
+        if (auto a = alive.lock(); a && *a) reapOpeners();
+    });
+}
+
+Device::~Device() {
+    *alive_ = false;
+}
 
 bool Device::internetReachable() {
     if (override_) return *override_;
@@ -71,6 +85,7 @@ bool Device::openAddress(std::string_view address) {
     if (!isOpenableAddress(address)) {
         engine_.log().warning("not opening \"" + std::string(address) +
                               "\": only web and store addresses are opened");
+        ++failedOpens_;
         return false;
     }
     opened_.emplace_back(address);
@@ -81,15 +96,48 @@ bool Device::openAddress(std::string_view address) {
     std::string arg(address);
     char program[] = "xdg-open";
     char* argv[] = {program, arg.data(), nullptr};
+    // A session of its own keeps the browser out of the game's terminal signals; its input is
+    // /dev/null so it never reads the game's terminal.
+    posix_spawnattr_t attr;
+    posix_spawn_file_actions_t actions;
+    posix_spawnattr_init(&attr);
+    posix_spawnattr_setflags(&attr, POSIX_SPAWN_SETSID);
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_addopen(&actions, 0, "/dev/null", O_RDONLY, 0);
     pid_t pid = 0;
-    if (posix_spawnp(&pid, program, nullptr, nullptr, argv, environ) != 0) {
-        engine_.log().warning("could not start xdg-open for " + arg);
+    int rc = posix_spawnp(&pid, program, &actions, &attr, argv, environ);
+    posix_spawn_file_actions_destroy(&actions);
+    posix_spawnattr_destroy(&attr);
+    if (rc != 0) {
+        engine_.log().warning("could not start xdg-open for " + arg + ": " + std::strerror(rc));
+        ++failedOpens_;
         return false;
     }
-    // xdg-open hands the address over and returns at once; reap it.
-    int status = 0;
-    waitpid(pid, &status, 0);
+    openers_.push_back({pid, std::move(arg)});
     return true;
+}
+
+void Device::reapOpeners() {
+    for (size_t i = 0; i < openers_.size();) {
+        int status = 0;
+        pid_t done = waitpid(openers_[i].pid, &status, WNOHANG);
+        if (done == 0) {
+            ++i;
+            continue;
+        }
+        bool failed = done == openers_[i].pid &&
+                      ((WIFEXITED(status) && WEXITSTATUS(status) != 0) || WIFSIGNALED(status));
+        if (failed) ++failedOpens_;
+        if (done == openers_[i].pid && WIFEXITED(status) && WEXITSTATUS(status) != 0)
+            engine_.log().warning("could not open " + openers_[i].address + " (xdg-open exited with " +
+                                  std::to_string(WEXITSTATUS(status)) + ")");
+        else if (done == openers_[i].pid && WIFSIGNALED(status))
+            engine_.log().warning("could not open " + openers_[i].address + " (xdg-open ended by signal " +
+                                  std::to_string(WTERMSIG(status)) + ")");
+        // Ended, or no longer ours to wait for (done < 0): either way it is gone.
+        openers_[i] = std::move(openers_.back());
+        openers_.pop_back();
+    }
 }
 
 } // namespace engine

@@ -79,41 +79,65 @@ public:
         hasWord_ = hasWord_ || token.kind == TokenKind::Word;
     }
 
-    // Places a word token, breaking it between characters where it is wider than the line.
+    // Places a word token, breaking it between characters where it is wider than the line. Each
+    // line's cut is found by doubling and then halving the measured prefix, so a word of any length
+    // costs a few measures of one line's text per line.
     void placeWord(const Token& token) {
         if (fits(token.width)) {
             place(token, token.text, token.width);
             return;
         }
-        std::string_view rest = token.text;
-        while (!rest.empty()) {
-            float whole = font_.width(rest, token.style);
-            if (fits(whole)) {
-                place(token, std::string(rest), whole);
+        const std::string_view text = token.text;
+        // Byte offsets of the code points and the end: cuts never split a character.
+        std::vector<size_t> bounds;
+        for (size_t i = 0; i < text.size(); i = nextCodePoint(text, i))
+            bounds.push_back(i);
+        bounds.push_back(text.size());
+        const size_t last = bounds.size() - 1;
+        size_t first = 0;
+        auto piece = [&](size_t end) { return text.substr(bounds[first], bounds[end] - bounds[first]); };
+        while (first < last) {
+            // good: the longest prefix known to fit (first: none); bad: a prefix known not to.
+            size_t good = first, bad = last + 1;
+            float goodWidth = 0;
+            for (size_t step = 1;; step *= 2) {
+                size_t probe = std::min(first + step, last);
+                float w = font_.width(piece(probe), token.style);
+                if (!fits(w)) {
+                    bad = probe;
+                    break;
+                }
+                good = probe;
+                goodWidth = w;
+                if (probe == last) break;
+            }
+            while (good < last && bad - good > 1) {
+                size_t mid = good + (bad - good) / 2;
+                float w = font_.width(piece(mid), token.style);
+                if (fits(w)) {
+                    good = mid;
+                    goodWidth = w;
+                } else {
+                    bad = mid;
+                }
+            }
+            if (good == last) {
+                // The rest fits: the line goes on after it.
+                place(token, std::string(piece(last)), goodWidth);
                 return;
             }
-            size_t cut = 0;
-            float cutWidth = 0;
-            for (size_t next = nextCodePoint(rest, 0); next <= rest.size();
-                 next = nextCodePoint(rest, next)) {
-                float w = font_.width(rest.substr(0, next), token.style);
-                if (!fits(w)) break;
-                cut = next;
-                cutWidth = w;
-                if (next == rest.size()) break;
-            }
-            if (cut == 0) {
+            if (good == first) {
                 if (!atLineStart()) {
                     finishLine();
                     continue;
                 }
                 // Not even one character fits: place one anyway so the text still shows.
-                cut = nextCodePoint(rest, 0);
-                cutWidth = font_.width(rest.substr(0, cut), token.style);
+                good = first + 1;
+                goodWidth = font_.width(piece(good), token.style);
             }
-            place(token, std::string(rest.substr(0, cut)), cutWidth);
+            place(token, std::string(piece(good)), goodWidth);
             finishLine();
-            rest.remove_prefix(cut);
+            first = good;
         }
     }
 

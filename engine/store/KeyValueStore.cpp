@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <array>
+#include <cctype>
 #include <cstdio>
 #include <cstdlib>
 #include <ctime>
@@ -135,6 +136,27 @@ int queryText(sqlite3* db, const char* sql, std::string& out) {
     return rc;
 }
 
+// Whether the database can be read at all (a WAL database without its shared memory cannot).
+bool readable(sqlite3* db) {
+    sqlite3_int64 ignored = 0;
+    return queryInt(db, "SELECT count(*) FROM sqlite_schema", ignored) == SQLITE_OK;
+}
+
+// "file:" URI that opens the file as unchanging: no locks, no shared memory, no journal.
+std::string immutableUri(const fs::path& file) {
+    std::string uri = "file:";
+    for (unsigned char c : fs::absolute(file).string()) {
+        if (std::isalnum(c) || c == '/' || c == '-' || c == '_' || c == '.' || c == '~') {
+            uri += static_cast<char>(c);
+        } else {
+            char escaped[4];
+            std::snprintf(escaped, sizeof escaped, "%%%02X", c);
+            uri += escaped;
+        }
+    }
+    return uri + "?immutable=1";
+}
+
 } // namespace
 
 void KeyValueStore::DbCloser::operator()(sqlite3* db) const {
@@ -147,7 +169,9 @@ void KeyValueStore::StmtFinalizer::operator()(sqlite3_stmt* stmt) const {
 KeyValueStore::KeyValueStore(fs::path file, Log& log) : file_(std::move(file)), log_(&log) {}
 
 KeyValueStore::~KeyValueStore() {
-    if (db_ && needsResync_) resync();
+    if (!db_) return;
+    if (std::string failure = flush(true); !failure.empty())
+        log_->error("Progress store " + file_.string() + ": could not save (" + failure + ")");
 }
 
 fs::path KeyValueStore::defaultDataDir() {
@@ -204,9 +228,20 @@ std::unique_ptr<KeyValueStore> KeyValueStore::open(const fs::path& file, Log& lo
     case Outcome::InUse:
         log.error("Progress store " + name + " is in use by another process (" + attempt.reason + ")" + lost);
         break;
-    case Outcome::ReadOnly:
-        log.error("Progress store " + name + " is read-only (" + attempt.reason + ")" + lost);
+    case Outcome::ReadOnly: {
+        // The progress in it is still the player's: show it, and say once that changes are not kept.
+        Attempt reading = attemptOpen(file, true);
+        if (reading.outcome != Outcome::Ok) {
+            log.error("Progress store " + name + " is read-only (" + attempt.reason +
+                      ") and cannot be read (" + reading.reason + ")" + lost);
+            break;
+        }
+        store->values_ = std::move(reading.values);
+        store->readOnly_ = true;
+        log.warning("Progress store " + name + " is read-only (" + attempt.reason +
+                    "); its progress is shown, but changes will not be kept");
         break;
+    }
     case Outcome::Unusable:
     case Outcome::CannotCreate:
         log.error(std::string(creating ? "Could not create" : "Could not open") + " progress store " + name +
@@ -216,11 +251,22 @@ std::unique_ptr<KeyValueStore> KeyValueStore::open(const fs::path& file, Log& lo
     return store;
 }
 
-KeyValueStore::Attempt KeyValueStore::attemptOpen(const fs::path& file) {
+KeyValueStore::Attempt KeyValueStore::attemptOpen(const fs::path& file, bool readOnly) {
     Attempt result;
     sqlite3* raw = nullptr;
-    int rc = sqlite3_open_v2(file.c_str(), &raw, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr);
+    int rc = sqlite3_open_v2(file.c_str(), &raw,
+                             readOnly ? SQLITE_OPEN_READONLY : SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE,
+                             nullptr);
     Db db(raw);
+    // A WAL file needs its shared-memory file, which a read-only directory cannot hold. Without a WAL
+    // file the database file alone holds every value and can be read as unchanging.
+    if (readOnly && rc == SQLITE_OK && !pathExists(withSuffix(file, "-wal")) && !readable(db.get())) {
+        db.reset();
+        raw = nullptr;
+        rc = sqlite3_open_v2(immutableUri(file).c_str(), &raw, SQLITE_OPEN_READONLY | SQLITE_OPEN_URI,
+                             nullptr);
+        db.reset(raw);
+    }
 
     auto fail = [&](Outcome outcome, std::string reason) {
         result.outcome = outcome;
@@ -256,7 +302,8 @@ KeyValueStore::Attempt KeyValueStore::attemptOpen(const fs::path& file) {
     // set aside keeps exactly the bytes it had.
     sqlite3_db_config(db.get(), SQLITE_DBCONFIG_NO_CKPT_ON_CLOSE, 1, nullptr);
     sqlite3_busy_timeout(db.get(), kBusyTimeoutMs);
-    if (sqlite3_db_readonly(db.get(), "main") == 1) return fail(Outcome::ReadOnly, "no write permission");
+    if (!readOnly && sqlite3_db_readonly(db.get(), "main") == 1)
+        return fail(Outcome::ReadOnly, "no write permission");
 
     std::string check;
     if (rc = queryText(db.get(), "PRAGMA quick_check", check); rc != SQLITE_OK) return failWith(rc);
@@ -284,6 +331,36 @@ KeyValueStore::Attempt KeyValueStore::attemptOpen(const fs::path& file) {
     if (!fresh && version != kSchemaVersion)
         return fail(Outcome::Unusable, "unsupported store version " + std::to_string(version));
 
+    auto prepare = [&](const char* sql, Stmt& stmt) {
+        sqlite3_stmt* raw = nullptr;
+        int code = sqlite3_prepare_v3(db.get(), sql, -1, SQLITE_PREPARE_PERSISTENT, &raw, nullptr);
+        stmt.reset(raw);
+        return code;
+    };
+    // The values are checked before anything is written (the journal mode too), so a file that is set
+    // aside keeps exactly the bytes it had.
+    if (!fresh) {
+        Stmt select;
+        if (rc = prepare("SELECT key, value FROM kv", select); rc != SQLITE_OK)
+            return fail(Outcome::Unusable, "wrong schema: " + printable(sqlite3_errmsg(db.get())));
+        while ((rc = sqlite3_step(select.get())) == SQLITE_ROW) {
+            const auto* bytes = static_cast<const char*>(sqlite3_column_blob(select.get(), 0));
+            std::string key(bytes ? bytes : "", static_cast<size_t>(sqlite3_column_bytes(select.get(), 0)));
+            sqlite3_int64 value = sqlite3_column_int64(select.get(), 1);
+            if (sqlite3_column_type(select.get(), 0) == SQLITE_NULL ||
+                sqlite3_column_type(select.get(), 1) != SQLITE_INTEGER ||
+                value < std::numeric_limits<int32_t>::min() || value > std::numeric_limits<int32_t>::max())
+                return fail(Outcome::Unusable,
+                            "key \"" + printable(key) + "\" does not hold a 32-bit integer");
+            result.values[std::move(key)] = static_cast<int32_t>(value);
+        }
+        if (rc != SQLITE_DONE) return failWith(rc);
+    }
+    if (readOnly) {
+        result.db = std::move(db);
+        return result;
+    }
+
     std::string journal;
     if (rc = queryText(db.get(), "PRAGMA journal_mode = WAL", journal); rc != SQLITE_OK) return failWith(rc);
     // Without WAL (a file system without shared memory) every commit has to be synced instead.
@@ -300,15 +377,6 @@ KeyValueStore::Attempt KeyValueStore::attemptOpen(const fs::path& file) {
         }
     }
 
-    auto prepare = [&](const char* sql, Stmt& stmt) {
-        sqlite3_stmt* raw = nullptr;
-        int code = sqlite3_prepare_v3(db.get(), sql, -1, SQLITE_PREPARE_PERSISTENT, &raw, nullptr);
-        stmt.reset(raw);
-        return code;
-    };
-    Stmt select;
-    if (rc = prepare("SELECT key, value FROM kv", select); rc != SQLITE_OK)
-        return fail(Outcome::Unusable, "wrong schema: " + printable(sqlite3_errmsg(db.get())));
     if (rc = prepare("INSERT INTO kv (key, value) VALUES (?1, ?2) "
                      "ON CONFLICT (key) DO UPDATE SET value = excluded.value",
                      result.upsert);
@@ -317,19 +385,6 @@ KeyValueStore::Attempt KeyValueStore::attemptOpen(const fs::path& file) {
     if (rc = prepare("DELETE FROM kv WHERE key = ?1", result.erase); rc != SQLITE_OK) return failWith(rc);
     if (rc = prepare("DELETE FROM kv", result.eraseAll); rc != SQLITE_OK) return failWith(rc);
 
-    while ((rc = sqlite3_step(select.get())) == SQLITE_ROW) {
-        const auto* bytes = static_cast<const char*>(sqlite3_column_blob(select.get(), 0));
-        std::string key(bytes ? bytes : "", static_cast<size_t>(sqlite3_column_bytes(select.get(), 0)));
-        sqlite3_int64 value = sqlite3_column_int64(select.get(), 1);
-        if (sqlite3_column_type(select.get(), 0) == SQLITE_NULL ||
-            sqlite3_column_type(select.get(), 1) != SQLITE_INTEGER ||
-            value < std::numeric_limits<int32_t>::min() || value > std::numeric_limits<int32_t>::max())
-            return fail(Outcome::Unusable, "key \"" + printable(key) + "\" does not hold a 32-bit integer");
-        result.values[std::move(key)] = static_cast<int32_t>(value);
-    }
-    if (rc != SQLITE_DONE) return failWith(rc);
-
-    select.reset();
     sqlite3_db_config(db.get(), SQLITE_DBCONFIG_NO_CKPT_ON_CLOSE, 0, nullptr);
     result.db = std::move(db);
     return result;
@@ -384,35 +439,49 @@ void KeyValueStore::setInt(std::string_view key, int32_t value) {
     else
         values_.emplace(std::string(key), value);
     if (!db_) return;
-    sqlite3_stmt* stmt = upsert_.get();
-    if (bindKey(stmt, key) && sqlite3_bind_int(stmt, 2, value) == SQLITE_OK && step(stmt))
-        failureReported_ = false;
+    if (auto it = changes_.find(key); it != changes_.end())
+        it->second = value;
     else
-        reportFailure("write key \"" + printable(key) + "\"", stmt);
+        changes_.emplace(std::string(key), value);
 }
 
 void KeyValueStore::deleteKey(std::string_view key) {
     if (auto it = values_.find(key); it != values_.end()) values_.erase(it);
     if (!db_) return;
-    sqlite3_stmt* stmt = erase_.get();
-    if (bindKey(stmt, key) && step(stmt))
-        failureReported_ = false;
+    if (auto it = changes_.find(key); it != changes_.end())
+        it->second.reset();
     else
-        reportFailure("delete key \"" + printable(key) + "\"", stmt);
+        changes_.emplace(std::string(key), std::nullopt);
 }
 
 void KeyValueStore::deleteAll() {
     values_.clear();
     if (!db_) return;
-    if (step(eraseAll_.get()))
+    changes_.clear();
+    clearFirst_ = true;
+}
+
+void KeyValueStore::commit() {
+    if (!db_) return;
+    std::string failure = flush(false);
+    if (failure.empty()) {
         failureReported_ = false;
-    else
-        reportFailure("erase all keys", eraseAll_.get());
+        return;
+    }
+    // One line per run of failures: a full disk must not flood the log with one line per frame.
+    if (failureReported_) return;
+    failureReported_ = true;
+    log_->error("Progress store " + file_.string() + ": could not write (" + failure +
+                "); the changes are kept in memory and written at the next save");
 }
 
 void KeyValueStore::save() {
     if (!db_) return;
-    if (needsResync_ && !resync()) return;
+    if (std::string failure = flush(true); !failure.empty()) {
+        log_->error("Progress store " + file_.string() + ": could not save (" + failure + ")");
+        return;
+    }
+    failureReported_ = false;
     // FULL syncs the WAL, copies it into the database file and syncs that: every commit so far is
     // on disk, and the WAL can start over at its beginning with the next write.
     int rc = sqlite3_wal_checkpoint_v2(db_.get(), nullptr, SQLITE_CHECKPOINT_FULL, nullptr, nullptr);
@@ -432,47 +501,51 @@ std::vector<std::string> KeyValueStore::keys() const {
 
 bool KeyValueStore::step(sqlite3_stmt* stmt) {
     int rc = sqlite3_step(stmt);
-    if (rc == SQLITE_DONE) {
-        sqlite3_reset(stmt);
-        sqlite3_clear_bindings(stmt);
-        return true;
-    }
-    return false;
-}
-
-void KeyValueStore::reportFailure(const std::string& action, sqlite3_stmt* stmt) {
-    // Read the message before the reset, which hands the next statement a clean slate.
-    std::string message = printable(sqlite3_errmsg(db_.get()));
     sqlite3_reset(stmt);
     sqlite3_clear_bindings(stmt);
-    needsResync_ = true;
-    // One line per run of failures: a full disk must not flood the log with one line per write.
-    if (failureReported_) return;
-    failureReported_ = true;
-    log_->error("Progress store " + file_.string() + ": could not " + action + " (" + message +
-                "); the change is kept in memory and written at the next save");
+    return rc == SQLITE_DONE;
 }
 
-bool KeyValueStore::resync() {
-    // Rewrites the file from memory in one transaction, so that writes which failed earlier are not lost.
+std::string KeyValueStore::flush(bool wait) {
+    if (!needsResync_ && !clearFirst_ && changes_.empty()) return {};
     sqlite3* db = db_.get();
-    bool ok =
-        sqlite3_exec(db, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr) == SQLITE_OK && step(eraseAll_.get());
-    for (auto it = values_.begin(); ok && it != values_.end(); ++it)
-        ok = bindKey(upsert_.get(), it->first) &&
-             sqlite3_bind_int(upsert_.get(), 2, it->second) == SQLITE_OK && step(upsert_.get());
-    ok = ok && sqlite3_exec(db, "COMMIT", nullptr, nullptr, nullptr) == SQLITE_OK;
-    if (!ok) {
-        std::string message = printable(sqlite3_errmsg(db));
-        sqlite3_reset(eraseAll_.get());
-        sqlite3_reset(upsert_.get());
-        sqlite3_clear_bindings(upsert_.get());
-        sqlite3_exec(db, "ROLLBACK", nullptr, nullptr, nullptr);
-        log_->error("Progress store " + file_.string() + ": could not save (" + message + ")");
-        return false;
+    // A frame never waits for another program holding the file: the changes stay in memory and
+    // the next commit tries again. A save waits a little.
+    sqlite3_busy_timeout(db, wait ? kBusyTimeoutMs : 0);
+    bool ok = sqlite3_exec(db, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr) == SQLITE_OK &&
+              (needsResync_ ? rewriteAll() : writeChanges()) &&
+              sqlite3_exec(db, "COMMIT", nullptr, nullptr, nullptr) == SQLITE_OK;
+    if (ok) {
+        needsResync_ = false;
+        clearFirst_ = false;
+        changes_.clear();
+        return {};
     }
-    needsResync_ = false;
-    failureReported_ = false;
+    std::string message = printable(sqlite3_errmsg(db));
+    sqlite3_exec(db, "ROLLBACK", nullptr, nullptr, nullptr);
+    // Memory holds the truth; the next attempt rewrites the file from it as a whole.
+    needsResync_ = true;
+    clearFirst_ = false;
+    changes_.clear();
+    return message;
+}
+
+bool KeyValueStore::writeChanges() {
+    if (clearFirst_ && !step(eraseAll_.get())) return false;
+    for (const auto& [key, value] : changes_) {
+        sqlite3_stmt* stmt = value ? upsert_.get() : erase_.get();
+        if (!bindKey(stmt, key) || (value && sqlite3_bind_int(stmt, 2, *value) != SQLITE_OK) || !step(stmt))
+            return false;
+    }
+    return true;
+}
+
+bool KeyValueStore::rewriteAll() {
+    if (!step(eraseAll_.get())) return false;
+    for (const auto& [key, value] : values_)
+        if (!bindKey(upsert_.get(), key) || sqlite3_bind_int(upsert_.get(), 2, value) != SQLITE_OK ||
+            !step(upsert_.get()))
+            return false;
     return true;
 }
 

@@ -4,6 +4,7 @@
 #include <filesystem>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <unordered_map>
@@ -17,11 +18,14 @@ namespace engine {
 class Log;
 
 // Persistent store of 32-bit integers under string keys, kept in one SQLite file in WAL mode.
-// Reads come from an in-memory copy; every write goes to that copy and to the database at once, so a
-// killed process loses at most the write in flight. save() additionally makes everything written so
-// far survive a power loss. A file that cannot be used is moved aside and a fresh store started; if
-// no store can be created at all the store keeps values in memory only. Main thread only; the Log
-// passed to open() must outlive the store.
+// Reads come from an in-memory copy, so every write is visible to every later read at once. Writes
+// reach the file in batches: commit() writes everything changed since the last commit in one
+// transaction (the frame loop calls it at the end of every frame), so the changes one frame makes
+// together, such as a level's reward and its unlock, are kept all or nothing by a killed process.
+// save() commits and additionally makes everything so far survive a power loss. A file that cannot
+// be used is moved aside and a fresh store started; a read-only file is read and its values served,
+// with changes kept in memory only; if no store can be opened at all the store keeps values in
+// memory only. Main thread only; the Log passed to open() must outlive the store.
 class KeyValueStore {
 public:
     static std::unique_ptr<KeyValueStore> open(const std::filesystem::path& file, Log& log);
@@ -42,13 +46,19 @@ public:
     bool hasKey(std::string_view key) const;
     void deleteKey(std::string_view key);
     void deleteAll();
+    // Writes the changes since the last commit to the file in one transaction. It never waits
+    // for a lock another program holds: the changes then stay in memory for the next commit.
+    void commit();
+    // Commits and makes the file durable.
     void save();
 
     // Every key, sorted by bytes.
     std::vector<std::string> keys() const;
 
-    // False when values live in memory only because the file could not be used.
+    // False when changes live in memory only because the file could not be used or is read-only.
     bool persistent() const { return db_ != nullptr; }
+    // Values were read from a file that cannot be written.
+    bool readOnly() const { return readOnly_; }
     const std::filesystem::path& file() const { return file_; }
 
 private:
@@ -66,6 +76,8 @@ private:
         size_t operator()(std::string_view key) const noexcept { return std::hash<std::string_view>{}(key); }
     };
     using Values = std::unordered_map<std::string, int32_t, KeyHash, std::equal_to<>>;
+    // Changes not yet committed: a value to write, or none for a key to delete.
+    using Changes = std::unordered_map<std::string, std::optional<int32_t>, KeyHash, std::equal_to<>>;
 
     enum class Outcome { Ok, Unusable, InUse, ReadOnly, CannotCreate };
     struct Attempt {
@@ -80,21 +92,29 @@ private:
 
     KeyValueStore(std::filesystem::path file, Log& log);
 
-    static Attempt attemptOpen(const std::filesystem::path& file);
+    // `readOnly` reads the values of a file that cannot be written, touching nothing.
+    static Attempt attemptOpen(const std::filesystem::path& file, bool readOnly = false);
     static std::string moveAside(const std::filesystem::path& file, std::filesystem::path& movedTo);
     void adopt(Attempt& attempt);
     static bool step(sqlite3_stmt* stmt);
-    void reportFailure(const std::string& action, sqlite3_stmt* stmt);
-    bool resync();
+    // Writes the pending changes (or, after a failure, everything) in one transaction; empty on
+    // success, else the reason. `wait`: wait a little for a lock another program holds.
+    std::string flush(bool wait);
+    bool writeChanges();
+    bool rewriteAll();
 
     std::filesystem::path file_;
     Log* log_;
     Values values_;
+    Changes changes_;
+    // deleteAll() since the last commit: the file is emptied before the changes are written.
+    bool clearFirst_ = false;
+    bool readOnly_ = false;
     Db db_;
     Stmt upsert_;
     Stmt erase_;
     Stmt eraseAll_;
-    // A write failed since the last save: the file may differ from memory until resync().
+    // A commit failed: the file may differ from memory until the whole content is rewritten.
     bool needsResync_ = false;
     bool failureReported_ = false;
 };

@@ -19,8 +19,6 @@
 #include "game/core/Keys.h"
 #include "game/core/Util.h"
 #include "game/frontend/AddsCalling.h"
-#include "game/levels/UIManager.h"
-#include "game/narrative/CameraManager.h"
 
 #include <string>
 
@@ -97,22 +95,40 @@ void GameManager::InitAllBehavior() {
 void GameManager::handOverPlayer(bool toVehicle) {
     partOfPlayer<engine::Rigidbody>(Player, "Rigidbody").isKinematic = toVehicle;
     partOfPlayer<engine::Collider>(Player, "Collider").setEnabled(!toVehicle);
-    required(Controller, "Controller").CanControl = !toVehicle;
+    controller().CanControl = !toVehicle;
     partOfPlayer<GroundMechanics>(Player, "GroundMechanics").setEnabled(!toVehicle);
+}
+
+IPlayerHandOff* GameManager::follower(IPlayerHandOff::Role role) {
+    engine::Ref<engine::Component>& known = followers_[static_cast<int>(role)];
+    if (engine::Component* c = known.get()) return dynamic_cast<IPlayerHandOff*>(c);
+    for (IPlayerHandOff* f : world().findAll<IPlayerHandOff>())
+        if (f->handOffRole() == role) {
+            known = dynamic_cast<engine::Component*>(f);
+            return f;
+        }
+    return nullptr;
+}
+
+void GameManager::tellFollowers(void (IPlayerHandOff::*change)(bool), bool value, const char* vehicle) {
+    if (IPlayerHandOff* cameras = follower(IPlayerHandOff::Role::Cameras))
+        (cameras->*change)(value);
+    else
+        log().warning(std::string("GameManager: no CameraManager in the scene to switch to the ") + vehicle +
+                          " camera",
+                      &gameObject());
+    if (IPlayerHandOff* hud = follower(IPlayerHandOff::Role::Hud))
+        (hud->*change)(value);
+    else
+        log().warning(std::string("GameManager: no UIManager in the scene to show the ") + vehicle +
+                          " controls",
+                      &gameObject());
 }
 
 void GameManager::Drive(bool isDrive) {
     required(Car, "Car").canControl = isDrive;
     handOverPlayer(isDrive);
-    if (CameraManager* cameras = CameraManager::Instance())
-        cameras->Drive(isDrive);
-    else
-        log().warning("GameManager: no CameraManager in the scene to switch to the car camera",
-                      &gameObject());
-    if (UIManager* hud = UIManager::Instance())
-        hud->Drive(isDrive);
-    else
-        log().warning("GameManager: no UIManager in the scene to show the car controls", &gameObject());
+    tellFollowers(&IPlayerHandOff::Drive, isDrive, "car");
     PlayerisDriving = isDrive;
 }
 
@@ -120,22 +136,19 @@ void GameManager::Ride(bool isRide) {
     required(Bike, "Bike").activeControl = isRide;
     Bike->refreshRider(Util::Store().getInt(Keys::CurrentPlayer));
     handOverPlayer(isRide);
-    if (CameraManager* cameras = CameraManager::Instance())
-        cameras->Ride(isRide);
-    else
-        log().warning("GameManager: no CameraManager in the scene to switch to the bike camera",
-                      &gameObject());
-    if (UIManager* hud = UIManager::Instance())
-        hud->Ride(isRide);
-    else
-        log().warning("GameManager: no UIManager in the scene to show the bike controls", &gameObject());
+    tellFollowers(&IPlayerHandOff::Ride, isRide, "bike");
     PlayerisRiding = isRide;
 }
 
 void GameManager::SetControlls(bool value) {
-    // The HUD may give control back before this manager has started.
-    if (!Controller && Player) Controller = Player->getComponent<ControllerInputManager>();
-    required(Controller, "Controller").CanControl = value;
+    controller().CanControl = value;
+}
+
+ControllerInputManager& GameManager::controller() {
+    // Taken from the player at start; a call that comes earlier (the HUD
+    // focusing, a hand-off from another component's start) takes it then.
+    if (!Controller) Controller = &partOfPlayer<ControllerInputManager>(Player, "ControllerInputManager");
+    return *Controller;
 }
 
 void GameManager::ChangePlayer(int32_t index) {

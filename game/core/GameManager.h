@@ -3,6 +3,7 @@
 #include "engine/core/Component.h"
 #include "engine/core/Object.h"
 #include "game/core/CallbackList.h"
+#include "game/core/IPlayerHandOff.h"
 #include "game/core/ManagerSingleton.h"
 
 #include <cstdint>
@@ -94,6 +95,15 @@ private:
     // The player's side of both hand-offs: body, collider, input and
     // locomotion follow whether a vehicle has taken over.
     void handOverPlayer(bool toVehicle);
+    // The player's input component, looked up on the player if not yet known.
+    ControllerInputManager& controller();
+    // The live part of the scene in `role` that follows the hand-offs, or none:
+    // the one found before while it lives, otherwise the first active one.
+    IPlayerHandOff* follower(IPlayerHandOff::Role role);
+    // Tells the cameras, then the HUD; `vehicle` names what they switch to.
+    void tellFollowers(void (IPlayerHandOff::*change)(bool), bool value, const char* vehicle);
+
+    engine::Ref<engine::Component> followers_[2];
 };
 
 } // namespace game

@@ -4,6 +4,7 @@
 #include "game/toolkit/DelayTriggerEvent.h"
 #include "game/toolkit/EventTriggers.h"
 #include "game/toolkit/EventTriggersDelay.h"
+#include "game/toolkit/Toast.h"
 
 namespace game {
 
@@ -12,6 +13,7 @@ void registerToolkitTypes(engine::TypeRegistry& registry) {
     EventTriggersDelay::registerType(registry);
     DelayTriggerEvent::registerType(registry);
     ConditionalTriggerEvents::registerType(registry);
+    Toast::registerType(registry);
 }
 
 } // namespace game

@@ -126,6 +126,11 @@ TEST_F(LauncherTest, RunsAScriptHeadlessAndReportsTheOutcomeInTheExitCode) {
         << err.str();
     EXPECT_EQ(run(data.path() / "none.script"), Launcher::Failed);
     EXPECT_NE(err.str().find("cannot read the script file"), std::string::npos) << err.str();
+    EXPECT_EQ(run(data.path()), Launcher::Failed);
+    EXPECT_NE(err.str().find("it is a directory"), std::string::npos) << err.str();
+    EXPECT_EQ(out.str().find("script passed"), std::string::npos) << out.str();
+    EXPECT_EQ(run(data.write("empty.script", "# nothing to do\n")), Launcher::Failed);
+    EXPECT_NE(err.str().find("the script holds no command"), std::string::npos) << err.str();
 }
 
 TEST_F(LauncherTest, ContentDirectoryComesFromTheOptionThenTheEnvironmentThenTheBuild) {

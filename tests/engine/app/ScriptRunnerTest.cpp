@@ -9,6 +9,7 @@
 #include <gtest/gtest.h>
 
 #include <array>
+#include <csignal>
 #include <sstream>
 
 namespace engine {
@@ -104,6 +105,25 @@ expect active Ground
     EXPECT_EQ(logCount("probe says hello"), 1u);
     EXPECT_EQ(loop->engine().find<KeyValueStore>()->getInt("Cash"), 150);
     EXPECT_EQ(loop->engine().world().scenes().activeScene().name, "Level One");
+}
+
+TEST_F(ScriptRunnerTest, LogExpectationsReachBackToTheMarkBeyondTheLogHistory) {
+    ASSERT_TRUE(started);
+    std::string filler;
+    for (size_t i = 0; i <= Log::HistoryLines; ++i)
+        filler += "log \"filler " + std::to_string(i) + "\"\n";
+    EXPECT_EQ(play("log \"early bird\"\n" + filler + "expect log \"early bird\"\nexpect log \"filler 0\"\n"),
+              0)
+        << err.str();
+    EXPECT_FALSE(log().contains("early bird")) << "the history itself stays bounded";
+
+    EXPECT_EQ(play("log \"early bird\"\n" + filler + "mark\nexpect no-log \"early bird\"\n"), 0) << err.str();
+    EXPECT_EQ(play("log \"early bird\"\nmark\nlog \"early bird again\"\nexpect log \"bird again\"\n"
+                   "expect no-log \"never said\"\nmark\nexpect log \"early\""),
+              1);
+    EXPECT_NE(err.str().find("t.script:7: expected log \"early\" since the mark on line 6"),
+              std::string::npos)
+        << err.str();
 }
 
 TEST_F(ScriptRunnerTest, WaitsCountFramesAndGameSeconds) {
@@ -272,6 +292,35 @@ TEST(FrameLoopTest, StartsInTheNamedSceneAndFreshErasesOnlyTheStore) {
         EXPECT_EQ(loop.engine().find<KeyValueStore>()->file().parent_path(), data.path());
     }
     EXPECT_TRUE(std::filesystem::exists(data.path() / "keep.txt"));
+}
+
+TEST(FrameLoopTest, AStopSignalEndsThePlayAtTheEndOfTheFrame) {
+    ScratchDir content, data;
+    app_test::writeSampleContent(content);
+    struct sigaction before {};
+    sigaction(SIGTERM, nullptr, &before);
+    for (int signal : {SIGTERM, SIGINT}) {
+        SCOPED_TRACE(signal);
+        FrameLoop loop(app_test::sampleOptions(content, data));
+        std::string error;
+        ASSERT_TRUE(loop.start(error)) << error;
+        EXPECT_TRUE(loop.frame());
+        const long frames = loop.engine().world().time().frameCount;
+        std::raise(signal);
+        EXPECT_FALSE(loop.frame());
+        EXPECT_EQ(loop.engine().world().time().frameCount, frames + 1) << "the frame is played to its end";
+        EXPECT_FALSE(loop.frame());
+        EXPECT_TRUE(
+            loop.engine().log().contains(signal == SIGINT ? "quitting on SIGINT" : "quitting on SIGTERM"));
+
+        std::ostringstream out, err;
+        ScriptRunner stopped(loop, out, err);
+        EXPECT_EQ(stopped.run(Script::parse("wait 1 frame", "t.script")), 1);
+        EXPECT_NE(err.str().find("saw it quit"), std::string::npos) << err.str();
+    }
+    struct sigaction after {};
+    sigaction(SIGTERM, nullptr, &after);
+    EXPECT_EQ(after.sa_handler, before.sa_handler) << "the handler in place before is put back";
 }
 
 TEST(FrameLoopTest, InputDownLastsOneFramePlayedByTheLoop) {

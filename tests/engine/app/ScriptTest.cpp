@@ -1,6 +1,10 @@
 #include "engine/app/Script.h"
 
+#include "tests/support/TempDir.h"
+
 #include <gtest/gtest.h>
+
+#include <filesystem>
 
 #include <string>
 #include <vector>
@@ -9,6 +13,7 @@ namespace engine {
 namespace {
 
 using Kind = ScriptCommand::Kind;
+using namespace std::string_literals;
 
 ScriptCommand parseOne(const std::string& line) {
     Script s = Script::parse(line, "t.script");
@@ -154,10 +159,35 @@ TEST(ScriptTest, CommentsBlankLinesAndLineEndings) {
     EXPECT_EQ(s.commands()[1].line, 5);
 }
 
-TEST(ScriptTest, AMissingFileIsAnError) {
-    Script s = Script::load("/nonexistent/dir/x.script");
+TEST(ScriptTest, AFileThatGivesNoCommandsIsAnError) {
+    test_support::TempDir dir;
+    struct Case {
+        std::filesystem::path file;
+        const char* message;
+    };
+    const std::vector<Case> cases = {
+        {"/nonexistent/dir/x.script", "cannot read the script file (no such file)"},
+        {dir.path(), "cannot read the script file (it is a directory)"},
+        {dir.write("empty.script", ""), "the script holds no command"},
+        {dir.write("comments.script", "# nothing\n\n   \n"), "the script holds no command"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.file.string());
+        Script s = Script::load(c.file);
+        ASSERT_EQ(s.errors().size(), 1u);
+        EXPECT_EQ(s.describe(s.errors()[0]), "script " + c.file.string() + ": " + c.message);
+    }
+}
+
+TEST(ScriptTest, ControlBytesInMessagesAreEscaped) {
+    Script s = Script::parse("tap \"a\0b\"\nbogus\x01\x7f\n"s, "t.script");
     ASSERT_EQ(s.errors().size(), 1u);
-    EXPECT_EQ(s.describe(s.errors()[0]), "script /nonexistent/dir/x.script: cannot read the script file");
+    std::string text = s.describe(s.errors()[0]);
+    EXPECT_EQ(text.find('\0'), std::string::npos);
+    EXPECT_NE(text.find("bogus\\x01\\x7f"), std::string::npos) << text;
+    Script nul = Script::parse("bo\0gus"s, "t.script");
+    ASSERT_EQ(nul.errors().size(), 1u);
+    EXPECT_NE(nul.describe(nul.errors()[0]).find("bo\\x00gus"), std::string::npos);
 }
 
 } // namespace

@@ -8,7 +8,9 @@
 
 #include <atomic>
 #include <chrono>
+#include <string>
 #include <thread>
+#include <vector>
 
 namespace engine {
 namespace {
@@ -126,16 +128,19 @@ TEST(HttpClient, SlowServerNeverHoldsAFrameAndTheBoundHolds) {
     Engine engine;
     auto client =
         std::make_unique<HttpClient>(engine, HttpClientOptions{.maxInFlight = 3, .timeoutMs = 10000});
+    // Every line as written (the log itself keeps a repeated warning once, with its count).
+    std::vector<std::string> written;
+    engine.log().addSink([&](const LogLine& line) { written.push_back(line.text); });
     int accepted = 0;
     for (int i = 0; i < 10; ++i)
         accepted += client->get(local.url("/slow")) ? 1 : 0;
     EXPECT_EQ(accepted, 3);
     EXPECT_LE(client->inFlight(), 3u);
     int dropLines = 0;
-    for (const auto& line : engine.log().lines())
-        if (line.text.find("HTTP request dropped") != std::string::npos) {
+    for (const auto& text : written)
+        if (text.find("HTTP request dropped") != std::string::npos) {
             ++dropLines;
-            EXPECT_EQ(line.text.find("127.0.0.1"), std::string::npos) << "the address stays out of the log";
+            EXPECT_EQ(text.find("127.0.0.1"), std::string::npos) << "the address stays out of the log";
         }
     EXPECT_EQ(dropLines, 7);
 

@@ -90,6 +90,26 @@ TEST_F(TextLayoutTest, LongWordsBreakBetweenCharactersNeverInsideOne) {
     }
     EXPECT_EQ(joined, word);
 
+    // Every line of a broken word is as full as the box allows: one more character would not fit.
+    const char* pieces[] = {"i", "W", "m", "é", "."};
+    std::string mixed;
+    for (int i = 0; i < 400; ++i)
+        mixed += pieces[i % 5];
+    const float box = font_->width("WWWWWWW", {16});
+    TextLayout full = TextLayout::layout(*font_, "ab " + mixed, 16, {0, 0, box, 0}, {}, true);
+    std::string rejoined;
+    const auto& runs = full.runs();
+    for (size_t i = 0; i < runs.size(); ++i) {
+        SCOPED_TRACE(runs[i].text);
+        EXPECT_LE(font_->width(runs[i].text, {16}), box + 0.01f);
+        if (i > 0) rejoined += runs[i].text;
+        if (i == 0 || i + 1 == runs.size()) continue;
+        size_t next = (static_cast<unsigned char>(runs[i + 1].text[0]) & 0x80) ? 2 : 1;
+        EXPECT_GT(font_->width(runs[i].text + runs[i + 1].text.substr(0, next), {16}), box + 0.01f);
+    }
+    EXPECT_EQ(runs.front().text, "ab") << "the word starts on a line of its own";
+    EXPECT_EQ(rejoined, mixed);
+
     // Narrower than one character: one per line rather than nothing or a hang.
     TextLayout tiny = TextLayout::layout(*font_, "abc", 16, {0, 0, 1, 0}, {}, true);
     EXPECT_EQ(lines(tiny), "a|b|c");

@@ -20,8 +20,9 @@ namespace fs = std::filesystem;
 namespace engine::store_test {
 namespace {
 
-// A child process writes to the store and reports over a pipe after each write and each save returns;
-// the parent kills it with SIGKILL at a chosen moment and checks what the file kept.
+// A child process writes to the store, committing each write, and reports over a pipe after each commit
+// and each save returns; the parent kills it with SIGKILL at a chosen moment and checks what the file
+// kept.
 
 constexpr int32_t kWrites = 10000;
 
@@ -67,6 +68,7 @@ void send(int fd, AckKind kind, int32_t writes) {
             store->setInt("counter", n);
         else
             store->setInt(keyFor(n - 1), n - 1);
+        store->commit();
         if (!log.lines().empty()) _exit(12);
         send(fd, AckKind::Written, n);
         if (nextSave != plan.saveAfter.end() && *nextSave == n) {
@@ -184,8 +186,8 @@ TEST_P(KeyValueStoreCrashTest, KilledWriterLeavesAConsistentPrefix) {
         ASSERT_TRUE(store->persistent());
         ASSERT_TRUE(log.lines().empty()) << log.lines().front().text;
 
-        // After SIGKILL every write that returned is in the file (the kernel still holds it), and at most
-        // the one write in flight on top.
+        // After SIGKILL every commit that returned is in the file (the kernel still holds it), and at most
+        // the one commit in flight on top.
         const int32_t upper = seen.finished ? kWrites : std::min(seen.writes + 1, kWrites);
         int32_t present = 0;
         if (GetParam() == Pattern::OneKey) {

@@ -15,6 +15,9 @@
 #include <random>
 #include <sstream>
 
+#include <sys/wait.h>
+#include <unistd.h>
+
 namespace fs = std::filesystem;
 
 namespace engine::store_test {
@@ -205,6 +208,14 @@ TEST_F(KeyValueStoreRecoveryTest, UnusableFileIsSetAsideAndAFreshStoreStarts) {
              rawExec(t.file, "PRAGMA ignore_check_constraints = ON; UPDATE kv SET value = 'lots' WHERE key = "
                              "CAST('LevelStatus1' AS BLOB)");
          }},
+        {"store in rollback-journal mode with a value that is not an integer",
+         [](auto& t) {
+             t.writeRealStore(3);
+             rawExec(t.file,
+                     "PRAGMA journal_mode = DELETE; PRAGMA ignore_check_constraints = ON; UPDATE kv SET "
+                     "value = 2.5 WHERE key = CAST('LevelStatus2' AS BLOB)");
+             ASSERT_FALSE(fs::exists(withSuffix(t.file, "-wal")));
+         }},
         {"directory in its place",
          [](auto& t) {
              fs::create_directory(t.file);
@@ -256,6 +267,93 @@ TEST_F(KeyValueStoreRecoveryTest, EmptyFileIsAFreshStore) {
     EXPECT_TRUE(log.lines().empty());
     store->setInt("Cash", 1);
     EXPECT_TRUE(setAsideCopies(file).empty());
+}
+
+// Runs `check` in a child process that cannot write the store's directory: as another user when the
+// tests run as root, whom file permissions do not stop. Returns the child's failure text, empty when
+// it passed.
+std::string inReadOnlyChild(const fs::path& dir, const std::function<std::string()>& check) {
+    int fds[2];
+    if (pipe(fds) != 0) return "pipe failed";
+    pid_t child = fork();
+    if (child == 0) {
+        close(fds[0]);
+        std::string failure;
+        if (geteuid() == 0 && (setgid(65534) != 0 || setuid(65534) != 0)) failure = "cannot drop privileges";
+        if (failure.empty()) failure = check();
+        if (!failure.empty() && write(fds[1], failure.data(), failure.size()) < 0) _exit(2);
+        _exit(0);
+    }
+    close(fds[1]);
+    std::string failure;
+    char buffer[256];
+    for (ssize_t n; (n = read(fds[0], buffer, sizeof buffer)) > 0;)
+        failure.append(buffer, static_cast<size_t>(n));
+    close(fds[0]);
+    int status = 0;
+    waitpid(child, &status, 0);
+    if (!WIFEXITED(status) || WEXITSTATUS(status) != 0) failure += " (the child did not finish)";
+    (void)dir;
+    return failure;
+}
+
+TEST_F(KeyValueStoreRecoveryTest, ReadOnlyStoreShowsItsProgressAndKeepsChangesInMemory) {
+    struct Case {
+        const char* name;
+        bool walLeftBehind; // as a killed game leaves it
+    };
+    for (const Case c : {Case{"closed cleanly", false}, Case{"with the WAL of a killed game", true}}) {
+        SCOPED_TRACE(c.name);
+        fs::permissions(dir.path(), fs::perms::owner_all, fs::perm_options::add);
+        fs::remove_all(dir.path() / "ro");
+        fs::path store = dir.path() / "ro" / "progress.db";
+        {
+            Log quiet;
+            quiet.setEcho(false);
+            auto writer = KeyValueStore::open(store, quiet);
+            writer->setInt("Cash", 100);
+            writer->setInt("LevelStatus1", 1);
+        }
+        if (c.walLeftBehind)
+            rawExec(store, "UPDATE kv SET value = 250 WHERE key = CAST('Cash' AS BLOB)", true);
+        ASSERT_EQ(fs::exists(withSuffix(store, "-wal")), c.walLeftBehind);
+        const int32_t cash = c.walLeftBehind ? 250 : 100;
+        for (const auto& entry : fs::directory_iterator(store.parent_path()))
+            fs::permissions(entry.path(),
+                            fs::perms::owner_read | fs::perms::group_read | fs::perms::others_read);
+        fs::permissions(store.parent_path(), fs::perms::owner_read | fs::perms::owner_exec |
+                                                 fs::perms::group_read | fs::perms::group_exec |
+                                                 fs::perms::others_read | fs::perms::others_exec);
+        fs::permissions(dir.path(), fs::perms::others_exec | fs::perms::group_exec, fs::perm_options::add);
+        const auto before = contentOf(store.parent_path());
+
+        std::string failure = inReadOnlyChild(store.parent_path(), [&]() -> std::string {
+            Log log;
+            log.setEcho(false);
+            auto kv = KeyValueStore::open(store, log);
+            if (kv->persistent() || !kv->readOnly())
+                return "expected a read-only store but saw " +
+                       (log.lines().empty() ? std::string("no log line") : log.lines()[0].text);
+            if (kv->getInt("Cash") != cash || kv->getInt("LevelStatus1") != 1)
+                return "expected the stored progress but saw Cash " + std::to_string(kv->getInt("Cash"));
+            kv->setInt("Cash", cash + 50);
+            kv->deleteKey("LevelStatus1");
+            kv->commit();
+            kv->save();
+            if (kv->getInt("Cash") != cash + 50 || kv->hasKey("LevelStatus1"))
+                return "expected changes to be read back from memory";
+            if (log.lines().size() != 1 || log.lines()[0].level != LogLevel::Warning ||
+                log.lines()[0].text.find("read-only") == std::string::npos ||
+                log.lines()[0].text.find("changes will not be kept") == std::string::npos)
+                return "expected one warning that changes are not kept but saw " +
+                       std::to_string(log.lines().size()) + " lines" +
+                       (log.lines().empty() ? "" : ": " + log.lines()[0].text);
+            return {};
+        });
+        EXPECT_EQ(failure, "");
+        EXPECT_TRUE(contentOf(store.parent_path()) == before) << "the read-only files changed";
+        fs::permissions(store.parent_path(), fs::perms::owner_all, fs::perm_options::add);
+    }
 }
 
 } // namespace

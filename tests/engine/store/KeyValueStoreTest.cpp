@@ -133,18 +133,26 @@ TEST_F(KeyValueStoreTest, DeleteAllErasesEveryKeyForGood) {
     EXPECT_EQ(store->keys(), std::vector<std::string>{"Cash"});
 }
 
-TEST_F(KeyValueStoreTest, WritesReachTheFileWithoutSave) {
+TEST_F(KeyValueStoreTest, WritesReachTheFileTogetherAtCommit) {
     auto store = openStore();
     store->setInt("Cash", 77);
     store->setInt("Activity", 3);
     store->deleteKey("Activity");
+    EXPECT_EQ(store->getInt("Cash"), 77) << "a write is read back at once";
 
     RawDb raw(file);
+    EXPECT_EQ(raw.value("Cash"), std::nullopt) << "nothing reaches the file before the commit";
+    store->commit();
     EXPECT_EQ(raw.value("Cash"), 77);
     EXPECT_EQ(raw.value("Activity"), std::nullopt);
 
     store->deleteAll();
-    EXPECT_EQ(raw.count("SELECT count(*) FROM kv"), 0);
+    store->setInt("LevelStatus0", 1);
+    EXPECT_EQ(raw.value("Cash"), 77);
+    store->commit();
+    EXPECT_EQ(raw.count("SELECT count(*) FROM kv"), 1);
+    EXPECT_EQ(raw.value("LevelStatus0"), 1);
+    EXPECT_TRUE(log.lines().empty());
 }
 
 TEST_F(KeyValueStoreTest, OddKeysAreStoredAsData) {
@@ -233,7 +241,9 @@ TEST_F(KeyValueStoreTest, FailedWritesAreReportedOnceAndWrittenAtSave) {
     ASSERT_EQ(other.exec("BEGIN IMMEDIATE"), SQLITE_OK);
 
     store->setInt("Cash", 2);
+    store->commit();
     store->setInt("Activity", 3);
+    store->commit();
     EXPECT_EQ(store->getInt("Cash"), 2) << "the game keeps the value it wrote";
     EXPECT_EQ(countLines(log, LogLevel::Error), 1u) << "a run of failures is one line";
     store->save();

@@ -71,10 +71,12 @@ TEST_F(ProgressStoreTest, CashStopsAtTheEndsOfItsRange) {
     store().setInt(Keys::Cash, max - 5);
     save->AddCash(10);
     EXPECT_EQ(max, save->Cash());
+    EXPECT_EQ(1u, errorsAndWarnings());
+    engine.log().clear();
     store().setInt(Keys::Cash, min + 5);
     save->AddCash(-10);
     EXPECT_EQ(min, save->Cash());
-    EXPECT_EQ(2u, errorsAndWarnings());
+    EXPECT_EQ(1u, errorsAndWarnings());
 }
 
 TEST_F(ProgressStoreTest, AGoneLabelIsSkippedAndTheOthersStillShowTheCash) {
