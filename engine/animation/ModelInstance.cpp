@@ -5,8 +5,14 @@
 #include "engine/core/GameObject.h"
 #include "engine/core/Transform.h"
 #include "engine/core/World.h"
+#include "engine/physics/BoxCollider.h"
+#include "engine/physics/CapsuleCollider.h"
+#include "engine/physics/MeshCollider.h"
+#include "engine/physics/SphereCollider.h"
 #include "engine/reflect/TypeRegistry.h"
 #include "engine/scene3d/MeshRenderer.h"
+
+#include <algorithm>
 
 namespace engine {
 
@@ -56,10 +62,61 @@ GameObject* ModelInstance::createNode(int node, GameObject& parent) {
     return o;
 }
 
+void ModelInstance::addCollider(GameObject& o, const ModelAsset::ColliderShape& shape) {
+    // A copy brings its colliders along; only a mesh collider's mesh is not copied.
+    if (auto* existing = o.getComponent<Collider>()) {
+        if (auto* mc = dynamic_cast<MeshCollider*>(existing); mc && !mc->sharedMesh)
+            mc->sharedMesh = shape.mesh;
+        return;
+    }
+    Vec3 size = shape.size;
+    switch (shape.kind) {
+    case ModelAsset::ColliderKind::Box: {
+        auto* c = o.addComponent<BoxCollider>();
+        c->center = shape.center;
+        c->size = size;
+        break;
+    }
+    case ModelAsset::ColliderKind::Sphere: {
+        auto* c = o.addComponent<SphereCollider>();
+        c->center = shape.center;
+        c->radius = std::max({size.x, size.y, size.z}) * 0.5f;
+        break;
+    }
+    case ModelAsset::ColliderKind::Capsule: {
+        // Along the longest side of the bounds, as thick as the wider of the other two.
+        auto* c = o.addComponent<CapsuleCollider>();
+        c->center = shape.center;
+        if (size.x >= size.y && size.x >= size.z) {
+            c->direction = CapsuleDirection::X;
+            c->height = size.x;
+            c->radius = std::max(size.y, size.z) * 0.5f;
+        } else if (size.z >= size.y) {
+            c->direction = CapsuleDirection::Z;
+            c->height = size.z;
+            c->radius = std::max(size.x, size.y) * 0.5f;
+        } else {
+            c->direction = CapsuleDirection::Y;
+            c->height = size.y;
+            c->radius = std::max(size.x, size.z) * 0.5f;
+        }
+        break;
+    }
+    case ModelAsset::ColliderKind::Mesh:
+        o.addComponent<MeshCollider>()->sharedMesh = shape.mesh;
+        break;
+    }
+}
+
 void ModelInstance::dress(int node) {
     GameObject* o = nodeObject(node);
     const ModelAsset::Node& n = model->nodes()[static_cast<size_t>(node)];
-    if (!o || n.mesh < 0 || n.collider) return;
+    if (!o || n.mesh < 0) return;
+    if (n.collider) {
+        for (const auto& shape : model->colliders())
+            if (shape.node == node) addCollider(*o, shape);
+        return;
+    }
     auto* mr = o->getComponent<MeshRenderer>();
     if (!mr) mr = o->addComponent<MeshRenderer>();
     mr->modelMesh = model->meshes()[static_cast<size_t>(n.mesh)];

@@ -15,8 +15,10 @@ class TypeRegistry;
 // Puts a model's nodes into the scene as child objects of this one, each at its
 // rest pose: mesh nodes get a MeshRenderer drawing the node's mesh (and a
 // SkinnedMesh when skinned), so doors, drawers and bones are objects of their
-// own that animators, scripts and physics can move. Collision shape nodes are
-// made as empty objects and not drawn.
+// own that animators, scripts and physics can move. Collision shape nodes
+// (COL_Box*, COL_Sphere*, COL_Capsule*, COL_Mesh*) get a collider fitted to
+// their mesh's bounds (the mesh itself for COL_Mesh*) and are not drawn; they
+// belong to the nearest rigid body above them, like any collider.
 class ModelInstance : public Component {
 public:
     std::shared_ptr<ModelAsset> model;
@@ -33,6 +35,7 @@ private:
     void build();
     GameObject* createNode(int node, GameObject& parent);
     void dress(int node);
+    static void addCollider(GameObject& o, const ModelAsset::ColliderShape& shape);
 
     std::vector<Ref<GameObject>> nodes_;
 };

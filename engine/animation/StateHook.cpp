@@ -1,12 +1,47 @@
 #include "engine/animation/StateHook.h"
 
+#include "engine/content/AssetCache.h"
 #include "engine/content/JsonFile.h"
+#include "engine/core/Engine.h"
+#include "engine/reflect/DataValue.h"
+#include "engine/reflect/FieldContext.h"
 #include "engine/reflect/TypeRegistry.h"
 
 #include <cmath>
 #include <limits>
 
 namespace engine {
+
+namespace {
+
+// Passes a field's problems on with its key; hooks take plain values only.
+class HookFieldContext final : public ReadContext {
+public:
+    HookFieldContext(const std::string& key,
+                     const std::function<void(const std::string&, const std::string&)>& problem)
+        : key_(key), problem_(problem) {}
+    void error(std::string message) override { problem_(key_, message); }
+    void enter(size_t) override {}
+    void leave() override {}
+    void deferReference(void*, const FieldType&, std::string_view) override {
+        problem_(key_, "a state hook cannot refer to scene objects from a controller file");
+    }
+    void deferCalls(EventList&, const DataValue&) override {
+        problem_(key_, "a state hook cannot be wired to event calls from a controller file");
+    }
+    std::shared_ptr<Asset> asset(std::string_view path, const std::string& type) override {
+        std::string error;
+        auto found = Engine::current().get<AssetCache>().load(path, type, error);
+        if (!found) problem_(key_, error);
+        return found;
+    }
+
+private:
+    const std::string& key_;
+    const std::function<void(const std::string&, const std::string&)>& problem_;
+};
+
+} // namespace
 
 void StateHook::applyFields(StateHook& hook, const nlohmann::json& fields,
                             const std::function<void(const std::string&, const std::string&)>& problem) {
@@ -20,51 +55,23 @@ void StateHook::applyFields(StateHook& hook, const nlohmann::json& fields,
             problem(key, "state hook " + type->name + " has no field \"" + key + "\"");
             continue;
         }
-        void* address = field->address(hook);
-        auto wrong = [&](const char* expected) {
-            problem(key, std::string("expected ") + expected + ", found " + JsonFile::describe(v));
-        };
-        switch (field->type.kind) {
-        case FieldKind::Bool:
-            if (v.is_boolean())
-                *static_cast<bool*>(address) = v.get<bool>();
-            else
-                wrong("true or false");
-            break;
-        case FieldKind::Int:
-            if (v.is_number_integer() && v.get<long long>() >= std::numeric_limits<int32_t>::min() &&
-                v.get<long long>() <= std::numeric_limits<int32_t>::max())
-                *static_cast<int32_t*>(address) = v.get<int32_t>();
-            else
-                wrong("a whole number");
-            break;
-        case FieldKind::Float:
-            if (v.is_number() && std::isfinite(v.get<double>()))
-                *static_cast<float*>(address) = v.get<float>();
-            else
-                wrong("a number");
-            break;
-        case FieldKind::String:
-            if (v.is_string())
-                *static_cast<std::string*>(address) = v.get<std::string>();
-            else
-                wrong("a string");
-            break;
-        case FieldKind::Enum: {
-            bool found = false;
-            if (v.is_string())
-                for (const auto& [name, value] : field->type.enumNames)
-                    if (name == v.get<std::string>()) {
-                        field->type.setEnum(address, value);
-                        found = true;
-                    }
-            if (!found) wrong("one of the enum's value names");
-            break;
+        ScalarValue value;
+        if (v.is_boolean())
+            value = ScalarValue::ofBool(v.get<bool>());
+        else if (v.is_number_integer())
+            value = ScalarValue::ofInt(v.get<int64_t>());
+        else if (v.is_number())
+            value = ScalarValue::ofNumber(v.get<double>());
+        else if (v.is_string())
+            value = ScalarValue::ofString(v.get<std::string>());
+        else if (v.is_null())
+            value = ScalarValue::ofNull();
+        else {
+            problem(key, "expected a bool, number or string, found " + JsonFile::describe(v));
+            continue;
         }
-        default:
-            problem(key, "field \"" + key + "\" of kind " + fieldKindName(field->type.kind) +
-                             " cannot be set from a controller file");
-        }
+        HookFieldContext context(key, problem);
+        field->write(hook, value, context);
     }
 }
 

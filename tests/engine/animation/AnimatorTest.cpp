@@ -2,6 +2,11 @@
 
 #include "engine/animation/SkinnedMesh.h"
 #include "engine/content/ObjectCloner.h"
+#include "engine/physics/BoxCollider.h"
+#include "engine/physics/CapsuleCollider.h"
+#include "engine/physics/MeshCollider.h"
+#include "engine/physics/PhysicsWorld.h"
+#include "engine/physics/SphereCollider.h"
 #include "engine/scene3d/MeshRenderer.h"
 
 #include <cmath>
@@ -326,6 +331,10 @@ TEST_F(AnimatorTest, ModelNodesBecomeObjectsAndSkinningFollowsThePose) {
     EXPECT_TRUE(door->getComponent<MeshRenderer>()->modelMesh);
     EXPECT_FALSE(model->findNode("COL_Box_Wall")->getComponent<MeshRenderer>()) << "colliders are not drawn";
 
+    auto* wall = model->findNode("COL_Box_Wall")->getComponent<BoxCollider>();
+    ASSERT_TRUE(wall) << "the collider node has a box fitted to its mesh";
+    EXPECT_NEAR(wall->size.y, 1, 1e-5f);
+
     GameObject* body = model->findNode("Body");
     ASSERT_TRUE(body && body->getComponent<SkinnedMesh>());
     auto saved = a->controller;
@@ -358,6 +367,38 @@ TEST_F(AnimatorTest, ModelNodesBecomeObjectsAndSkinningFollowsThePose) {
         copy->getComponent<ModelInstance>()->findNode("Body")->getComponent<MeshRenderer>()->modelMesh);
     EXPECT_EQ(copy->getComponents<RecordingHook>().size(), 1u) << "the copied hook is taken over";
     EXPECT_FALSE(copy->getComponent<RecordingHook>()->calls.empty()) << "and called";
+}
+
+TEST_F(AnimatorTest, ColliderNodesStandInThePhysicsWorld) {
+    // Every kind of collider node, from the same box mesh.
+    Figure figure;
+    const char* names[] = {"COL_Sphere_Ball", "COL_Capsule_Post", "COL_Mesh_Rock"};
+    double x = 5;
+    for (const char* name : names) {
+        tinygltf::Node n = figure.model.nodes[static_cast<size_t>(figure.node("COL_Box_Wall"))];
+        n.name = name;
+        n.translation = {x, 1, 0};
+        x += 3;
+        figure.model.nodes.push_back(n);
+        figure.model.scenes[0].nodes.push_back(static_cast<int>(figure.model.nodes.size() - 1));
+    }
+    ASSERT_TRUE(figure.write(content / "models/figure.glb"));
+    Animator* a = character();
+    auto* model = a->getComponent<ModelInstance>();
+    EXPECT_NEAR(model->findNode("COL_Sphere_Ball")->getComponent<SphereCollider>()->radius, 0.5f, 1e-5f);
+    EXPECT_NEAR(model->findNode("COL_Capsule_Post")->getComponent<CapsuleCollider>()->height, 1, 1e-5f);
+    EXPECT_TRUE(model->findNode("COL_Mesh_Rock")->getComponent<MeshCollider>()->sharedMesh);
+
+    // Straight down onto each: the top of its unit box at y = 1.5 (the wall is at engine x = +2).
+    auto& physics = engine.get<PhysicsWorld>();
+    physics.syncTransforms();
+    for (float at : {2.0f, -5.0f, -8.0f, -11.0f}) {
+        RaycastHit hit;
+        ASSERT_TRUE(physics.raycast({at, 10, 0}, {0, -1, 0}, hit)) << "x " << at;
+        EXPECT_NEAR(hit.point.y, 1.5f, 1e-3f) << "x " << at;
+    }
+    RaycastHit miss;
+    EXPECT_FALSE(physics.raycast({-2, 10, 0}, {0, -1, 0}, miss, 8.8f)) << "the door has no collider";
 }
 
 // Parameters set by an update callback are seen by the same frame's evaluation,
