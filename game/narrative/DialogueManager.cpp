@@ -44,7 +44,7 @@ void DialogueManager::Init() {
     initialised_ = true;
 }
 
-void DialogueManager::StartDialogue(const Dialogues& dialogues) {
+void DialogueManager::StartDialogue(const Dialogues& dialogues, const engine::Component* holder) {
     if (!dialogues.Focus) {
         log().error("There is No Focus For Dialogue", &gameObject());
         return;
@@ -59,7 +59,9 @@ void DialogueManager::StartDialogue(const Dialogues& dialogues) {
     BlendModeStart = dialogues.BlendModeStart;
     BlendModeEnd = dialogues.BlendModeEnd;
     m_Character = dialogues.Human;
-    currentDialogue = dialogues;
+    currentDialogue = &dialogues;
+    holder_ = engine::Ref<engine::Component>(const_cast<engine::Component*>(holder));
+    holderGiven_ = holder != nullptr;
     Focus = dialogues.Focus;
     filedOfView = dialogues.FiledOfview;
     defaultState = dialogues.AtEndDefaultState;
@@ -67,12 +69,13 @@ void DialogueManager::StartDialogue(const Dialogues& dialogues) {
     if (engine::Text* name = nameText.get()) name->setText(m_Character->CharacterName);
     AllDialogues.clear();
     for (const Dialogue& d : dialogues.dialogue)
-        AllDialogues.push_back(d);
+        AllDialogues.push_back(&d);
     BlendModeStart.applyTo(world().findFirst<engine::CameraBrain>());
     DisplayNextSentence();
 }
 
 void DialogueManager::DisplayNextSentence() {
+    if (!recordAlive()) AllDialogues.clear();
     if (AllDialogues.empty()) {
         if (defaultState)
             if (HumanoidBehavior* speaker = m_Character.get()) speaker->SetDefaultState();
@@ -80,7 +83,7 @@ void DialogueManager::DisplayNextSentence() {
         return;
     }
     stopAllRoutines();
-    Dialogue next = std::move(AllDialogues.front());
+    const Dialogue& next = *AllDialogues.front();
     AllDialogues.pop_front();
     startRoutine(TypeSentence(engine::toUtf16(next.sentences)));
     if (ActionTrigger* action = next.Actions.get()) action->SetAction();
@@ -90,9 +93,7 @@ void DialogueManager::DisplayNextSentence() {
 void DialogueManager::EndDialogue() {
     BlendModeEnd.applyTo(world().findFirst<engine::CameraBrain>());
     Dialoging(false);
-    // A copy: the end event list may start the next dialogue, which replaces currentDialogue.
-    engine::EventList end = currentDialogue.DialogueEndEvent;
-    end.invoke();
+    if (currentDialogue && recordAlive()) currentDialogue->DialogueEndEvent.invoke();
 }
 
 void DialogueManager::Dialoging(bool IsDialoging) {

@@ -38,10 +38,9 @@ public:
     engine::Ref<engine::GameObject> DialogueBox;
 
     // Run-time state.
-    // Copies, so a trigger switched off or destroyed mid-dialogue leaves nothing dangling.
-    std::deque<Dialogue> AllDialogues;
+    std::deque<const Dialogue*> AllDialogues;
     engine::Ref<UIManager> UI;
-    Dialogues currentDialogue;
+    const Dialogues* currentDialogue = nullptr;
     engine::Ref<HumanoidBehavior> m_Character;
     engine::Ref<engine::VirtualCamera> Focus;
     float filedOfView = 22;
@@ -55,7 +54,11 @@ public:
     void start() override;
 
     void Init();
-    void StartDialogue(const Dialogues& dialogues);
+    // The record stays where it is, so its event lists keep their run-time
+    // listeners. `holder`, when given, is the component that owns the record:
+    // once it is destroyed the open dialogue has nothing left to say and its
+    // lists are not touched.
+    void StartDialogue(const Dialogues& dialogues, const engine::Component* holder = nullptr);
     void DisplayNextSentence();
     void EndDialogue();
     void Dialoging(bool IsDialoging);
@@ -68,6 +71,10 @@ public:
 private:
     engine::Routine TypeSentence(std::u16string sentence);
 
+    bool recordAlive() const { return !holderGiven_ || holder_.get(); }
+
+    engine::Ref<engine::Component> holder_;
+    bool holderGiven_ = false;
     std::u16string typed_;
     bool open_ = false;
     bool initialised_ = false;

@@ -53,7 +53,7 @@ void DialogueTrigger::start() {
 
 void DialogueTrigger::TriggerDialogue() {
     if (DialogueManager* manager = DialogueManager::Instance())
-        manager->StartDialogue(dialogues);
+        manager->StartDialogue(dialogues, this);
     else
         log().error("DialogueTrigger: no DialogueManager in the scene", &gameObject());
 }

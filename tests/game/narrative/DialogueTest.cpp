@@ -83,7 +83,8 @@ struct DialogueTest : gametest::GameSceneFixture {
 };
 
 TEST_F(DialogueTest, OpensWithCameraFocusAndBoxThenTypesOneUnitPerFrame) {
-    manager->StartDialogue(talk({"Hello", "Bye"}));
+    Dialogues d = talk({"Hello", "Bye"});
+    manager->StartDialogue(d);
     EXPECT_TRUE(camera->gameObject().activeSelf());
     EXPECT_EQ(20, camera->priority);
     EXPECT_FLOAT_EQ(22, camera->fieldOfView);
@@ -114,7 +115,8 @@ TEST_F(DialogueTest, OpensWithCameraFocusAndBoxThenTypesOneUnitPerFrame) {
 }
 
 TEST_F(DialogueTest, ContinueWhileTypingStartsTheNextSentenceAndDropsTheRest) {
-    manager->StartDialogue(talk({"A long first sentence", "Next"}));
+    Dialogues d = talk({"A long first sentence", "Next"});
+    manager->StartDialogue(d);
     frames(3);
     EXPECT_EQ("A lo", bodyText->text);
     manager->DisplayNextSentence();
@@ -124,7 +126,8 @@ TEST_F(DialogueTest, ContinueWhileTypingStartsTheNextSentenceAndDropsTheRest) {
 }
 
 TEST_F(DialogueTest, ContinueOnTheLastSentenceClosesWhileItGoesOnTyping) {
-    manager->StartDialogue(talk({"Only one sentence"}));
+    Dialogues d = talk({"Only one sentence"});
+    manager->StartDialogue(d);
     frames(2);
     manager->DisplayNextSentence();
     EXPECT_FALSE(manager->isOpen());
@@ -135,7 +138,8 @@ TEST_F(DialogueTest, ContinueOnTheLastSentenceClosesWhileItGoesOnTyping) {
 }
 
 TEST_F(DialogueTest, EmptyDialogueOpensAndClosesInOneCall) {
-    manager->StartDialogue(talk({}));
+    Dialogues d = talk({});
+    manager->StartDialogue(d);
     EXPECT_FALSE(manager->isOpen());
     EXPECT_FALSE(hud->isFocus);
     EXPECT_FALSE(camera->gameObject().activeSelf());
@@ -144,7 +148,8 @@ TEST_F(DialogueTest, EmptyDialogueOpensAndClosesInOneCall) {
 
 TEST_F(DialogueTest, AStartedDialogueReplacesTheOpenOne) {
     VirtualCamera* second = world.createObject("SecondCam")->addComponent<VirtualCamera>();
-    manager->StartDialogue(talk({"First one", "never shown"}, "first end"));
+    Dialogues d = talk({"First one", "never shown"}, "first end");
+    manager->StartDialogue(d);
     Dialogues other = talk({"Second"}, "second end");
     other.Focus = second;
     manager->StartDialogue(other);
@@ -196,7 +201,8 @@ TEST_F(DialogueTest, RefusedWithoutACameraOrASpeaker) {
 // holds only its high half, which the label never shows as a broken glyph.
 TEST_F(DialogueTest, CharacterOutsideTheBasicPlaneTypesInTwoFrames) {
     const std::string smile = "\xF0\x9F\x98\x80"; // U+1F600
-    manager->StartDialogue(talk({"a" + smile + "b"}));
+    Dialogues d = talk({"a" + smile + "b"});
+    manager->StartDialogue(d);
     EXPECT_EQ("a", bodyText->text);
     frames(1);
     ASSERT_EQ(2u, manager->typedText().size());
@@ -250,6 +256,26 @@ TEST_F(DialogueTest, TriggerBuildsItsSentencesAndSwitchesItsCameraOff) {
     EXPECT_EQ("o", bodyText->text);
     manager->DisplayNextSentence();
     EXPECT_EQ((std::vector<std::string>{"idle end", "wave start"}), events);
+}
+
+TEST_F(DialogueTest, ATriggerDestroyedMidDialogueLeavesNothingToSay) {
+    GameObject* holder = world.createObject("Talk");
+    holder->setActive(false);
+    auto* trigger = holder->addComponent<DialogueTrigger>();
+    trigger->dialogues.Human = mother;
+    trigger->dialogues.Focus = camera;
+    trigger->sentences = {"one", "two"};
+    trigger->dialogues.DialogueEndEvent.addListener([this] { events.push_back("end"); });
+    holder->setActive(true);
+    frames(1);
+    trigger->TriggerDialogue();
+    world.destroy(holder);
+    frames(1);
+    manager->DisplayNextSentence();
+    EXPECT_FALSE(manager->isOpen()) << "the next tap closes the box";
+    EXPECT_FALSE(hud->isFocus);
+    EXPECT_EQ("o", bodyText->text.substr(0, 1));
+    EXPECT_EQ(0, std::count(events.begin(), events.end(), "end")) << "its end list went with it";
 }
 
 } // namespace
