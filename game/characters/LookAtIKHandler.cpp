@@ -7,8 +7,6 @@
 #include "engine/ik/LookAtIK.h"
 #include "engine/math/Mathf.h"
 #include "engine/reflect/TypeRegistry.h"
-#include "game/core/CallbackList.h"
-#include "game/core/GameManager.h"
 
 #include <algorithm>
 #include <cmath>
@@ -16,34 +14,15 @@
 namespace game {
 
 void LookAtIKHandler::registerType(engine::TypeRegistry& r) {
-    r.add<LookAtIKHandler>("LookAtIKHandler")
-        .field("camera", &LookAtIKHandler::camera)
-        .field("viewAngle", &LookAtIKHandler::viewAngle)
-        .field("look", &LookAtIKHandler::look)
-        .field("w", &LookAtIKHandler::w)
-        .op("AddUpdate", &LookAtIKHandler::AddUpdate)
-        .op("RemoveUpdate", &LookAtIKHandler::RemoveUpdate)
-        .op("TickUpdate", &LookAtIKHandler::TickUpdate);
+    registerTick(r.add<LookAtIKHandler>("LookAtIKHandler")
+                     .field("camera", &LookAtIKHandler::camera)
+                     .field("viewAngle", &LookAtIKHandler::viewAngle)
+                     .field("look", &LookAtIKHandler::look)
+                     .field("w", &LookAtIKHandler::w));
 }
 
 void LookAtIKHandler::start() {
     LIK = getComponent<engine::LookAtIK>();
-}
-
-void LookAtIKHandler::onEnable() {
-    AddUpdate();
-}
-
-void LookAtIKHandler::onDisable() {
-    RemoveUpdate();
-}
-
-void LookAtIKHandler::AddUpdate() {
-    GameManager::JoinUpdate(CallbackList::bind<&LookAtIKHandler::TickUpdate>(this));
-}
-
-void LookAtIKHandler::RemoveUpdate() {
-    GameManager::LeaveUpdate(CallbackList::bind<&LookAtIKHandler::TickUpdate>(this));
 }
 
 void LookAtIKHandler::TickUpdate() {

@@ -2,7 +2,7 @@
 
 #include "engine/core/Component.h"
 #include "engine/core/Object.h"
-#include "game/core/IUpdateOptimizer.h"
+#include "game/core/TickedWhileEnabled.h"
 
 namespace engine {
 class Camera;
@@ -15,7 +15,7 @@ namespace game {
 // Fades the character's look-at in while the camera stands off to the side
 // of or behind the character (outside the front cone viewAngle wide), and out
 // while it stands in front, at most a full fade per half second.
-class LookAtIKHandler : public engine::Component, public IUpdateOptimizer {
+class LookAtIKHandler : public TickedWhileEnabled<LookAtIKHandler> {
 public:
     engine::Ref<engine::Transform> camera;
     float viewAngle = 150;
@@ -26,11 +26,7 @@ public:
     static void registerType(engine::TypeRegistry& r);
 
     void start() override;
-    void onEnable() override;
-    void onDisable() override;
 
-    void AddUpdate() override;
-    void RemoveUpdate() override;
     void TickUpdate() override;
 };
 

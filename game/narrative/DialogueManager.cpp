@@ -18,7 +18,7 @@ namespace game {
 
 void DialogueManager::registerType(engine::TypeRegistry& r) {
     r.add<DialogueManager>("DialogueManager")
-        .field("InitFromGameManager", &DialogueManager::InitFromGameManager)
+        .field<bool>("InitFromGameManager", &DialogueManager::InitFromGameManager)
         .field("nameText", &DialogueManager::nameText)
         .field("dialogueText", &DialogueManager::dialogueText)
         .field("DialogueBoxAnimator", &DialogueManager::DialogueBoxAnimator)
@@ -27,15 +27,6 @@ void DialogueManager::registerType(engine::TypeRegistry& r) {
         .op("DisplayNextSentence", &DialogueManager::DisplayNextSentence)
         .op("EndDialogue", &DialogueManager::EndDialogue)
         .op<bool>("Dialoging", &DialogueManager::Dialoging);
-}
-
-void DialogueManager::awake() {
-    claim(this);
-    GameManager::EnlistInit<&DialogueManager::Init>(this);
-}
-
-void DialogueManager::start() {
-    if (!InitFromGameManager) Init();
 }
 
 void DialogueManager::Init() {

@@ -3,7 +3,7 @@
 #include "engine/core/Component.h"
 #include "engine/core/Object.h"
 #include "engine/core/Routine.h"
-#include "game/core/ManagerSingleton.h"
+#include "game/core/Manager.h"
 #include "game/narrative/BlendDefinition.h"
 #include "game/narrative/Dialogues.h"
 
@@ -27,9 +27,8 @@ class UIManager;
 // in focus mode, types each sentence one UTF-16 code unit a frame, moves on
 // when the continue control is tapped and closes after the last sentence,
 // firing the dialogue's end event list.
-class DialogueManager : public engine::Component, public ManagerSingleton<DialogueManager> {
+class DialogueManager : public Manager<DialogueManager> {
 public:
-    bool InitFromGameManager = true;
     engine::Ref<engine::Text> nameText;
     engine::Ref<engine::Text> dialogueText;
     engine::Ref<engine::Animator> DialogueBoxAnimator;
@@ -49,9 +48,6 @@ public:
     BlendDefinition BlendModeEnd;
 
     static void registerType(engine::TypeRegistry& r);
-
-    void awake() override;
-    void start() override;
 
     void Init();
     // The record stays where it is, so its event lists keep their run-time
