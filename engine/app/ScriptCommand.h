@@ -30,6 +30,7 @@ struct ScriptCommand {
         Call,           // target; name: "Type.Operation"; argument (optional)
         SetKey,         // name: store key; count: value
         TimeScale,      // number
+        Connection,     // count: 1 online, 0 offline
         ExpectLog,      // text
         ExpectNoLog,    // text
         ExpectActive,   // target

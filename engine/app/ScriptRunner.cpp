@@ -5,6 +5,7 @@
 #include "engine/core/GameObject.h"
 #include "engine/core/SceneManager.h"
 #include "engine/core/World.h"
+#include "engine/device/Device.h"
 #include "engine/input/Input.h"
 #include "engine/reflect/Binder.h"
 #include "engine/reflect/TypeInfo.h"
@@ -322,6 +323,9 @@ bool ScriptRunner::execute(const ScriptCommand& cmd, std::string& failure) {
     }
     case Kind::TimeScale:
         time.timeScale = static_cast<float>(cmd.number);
+        return true;
+    case Kind::Connection:
+        loop_.engine().get<Device>().setReachabilityOverride(cmd.count == 1);
         return true;
     case Kind::ExpectLog:
         if (findLog(cmd.text)) return true;
