@@ -16,6 +16,7 @@
 #include "engine/scene3d/CameraBrain.h"
 #include "engine/scene3d/MeshAsset.h"
 #include "engine/scene3d/MeshRenderer.h"
+#include "engine/scene3d/SpriteRenderer.h"
 #include "engine/scene3d/VirtualCamera.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/Canvas.h"
@@ -35,6 +36,7 @@ namespace engine {
 void registerEngineTypes(TypeRegistry& registry) {
     CanvasGroup::registerType(registry);
     MeshRenderer::registerType(registry);
+    SpriteRenderer::registerType(registry);
     Camera::registerType(registry);
     VirtualCamera::registerType(registry);
     CameraBrain::registerType(registry);

@@ -1,5 +1,6 @@
 #include "game/toolkit/AudioManager.h"
 
+#include "engine/audio/AudioClip.h"
 #include "engine/reflect/TypeRegistry.h"
 #include "game/core/GameManager.h"
 
@@ -8,10 +9,13 @@ namespace game {
 void AudioManager::registerType(engine::TypeRegistry& r) {
     r.add<AudioManager>("AudioManager")
         .field("InitFromGameManager", &AudioManager::InitFromGameManager)
+        .field("_audioSource", &AudioManager::_audioSource)
+        .field("MagicSpell", &AudioManager::MagicSpell)
         .op("Init", &AudioManager::Init)
         .op("AddUpdate", &AudioManager::AddUpdate)
         .op("RemoveUpdate", &AudioManager::RemoveUpdate)
-        .op("TickUpdate", &AudioManager::TickUpdate);
+        .op("TickUpdate", &AudioManager::TickUpdate)
+        .op("MagicSpellsfx", &AudioManager::MagicSpellsfx);
 }
 
 void AudioManager::awake() {
@@ -44,5 +48,9 @@ void AudioManager::RemoveUpdate() {
 }
 
 void AudioManager::TickUpdate() {}
+
+void AudioManager::MagicSpellsfx() {
+    _audioSource->playOneShot(MagicSpell);
+}
 
 } // namespace game
