@@ -23,6 +23,7 @@
 #include "engine/ui/CanvasGroup.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/InputField.h"
+#include "engine/ui/PointerEvents.h"
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/Selectable.h"
 #include "engine/ui/Slider.h"
@@ -57,6 +58,7 @@ void registerEngineTypes(TypeRegistry& registry) {
     Button::registerType(registry);
     Slider::registerType(registry);
     InputField::registerType(registry);
+    PointerEvents::registerType(registry);
     AudioSource::registerType(registry);
 }
 
