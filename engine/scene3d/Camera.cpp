@@ -48,6 +48,18 @@ Vec3 Camera::screenPointToDirection(Vec2 position, Vec2 screen) const {
     return (transform().rotation() * local).normalized();
 }
 
+bool Camera::worldToScreenPoint(Vec3 point, Vec2 screen, Vec2& out) const {
+    Vec3 local = transform().rotation().inverse() * (point - transform().position());
+    if (local.z <= 0) return false;
+    float w = screen.x > 0 ? screen.x : 1, h = screen.y > 0 ? screen.y : 1;
+    float halfHeight =
+        std::tan(std::clamp(fieldOfView, MinFieldOfView, MaxFieldOfView) * mathf::Deg2Rad * 0.5f);
+    float x = local.x / (local.z * halfHeight * (w / h));
+    float y = local.y / (local.z * halfHeight);
+    out = {(x + 1) * 0.5f * w, (1 - y) * 0.5f * h};
+    return true;
+}
+
 Mat4 Camera::viewMatrix(Vec3 eye, Quat rotation) {
     return Mat4::view(eye, rotation.normalized());
 }

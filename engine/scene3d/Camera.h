@@ -35,6 +35,9 @@ public:
     // `position` (top-left origin) of a screen `screen` pixels large; the ray
     // starts at the camera's position.
     Vec3 screenPointToDirection(Vec2 position, Vec2 screen) const;
+    // Where the world point `point` shows on such a screen, in pixels; false
+    // when it is not in front of the camera.
+    bool worldToScreenPoint(Vec3 point, Vec2 screen, Vec2& out) const;
 
     // View matrix for an eye looking along its rotation's forward (+z), with +x on the
     // right of the screen and +y up (Mat4::view).
