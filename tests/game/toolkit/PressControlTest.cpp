@@ -1,5 +1,6 @@
 #include "engine/core/Engine.h"
 #include "engine/core/World.h"
+#include "engine/render/WindowEvent.h"
 #include "engine/scene3d/SpriteRenderer.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/Image.h"
@@ -9,6 +10,7 @@
 #include "game/toolkit/ConditionalTriggerEvents.h"
 #include "game/toolkit/TapButtonEvent.h"
 #include "game/toolkit/_UIPresser.h"
+#include "tests/engine/ui/UiFixture.h"
 
 #include <gtest/gtest.h>
 
@@ -243,6 +245,48 @@ TEST_F(TapMeterTest, PictureFadesOutWithTheMeterAndReachesNothingOnTheLastTap) {
     EXPECT_EQ((Color{0.5f, 0.5f, 0.5f, 0.5f}), picture->color);
     meter->AssignEvents();
     EXPECT_FLOAT_EQ(partial, slider->value());
+}
+
+} // namespace
+
+namespace {
+
+// The hold button on a canvas, driven by mouse events as the window sends them.
+struct HoldWithTheMouse : uitest::UiFixture {
+    static WindowEvent mouse(WindowEvent::Type type, Vec2 at) {
+        WindowEvent e;
+        e.type = type;
+        e.position = at;
+        return e;
+    }
+};
+
+TEST_F(HoldWithTheMouse, TheFillRisesWhileTheButtonIsHeldAndDrainsAfter) {
+    GameObject* frame = box("Frame", canvas, 700, 500, 400, 100);
+    GameObject* holdButton = box("Hold", frame, 0, 0, 400, 100);
+    auto* button = holdButton->addComponent<Button>();
+    holdButton->addComponent<_UIPresser>();
+    auto* assign = world.createObject("Lamp")->addComponent<ButtonEventsAssign>();
+    assign->Button = button;
+    assign->isFiller = true;
+    assign->AssignEvents();
+    Image* image = holdButton->getComponent<Image>();
+    auto frames = [&](int n) {
+        for (int i = 0; i < n; ++i)
+            world.step(1.0f / 60);
+    };
+
+    EXPECT_TRUE(events.handle(mouse(WindowEvent::Type::MouseDown, {900, 550})));
+    frames(60);
+    float held = image->fillAmount();
+    EXPECT_GT(held, 0.2f);
+    EXPECT_LT(held, 0.35f);
+    events.handle(mouse(WindowEvent::Type::MouseUp, {900, 550}));
+    frames(30);
+    EXPECT_LT(image->fillAmount(), held);
+    frames(300);
+    EXPECT_FLOAT_EQ(0, image->fillAmount());
+    EXPECT_TRUE(holdButton->activeInHierarchy());
 }
 
 } // namespace
