@@ -10,6 +10,7 @@
 int main(int argc, char** argv) {
     engine::LaunchSetup setup;
     setup.defaultContentDir = GAME_CONTENT_DIR;
+    setup.windowTitle = "Our New Home";
     setup.registerTypes = [](engine::TypeRegistry& registry) { game::registerGameTypes(registry); };
     try {
         return engine::Launcher::main(std::vector<std::string>(argv + 1, argv + argc), setup, std::cout,

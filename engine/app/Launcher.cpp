@@ -62,6 +62,7 @@ int Launcher::main(const std::vector<std::string>& args, const LaunchSetup& setu
     options.mobile = cl.mobile;
     options.online = cl.online;
     options.window = !(cl.mode == CommandLine::Mode::Run && cl.headless);
+    options.windowOptions.title = setup.windowTitle;
     options.registerTypes = setup.registerTypes;
     FrameLoop loop(options);
     bool noDisplay = false;

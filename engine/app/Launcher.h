@@ -10,10 +10,11 @@ namespace engine {
 
 class TypeRegistry;
 
-// What the executable adds to the runtime: its built-in content directory and
-// the registration of its own component types.
+// What the executable adds to the runtime: its built-in content directory,
+// the title of its window and the registration of its own component types.
 struct LaunchSetup {
     std::filesystem::path defaultContentDir;
+    std::string windowTitle = "Game";
     std::function<void(TypeRegistry&)> registerTypes;
 };
 

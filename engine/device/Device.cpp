@@ -18,6 +18,17 @@ extern char** environ;
 
 namespace engine {
 
+Device::Device(Engine& engine) : engine_(engine), alive_(std::make_shared<bool>(true)) {
+    std::weak_ptr<bool> alive = alive_;
+    engine_.world().addFrameEndHook([this, alive] {
+        if (auto a = alive.lock(); a && *a) reapOpeners();
+    });
+}
+
+Device::~Device() {
+    *alive_ = false;
+}
+
 bool Device::internetReachable() {
     if (override_) return *override_;
     double now = engine_.world().time().unscaledTime;
@@ -74,6 +85,7 @@ bool Device::openAddress(std::string_view address) {
     if (!isOpenableAddress(address)) {
         engine_.log().warning("not opening \"" + std::string(address) +
                               "\": only web and store addresses are opened");
+        ++failedOpens_;
         return false;
     }
     opened_.emplace_back(address);
@@ -98,6 +110,7 @@ bool Device::openAddress(std::string_view address) {
     posix_spawnattr_destroy(&attr);
     if (rc != 0) {
         engine_.log().warning("could not start xdg-open for " + arg + ": " + std::strerror(rc));
+        ++failedOpens_;
         return false;
     }
     openers_.push_back({pid, std::move(arg)});
@@ -112,6 +125,9 @@ void Device::reapOpeners() {
             ++i;
             continue;
         }
+        bool failed = done == openers_[i].pid &&
+                      ((WIFEXITED(status) && WEXITSTATUS(status) != 0) || WIFSIGNALED(status));
+        if (failed) ++failedOpens_;
         if (done == openers_[i].pid && WIFEXITED(status) && WEXITSTATUS(status) != 0)
             engine_.log().warning("could not open " + openers_[i].address + " (xdg-open exited with " +
                                   std::to_string(WEXITSTATUS(status)) + ")");

@@ -2,6 +2,7 @@
 
 #include <filesystem>
 #include <functional>
+#include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -15,7 +16,9 @@ class Engine;
 // values at start-up; a desktop run is not mobile.
 class Device {
 public:
-    explicit Device(Engine& engine) : engine_(engine) {}
+    // Collects finished address openers at the end of every frame.
+    explicit Device(Engine& engine);
+    ~Device();
 
     // True on a phone or tablet.
     bool isMobile() const { return mobile_; }
@@ -61,6 +64,7 @@ public:
     // line. With launching off (headless runs, tests) the address is only noted.
     // The opener runs detached in a session of its own and is never waited for:
     // reapOpeners() collects the ones that have ended, without blocking.
+    // False when the address was refused or the opener could not be started.
     bool openAddress(std::string_view address);
     // Collects finished openers (called once a frame); one that failed is logged. Openers still
     // running when the game exits are reaped by the system.
@@ -68,6 +72,10 @@ public:
     size_t runningOpeners() const { return openers_.size(); }
     const std::vector<std::string>& openedAddresses() const { return opened_; }
     void setLaunchAddresses(bool launch) { launch_ = launch; }
+    // Opens that did not happen (a refused address, no opener program, or the
+    // opener reporting that nothing could show the address), counted since
+    // start; a caller compares the count before and after to tell the player.
+    size_t failedOpens() const { return failedOpens_; }
 
     // Keeps the screen from dimming or sleeping while the game runs.
     void keepAwake(bool on) { keepAwake_ = on; }
@@ -96,6 +104,8 @@ private:
     bool launch_ = false;
     bool keepAwake_ = false;
     bool quitRequested_ = false;
+    std::shared_ptr<bool> alive_;
+    size_t failedOpens_ = 0;
     std::vector<std::string> opened_;
     struct Opener {
         int pid;

@@ -5,17 +5,17 @@
 
 namespace engine {
 
-Rect RectLayout::resolve(const Rect& parent, const RectSpec& layout, float scale) {
-    float ax0 = parent.x + layout.anchorMin.x * parent.w;
-    float ax1 = parent.x + layout.anchorMax.x * parent.w;
-    float ay0 = parent.y + layout.anchorMin.y * parent.h;
-    float ay1 = parent.y + layout.anchorMax.y * parent.h;
-    float w = (ax1 - ax0) + layout.sizeDelta.x * scale;
-    float h = (ay1 - ay0) + layout.sizeDelta.y * scale;
+Rect RectLayout::resolve(const Rect& parent, const RectPlacement& placement, float scale) {
+    float ax0 = parent.x + placement.anchorMin.x * parent.w;
+    float ax1 = parent.x + placement.anchorMax.x * parent.w;
+    float ay0 = parent.y + placement.anchorMin.y * parent.h;
+    float ay1 = parent.y + placement.anchorMax.y * parent.h;
+    float w = (ax1 - ax0) + placement.sizeDelta.x * scale;
+    float h = (ay1 - ay0) + placement.sizeDelta.y * scale;
     // The pivot sits at the same fraction of the anchor span, moved by the offset.
-    float px = ax0 + layout.pivot.x * (ax1 - ax0) + layout.anchoredPosition.x * scale;
-    float py = ay0 + layout.pivot.y * (ay1 - ay0) + layout.anchoredPosition.y * scale;
-    return {px - layout.pivot.x * w, py - layout.pivot.y * h, w, h};
+    float px = ax0 + placement.pivot.x * (ax1 - ax0) + placement.anchoredPosition.x * scale;
+    float py = ay0 + placement.pivot.y * (ay1 - ay0) + placement.anchoredPosition.y * scale;
+    return {px - placement.pivot.x * w, py - placement.pivot.y * h, w, h};
 }
 
 float RectLayout::canvasScale(Vec2 screenPixels, Vec2 referenceResolution, float matchWidthOrHeight) {

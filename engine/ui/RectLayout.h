@@ -9,7 +9,7 @@ namespace engine {
 // screen's convention: (0, 0) is the top-left corner and y grows downwards.
 // Anchors are fractions of the parent rectangle; the pivot is a fraction of the
 // element's own rectangle. Offsets and sizes are in reference-resolution units.
-struct RectSpec {
+struct RectPlacement {
     Vec2 anchorMin{0.5f, 0.5f};
     Vec2 anchorMax{0.5f, 0.5f};
     Vec2 pivot{0.5f, 0.5f};
@@ -22,7 +22,7 @@ class RectLayout {
 public:
     // The pixel rectangle of an element whose parent covers `parent` pixels, with
     // `scale` pixels per reference unit.
-    static Rect resolve(const Rect& parent, const RectSpec& layout, float scale);
+    static Rect resolve(const Rect& parent, const RectPlacement& placement, float scale);
     // Pixels per reference unit for a canvas scaled with the screen size: the
     // width and height ratios blended geometrically, match 0 = width, 1 = height.
     static float canvasScale(Vec2 screenPixels, Vec2 referenceResolution, float matchWidthOrHeight);

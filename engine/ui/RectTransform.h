@@ -8,7 +8,7 @@ namespace engine {
 
 class TypeRegistry;
 
-// Where a UI element sits inside its parent element (see RectSpec). An object
+// Where a UI element sits inside its parent element (see RectPlacement). An object
 // without one covers its parent's rectangle.
 class RectTransform : public Component {
 public:
@@ -18,7 +18,7 @@ public:
     Vec2 anchoredPosition;
     Vec2 sizeDelta{100, 100};
 
-    RectSpec layout() const { return {anchorMin, anchorMax, pivot, anchoredPosition, sizeDelta}; }
+    RectPlacement placement() const { return {anchorMin, anchorMax, pivot, anchoredPosition, sizeDelta}; }
     // Makes the element cover its parent exactly.
     void stretchToParent();
 

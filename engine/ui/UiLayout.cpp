@@ -13,7 +13,7 @@ namespace {
 
 Rect childRect(const GameObject& object, const Rect& parent, float scale) {
     if (auto* rt = object.getComponent<RectTransform>())
-        return RectLayout::resolve(parent, rt->layout(), scale);
+        return RectLayout::resolve(parent, rt->placement(), scale);
     return parent;
 }
 

@@ -97,7 +97,7 @@ void GameManager::InitAllBehavior() {
 void GameManager::handOverPlayer(bool toVehicle) {
     partOfPlayer<engine::Rigidbody>(Player, "Rigidbody").isKinematic = toVehicle;
     partOfPlayer<engine::Collider>(Player, "Collider").setEnabled(!toVehicle);
-    required(Controller, "Controller").CanControl = !toVehicle;
+    controller().CanControl = !toVehicle;
     partOfPlayer<GroundMechanics>(Player, "GroundMechanics").setEnabled(!toVehicle);
 }
 
@@ -133,9 +133,14 @@ void GameManager::Ride(bool isRide) {
 }
 
 void GameManager::SetControlls(bool value) {
-    // The HUD may give control back before this manager has started.
-    if (!Controller && Player) Controller = Player->getComponent<ControllerInputManager>();
-    required(Controller, "Controller").CanControl = value;
+    controller().CanControl = value;
+}
+
+ControllerInputManager& GameManager::controller() {
+    // Taken from the player at start; a call that comes earlier (the HUD
+    // focusing, a hand-off from another component's start) takes it then.
+    if (!Controller) Controller = &partOfPlayer<ControllerInputManager>(Player, "ControllerInputManager");
+    return *Controller;
 }
 
 void GameManager::ChangePlayer(int32_t index) {

@@ -94,6 +94,8 @@ private:
     // The player's side of both hand-offs: body, collider, input and
     // locomotion follow whether a vehicle has taken over.
     void handOverPlayer(bool toVehicle);
+    // The player's input component, looked up on the player if not yet known.
+    ControllerInputManager& controller();
 };
 
 } // namespace game

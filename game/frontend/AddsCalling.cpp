@@ -20,8 +20,14 @@
 #include <stdexcept>
 
 namespace game {
-
 namespace {
+
+struct ForeignAdFailure {};
+
+[[noreturn]] void fail(const AddsCalling::FailureInjection& f, const char* what) {
+    if (f.foreignFailure) throw ForeignAdFailure{};
+    throw std::runtime_error(what);
+}
 
 engine::AdNetworks& networks() {
     return engine::Engine::current().get<engine::AdNetworks>();
@@ -32,7 +38,7 @@ engine::AdNetworks& networks() {
 void AddsCalling::Show_Ads() {
     engine::Engine& engine = engine::Engine::current();
     if (auto* f = engine.find<FailureInjection>(); f && f->failInterstitial)
-        throw std::runtime_error("interstitial request failed");
+        fail(*f, "interstitial request failed");
     AddIds::ensureLoaded();
     engine::KeyValueStore& store = Util::Store();
     if (store.getInt(Keys::AmazonAds) != 0)
@@ -48,7 +54,7 @@ void AddsCalling::Show_Ads() {
 void AddsCalling::Show_Rewarded_Ads() {
     engine::Engine& engine = engine::Engine::current();
     if (auto* f = engine.find<FailureInjection>(); f && f->failRewarded)
-        throw std::runtime_error("rewarded video request failed");
+        fail(*f, "rewarded video request failed");
     AddIds::ensureLoaded();
     if (Util::Store().getInt(Keys::AmazonAds) != 0)
         Amazon_Show_Rewarded_Ads();

@@ -31,6 +31,9 @@ public:
         explicit FailureInjection(engine::Engine&) {}
         bool failInterstitial = false;
         bool failRewarded = false;
+        // A failing request throws a value that is no std::exception, as code
+        // outside the game may.
+        bool foreignFailure = false;
     };
 
     // The store page of the app: the alternative store's app link or the main

@@ -11,6 +11,7 @@
 #include "game/frontend/AddsCalling.h"
 #include "game/levels/SceneLoading.h"
 #include "game/toolkit/ButtonSound.h"
+#include "game/toolkit/Toast.h"
 
 namespace game {
 
@@ -23,6 +24,7 @@ void MainMenu::registerType(engine::TypeRegistry& registry) {
         .field("LoadingText", &MainMenu::LoadingText)
         .field("Loading", &MainMenu::Loading)
         .field("ButtonSound", &MainMenu::ButtonSound)
+        .field("LinkToast", &MainMenu::LinkToast)
         .op<std::string>("SceneLoad", &MainMenu::SceneLoad)
         .op("RateUs", &MainMenu::RateUs)
         .op("MoreGames", &MainMenu::MoreGames)
@@ -45,21 +47,47 @@ void MainMenu::SceneLoad(std::string scene) {
 
 void MainMenu::RateUs() {
     Util::Store().setInt(Keys::RateUs, 1);
-    engine().get<engine::Device>().openAddress(Rate);
+    openLink(Rate, "the rating page");
 }
 
 void MainMenu::MoreGames() {
-    engine().get<engine::Device>().openAddress(More);
+    openLink(More, "more games");
 }
 
 void MainMenu::PrivacyPolicy() {
-    engine().get<engine::Device>().openAddress(Policy);
+    openLink(Policy, "the privacy policy");
+}
+
+void MainMenu::openLink(const std::string& address, const char* page) {
+    engine::Device& device = engine().get<engine::Device>();
+    size_t failuresBefore = device.failedOpens();
+    bool opened = device.openAddress(address);
+    Toast* toast = LinkToast.get();
+    if (!toast) return;
+    if (opened) {
+        toast->Show(std::string("Opening ") + page + " in your browser...");
+        // The opener runs detached; when it ends reporting that nothing could show the
+        // address, the message says so.
+        startRoutine(WatchOpener(failuresBefore, page));
+    } else if (engine::Device::isOpenableAddress(address))
+        toast->Show(std::string("Could not open ") + page + ": no web browser is available");
+    else
+        toast->Show(std::string("Could not open ") + page);
+}
+
+engine::Routine MainMenu::WatchOpener(size_t failuresBefore, std::string page) {
+    engine::Device& device = engine().get<engine::Device>();
+    for (int frame = 0; frame < 600 && device.runningOpeners() > 0; ++frame)
+        co_await engine::NextFrame();
+    if (device.failedOpens() > failuresBefore)
+        if (Toast* toast = LinkToast.get())
+            toast->Show("Could not open " + page + ": no web browser is available");
 }
 
 void MainMenu::Adds() {
     try {
         AddsCalling::Show_Ads();
-    } catch (const std::exception&) {
+    } catch (...) {
         log().info("Ads Error");
     }
 }
@@ -67,8 +95,12 @@ void MainMenu::Adds() {
 void MainMenu::GoogleAnalytic(std::string Msg) {
     try {
         log().info(Msg);
-    } catch (const std::exception&) {
-        log().info("Analytic Error");
+    } catch (...) {
+        try {
+            log().info("Analytic Error");
+        } catch (...) {
+            // The log cannot be written at all: nothing is left to report to.
+        }
     }
 }
 

@@ -2,6 +2,7 @@
 
 #include "engine/audio/AudioClip.h"
 #include "engine/core/Component.h"
+#include "engine/core/Routine.h"
 #include "engine/ui/Slider.h"
 #include "engine/ui/Text.h"
 
@@ -15,6 +16,8 @@ class TypeRegistry;
 
 namespace game {
 
+class Toast;
+
 // The main menu: the way into the game behind the loading screen, the rating,
 // more-games and privacy links, and an interstitial request.
 class MainMenu : public engine::Component {
@@ -26,6 +29,8 @@ public:
     engine::Ref<engine::Text> LoadingText;
     engine::Ref<engine::GameObject> Loading;
     std::shared_ptr<engine::AudioClip> ButtonSound;
+    // Tells the player whether a link opened; without one the log alone says so.
+    engine::Ref<Toast> LinkToast;
 
     void start() override;
 
@@ -40,6 +45,11 @@ public:
     static void registerType(engine::TypeRegistry& registry);
 
 private:
+    // Hands `address` to the device's browser and shows the outcome, naming
+    // the page (for example "the rating page").
+    void openLink(const std::string& address, const char* page);
+    engine::Routine WatchOpener(size_t failuresBefore, std::string page);
+
     std::shared_ptr<engine::AsyncOperation> operation;
 };
 

@@ -17,8 +17,6 @@
 #include "game/levels/SceneLoading.h"
 #include "game/toolkit/ButtonSound.h"
 
-#include <exception>
-
 namespace game {
 
 void LevelSelection::registerType(engine::TypeRegistry& registry) {
@@ -104,15 +102,19 @@ void LevelSelection::BackButton() {
 }
 
 void LevelSelection::UnlockSpecificLevel(int32_t index) {
-    if (engine::GameObject* entry = levelButton(index, "UnlockSpecificLevel")) showEntry(*entry, true);
+    // Without a button at `index` the level cannot be shown unlocked, and the
+    // operation ends there: nothing is stored and no video is requested.
+    engine::GameObject* entry = levelButton(index, "UnlockSpecificLevel");
+    if (!entry) return;
+    showEntry(*entry, true);
     PressButton();
     Util::SetLevelStatus(index, 1);
-    // The level is already unlocked and stored; a failing ad request must not undo that.
+    // The level is already unlocked and stored; whatever the ad request throws
+    // must not undo that or reach the button.
     try {
         AddsCalling::Show_Rewarded_Ads();
-    } catch (const std::exception& e) {
-        log().warning(std::string("LevelSelection: rewarded video request failed: ") + e.what(),
-                      &gameObject());
+    } catch (...) {
+        log().info("RewardedAds", &gameObject());
     }
 }
 

@@ -13,6 +13,8 @@
 #include "engine/ui/Text.h"
 #include "game/core/CallbackList.h"
 #include "game/core/GameManager.h"
+#include "game/levels/Activity.h"
+#include "game/levels/ActivityManager.h"
 #include "game/levels/SceneLoading.h"
 #include "game/toolkit/ButtonSound.h"
 
@@ -168,13 +170,37 @@ std::string UIManager::TimerText(float totalTime) {
     return buffer;
 }
 
+namespace {
+
+// Clears the countdown label when a countdown is dropped before its end (its
+// level switched off, the scene unloaded), unless another countdown has
+// written to it since: a stopped countdown must not leave its last value up.
+struct CountdownLabel {
+    engine::Ref<engine::Text> label;
+    std::string written;
+    bool finished = false;
+    ~CountdownLabel() {
+        if (finished) return;
+        if (engine::Text* t = label.get(); t && t->text == written) t->text.clear();
+    }
+};
+
+} // namespace
+
 engine::Routine UIManager::Timer(float totalTime) {
     if (totalTime < 0) co_return;
+    // Started through StartTimer the routine belongs to a level, which may
+    // outlive this HUD.
+    engine::Ref<UIManager> self(this);
+    CountdownLabel shown{timerText};
     while (true) {
-        timerText->text = TimerText(totalTime);
+        shown.written = TimerText(totalTime);
+        timerText->text = shown.written;
         totalTime -= 1;
         co_await engine::Seconds(1);
+        if (!self) co_return;
         if (totalTime < 0) {
+            shown.finished = true;
             timerText->gameObject().setActive(false);
             co_return;
         }
@@ -182,7 +208,15 @@ engine::Routine UIManager::Timer(float totalTime) {
 }
 
 void UIManager::StartTimer(float totalTime) {
-    startRoutine(Timer(totalTime));
+    // A countdown started from data belongs to the level being played, as if
+    // the level had started it: it stops when that level is switched off, so
+    // the level switched on after it (in the same scene) never sees it write.
+    engine::Component* owner = this;
+    if (ActivityManager* levels = ActivityManager::Instance())
+        if (game::Activity* level = levels->CurrentACtivity.get();
+            level && level->gameObject().activeInHierarchy())
+            owner = level;
+    owner->startRoutine(Timer(totalTime));
 }
 
 void UIManager::Restart() {

@@ -66,7 +66,8 @@ public:
     void Restart();
     void Next();
     void LoadScene(std::string str);
-    // Starts the countdown as a routine of the HUD; event lists call this as "Timer".
+    // Starts the countdown as a routine of the level that is switched on (of the
+    // HUD when none is); event lists call this as "Timer".
     void StartTimer(float totalTime);
     // "mm:ss" for a countdown value in seconds; the seconds are rounded half to
     // even and 60 carries into the minutes.

@@ -11,6 +11,7 @@
 #include "game/toolkit/LookAtTrigger.h"
 #include "game/toolkit/MakeChildEvent.h"
 #include "game/toolkit/TapButtonEvent.h"
+#include "game/toolkit/Toast.h"
 #include "game/toolkit/TriggerEvents.h"
 #include "game/toolkit/_UIPresser.h"
 
@@ -30,6 +31,7 @@ void registerToolkitTypes(engine::TypeRegistry& registry) {
     ButtonInvoker::registerType(registry);
     BGM::registerType(registry);
     AudioToggle::registerType(registry);
+    Toast::registerType(registry);
 }
 
 } // namespace game

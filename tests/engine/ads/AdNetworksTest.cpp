@@ -29,19 +29,24 @@ protected:
 TEST_F(AdNetworksTest, LoadResultsFollowTheBehaviourAfterItsLatency) {
     struct Case {
         const char* name;
-        AdBehaviour behaviour;
+        bool ready;
+        bool loadFails;
         bool loadedAfter;
         std::string failure;
     } cases[] = {
-        {"fills", {.ready = false, .loadSeconds = 0.3f}, true, ""},
-        {"already ready", {.ready = true, .loadSeconds = 0.3f}, true, ""},
-        {"no fill",
-         {.ready = false, .loadSeconds = 0.3f, .loadFails = true, .loadError = "No fill"},
-         false,
-         "No fill"},
+        {"fills", false, false, true, ""},
+        {"already ready", true, false, true, ""},
+        {"no fill", false, true, false, "No fill"},
     };
     for (const Case& c : cases) {
-        ads.behaviour("placement", AdFormat::Interstitial) = c.behaviour;
+        // Set field by field: a table of these structs made with designated
+        // initialisers trips a false -Wmaybe-uninitialized in GCC 12 at -O3.
+        AdBehaviour& behaviour = ads.behaviour("placement", AdFormat::Interstitial);
+        behaviour = AdBehaviour{};
+        behaviour.ready = c.ready;
+        behaviour.loadSeconds = 0.3f;
+        behaviour.loadFails = c.loadFails;
+        behaviour.loadError = "No fill";
         auto ad = ads.placement().createInterstitial("123_456");
         bool loaded = false;
         std::string failed;
@@ -50,10 +55,10 @@ TEST_F(AdNetworksTest, LoadResultsFollowTheBehaviourAfterItsLatency) {
         ad->load();
         frames(2); // 0.2 s: not yet
         EXPECT_EQ(loaded, false) << c.name;
-        EXPECT_EQ(ad->isLoaded(), c.behaviour.ready) << c.name;
+        EXPECT_EQ(ad->isLoaded(), c.ready) << c.name;
         frames(3);
         EXPECT_EQ(ad->isLoaded(), c.loadedAfter) << c.name;
-        EXPECT_EQ(loaded, c.loadedAfter && !c.behaviour.ready) << c.name;
+        EXPECT_EQ(loaded, c.loadedAfter && !c.ready) << c.name;
         EXPECT_EQ(failed, c.failure) << c.name;
     }
 }

@@ -10,7 +10,7 @@ namespace {
 struct LayoutCase {
     const char* name;
     Rect parent;
-    RectSpec layout;
+    RectPlacement placement;
     float scale;
     Rect expected;
 };
@@ -23,7 +23,7 @@ class RectLayoutResolve : public ::testing::TestWithParam<LayoutCase> {};
 
 TEST_P(RectLayoutResolve, PlacesTheRectangle) {
     const LayoutCase& c = GetParam();
-    Rect r = RectLayout::resolve(c.parent, c.layout, c.scale);
+    Rect r = RectLayout::resolve(c.parent, c.placement, c.scale);
     EXPECT_FLOAT_EQ(c.expected.x, r.x);
     EXPECT_FLOAT_EQ(c.expected.y, r.y);
     EXPECT_FLOAT_EQ(c.expected.w, r.w);
@@ -95,7 +95,7 @@ TEST(RectLayoutCanvasScale, BlendsWidthAndHeightRatios) {
 
 TEST(RectLayoutCanvasScale, AScreenLooksTheSameAtAnyWindowSizeOfTheSameShape) {
     const Vec2 reference{1920, 1080};
-    const RectSpec button{{1, 1}, {1, 1}, {1, 1}, {-40, -40}, {300, 120}};
+    const RectPlacement button{{1, 1}, {1, 1}, {1, 1}, {-40, -40}, {300, 120}};
     for (Vec2 window : {Vec2{1280, 720}, Vec2{2560, 1440}, Vec2{3200, 1800}}) {
         float scale = RectLayout::canvasScale(window, reference, .5f);
         Rect r = RectLayout::resolve({0, 0, window.x, window.y}, button, scale);

@@ -65,10 +65,10 @@ protected:
     static const std::uint8_t* at(const PngImage& img, engine::Vec2 referencePoint) {
         float s = engine::RectLayout::canvasScale({float(img.width), float(img.height)}, {1920, 1080}, 0.5f);
         engine::Rect screen{0, 0, float(img.width), float(img.height)};
-        engine::RectSpec layout;
-        layout.anchoredPosition = referencePoint;
-        layout.sizeDelta = {0, 0};
-        engine::Rect r = engine::RectLayout::resolve(screen, layout, s);
+        engine::RectPlacement placement;
+        placement.anchoredPosition = referencePoint;
+        placement.sizeDelta = {0, 0};
+        engine::Rect r = engine::RectLayout::resolve(screen, placement, s);
         int x = std::clamp(int(r.x), 0, img.width - 1), y = std::clamp(int(r.y), 0, img.height - 1);
         return &img.rgba[size_t(y * img.width + x) * 4];
     }
@@ -118,6 +118,22 @@ TEST_F(ContentScreenshotTest, LevelCompleteScreenShowsItsPanel) {
     // Inside the green panel, clear of its buttons and texts.
     const std::uint8_t* inside = at(img, {-400, 250});
     EXPECT_TRUE(near(inside, 0x2E, 0x9E, 0x5B)) << "panel should be green, saw " << describe(inside);
+    // Restart, Menu and Next stand in one row of equal buttons with panel
+    // showing between them and below them.
+    struct Spot {
+        const char* what;
+        engine::Vec2 at;
+        int r, g, b;
+    };
+    for (const Spot& spot :
+         {Spot{"Restart", {-360, 180}, 0x3A, 0x7B, 0xD5}, Spot{"Menu", {-80, 180}, 0xC0, 0x50, 0x4D},
+          Spot{"Next", {360, 180}, 0xF2, 0xB3, 0x3D},
+          Spot{"gap between Restart and Menu", {-140, 180}, 0x2E, 0x9E, 0x5B},
+          Spot{"gap between Menu and Next", {140, 180}, 0x2E, 0x9E, 0x5B},
+          Spot{"panel below the row", {0, 260}, 0x2E, 0x9E, 0x5B}}) {
+        const std::uint8_t* p = at(img, spot.at);
+        EXPECT_TRUE(near(p, spot.r, spot.g, spot.b)) << spot.what << ": saw " << describe(p);
+    }
     // Outside the panel the scene is dimmed by the screen's backdrop.
     const std::uint8_t* outside = at(img, {-800, 400});
     EXPECT_LT(int(outside[0]) + outside[1] + outside[2], 3 * 110)

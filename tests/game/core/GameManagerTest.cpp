@@ -190,6 +190,35 @@ TEST_F(GameManagerTest, VehicleHandOffAndBack) {
     EXPECT_EQ(0u, errorsAndWarnings());
 }
 
+TEST_F(GameManagerTest, AHandOffWithoutCamerasOrHudStillMovesThePlayer) {
+    frames(1);
+    // First the cameras go, then the HUD as well.
+    std::vector<std::pair<GameObject*, const char*>> gone = {{&cameras->gameObject(), "no CameraManager"},
+                                                             {&hud->gameObject(), "no UIManager"}};
+    for (size_t missing = 1; missing <= gone.size(); ++missing) {
+        SCOPED_TRACE(gone[missing - 1].second);
+        world.destroyImmediate(gone[missing - 1].first);
+        for (bool driving : {true, false}) {
+            log.clear();
+            gm->Drive(driving);
+            gm->Ride(driving);
+            EXPECT_EQ(driving, car->canControl);
+            EXPECT_EQ(driving, bike->activeControl);
+            EXPECT_EQ(driving, body->isKinematic);
+            EXPECT_EQ(!driving, input->CanControl);
+            EXPECT_EQ(driving, gm->PlayerisDriving && gm->PlayerisRiding);
+            // Each hand-off names every manager it could not reach, once.
+            EXPECT_EQ(2 * missing, errorsAndWarnings());
+            for (size_t i = 0; i < missing; ++i) {
+                size_t naming = 0;
+                for (const auto& line : log.lines())
+                    naming += line.text.find(gone[i].second) != std::string::npos;
+                EXPECT_EQ(2u, naming) << gone[i].second;
+            }
+        }
+    }
+}
+
 TEST_F(GameManagerTest, RideSeatsTheStoredCharacterOnTheBike) {
     frames(1);
     store().setInt(Keys::CurrentPlayer, 1);
@@ -240,6 +269,21 @@ TEST_F(GameManagerTest, SetControllsReachesThePlayerInput) {
     EXPECT_TRUE(input->CanControl);
 }
 
+TEST_F(GameManagerTest, CallsBeforeTheSceneStartsFindThePlayerInput) {
+    // Something focuses the HUD, or hands the player to the car, before the
+    // game manager's start has taken the controller from the player.
+    ASSERT_EQ(nullptr, gm->Controller.get());
+    hud->Focus(true);
+    EXPECT_EQ(input, gm->Controller.get());
+    EXPECT_FALSE(input->CanControl);
+    gm->Controller.reset();
+    gm->Drive(true);
+    EXPECT_EQ(input, gm->Controller.get());
+    EXPECT_FALSE(input->CanControl);
+    EXPECT_TRUE(car->canControl);
+    EXPECT_EQ(0u, errorsAndWarnings());
+}
+
 TEST_F(GameManagerTest, PlacingAndDetaching) {
     frames(1);
     GameObject* holder = world.createObject("Holder");
@@ -279,10 +323,11 @@ TEST_F(GameManagerTest, GoogleAnalyticWritesTheMessageAndNeverFails) {
 }
 
 TEST_F(GameManagerTest, AdRequestsLogAndSwallowFailures) {
+    enum Failure { None, Exception, Foreign };
     struct Case {
         const char* name;
         std::function<void()> request;
-        bool fail;
+        Failure failure;
         std::vector<std::string> lines;
     };
     const Case cases[] = {
@@ -290,18 +335,24 @@ TEST_F(GameManagerTest, AdRequestsLogAndSwallowFailures) {
         // interstitial goes to the video network, which has nothing.
         {"interstitial",
          [&] { gm->ShowAdds(); },
-         false,
+         None,
          {"ShowingAdd", "Unable to show ad. The ad placement zone video is not ready."}},
-        {"interstitial failing", [&] { gm->ShowAdds(); }, true, {"ShowingAdd", "ShowAdds"}},
-        {"rewarded", [&] { gm->RewardedAds(); }, false, {"ShowingRewardedVideo"}},
-        {"rewarded failing", [&] { gm->RewardedAds(); }, true, {"ShowingRewardedVideo", "RewardedAds"}},
+        {"interstitial failing", [&] { gm->ShowAdds(); }, Exception, {"ShowingAdd", "ShowAdds"}},
+        {"interstitial failing oddly", [&] { gm->ShowAdds(); }, Foreign, {"ShowingAdd", "ShowAdds"}},
+        {"rewarded", [&] { gm->RewardedAds(); }, None, {"ShowingRewardedVideo"}},
+        {"rewarded failing", [&] { gm->RewardedAds(); }, Exception, {"ShowingRewardedVideo", "RewardedAds"}},
+        {"rewarded failing oddly",
+         [&] { gm->RewardedAds(); },
+         Foreign,
+         {"ShowingRewardedVideo", "RewardedAds"}},
     };
     test_support::AdWrappers ads(world);
     world.step(1.0f / 60.0f);
     auto& failures = engine.get<AddsCalling::FailureInjection>();
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
-        failures.failInterstitial = failures.failRewarded = c.fail;
+        failures.failInterstitial = failures.failRewarded = c.failure != None;
+        failures.foreignFailure = c.failure == Foreign;
         log.clear();
         EXPECT_NO_THROW(c.request());
         std::vector<std::string> written;

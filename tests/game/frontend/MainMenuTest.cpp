@@ -3,11 +3,25 @@
 #include "engine/core/World.h"
 #include "engine/device/Device.h"
 #include "engine/store/KeyValueStore.h"
+#include "engine/ui/Text.h"
 #include "game/core/Keys.h"
+#include "game/frontend/AddsCalling.h"
+#include "game/toolkit/Toast.h"
+#include "tests/support/ScopedEnv.h"
+#include "tests/support/TempDir.h"
 
 #include <gtest/gtest.h>
 
+#include <chrono>
+
+#include <thread>
+
+#include <sys/stat.h>
+
 #include <filesystem>
+#include <functional>
+#include <optional>
+#include <stdexcept>
 
 using namespace engine;
 using namespace game;
@@ -78,6 +92,119 @@ TEST_F(MainMenuTest, SceneLoadReplacesTheMenuScene) {
     EXPECT_TRUE(built);
     EXPECT_NE(nullptr, engine.world().find("Levels Screen"));
     EXPECT_EQ(nullptr, engine.world().find("Menu"));
+}
+
+// The links tell the player what became of them in the menu's toast: the
+// opener program is replaced by a stand-in on PATH that succeeds or fails.
+TEST_F(MainMenuTest, LinksShowWhetherTheyOpened) {
+    GameObject* toastObject = engine.world().createObject("Toast");
+    auto* toast = toastObject->addComponent<Toast>();
+    toast->Label = toastObject->addComponent<Text>();
+    toast->Seconds = 2;
+    toastObject->setActive(false);
+    menu->LinkToast = toast;
+    Device& device = engine.get<Device>();
+
+    test_support::TempDir bin("opener");
+    auto opener = [&](int exitCode) {
+        auto file = bin.write("xdg-open", "#!/bin/sh\nexit " + std::to_string(exitCode) + "\n");
+        chmod(file.c_str(), 0755);
+    };
+    struct Case {
+        const char* name;
+        std::function<void()> press;
+        std::optional<int> openerExit; // none: launching off, as in headless runs
+        bool noOpener;
+        const char* shown;
+        bool fails;
+    };
+    const Case cases[] = {
+        {"rate, noted headless", [&] { menu->RateUs(); }, std::nullopt, false,
+         "Opening the rating page in your browser...", false},
+        {"rate, a browser takes it", [&] { menu->RateUs(); }, 0, false,
+         "Opening the rating page in your browser...", false},
+        {"rate, no browser", [&] { menu->RateUs(); }, 3, false,
+         "Could not open the rating page: no web browser is available", true},
+        {"more games, no opener at all", [&] { menu->MoreGames(); }, std::nullopt, true,
+         "Could not open more games: no web browser is available", true},
+        {"privacy, no browser", [&] { menu->PrivacyPolicy(); }, 4, false,
+         "Could not open the privacy policy: no web browser is available", true},
+        {"privacy, not a web address",
+         [&] {
+             menu->Policy = "";
+             menu->PrivacyPolicy();
+         },
+         std::nullopt, false, "Could not open the privacy policy", true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::filesystem::remove(bin / "xdg-open");
+        if (c.openerExit) opener(*c.openerExit);
+        test_support::ScopedEnv path("PATH", bin.path().c_str());
+        device.setLaunchAddresses(c.openerExit.has_value() || c.noOpener);
+        size_t failuresBefore = device.failedOpens();
+        c.press();
+        // The opener runs detached: play frames until it has ended.
+        for (int i = 0; i < 400 && device.runningOpeners() > 0; ++i) {
+            engine.world().step(1.0f / 60);
+            std::this_thread::sleep_for(std::chrono::milliseconds(5));
+        }
+        engine.world().step(1.0f / 60);
+        EXPECT_EQ(c.fails ? failuresBefore + 1 : failuresBefore, device.failedOpens());
+        EXPECT_TRUE(toastObject->activeSelf());
+        EXPECT_EQ(c.shown, toast->Label->text);
+    }
+    EXPECT_EQ(1, store->getInt(Keys::RateUs));
+
+    // The message goes away on its own, counted from the latest one.
+    device.setLaunchAddresses(false);
+    for (int i = 0; i < 90; ++i)
+        engine.world().step(1.0f / 60);
+    menu->MoreGames();
+    for (int i = 0; i < 90; ++i)
+        engine.world().step(1.0f / 60);
+    EXPECT_TRUE(toastObject->activeSelf());
+    for (int i = 0; i < 40; ++i)
+        engine.world().step(1.0f / 60);
+    EXPECT_FALSE(toastObject->activeSelf());
+}
+
+TEST_F(MainMenuTest, AdAndAnalyticsFailuresOfAnyKindAreCaught) {
+    auto& failures = engine.get<AddsCalling::FailureInjection>();
+    failures.failInterstitial = true;
+    int sink = engine.log().addSink([](const LogLine& line) {
+        if (line.text == "unwritable std") throw std::runtime_error("disk full");
+        if (line.text == "unwritable other") throw 42;
+    });
+    struct Case {
+        const char* name;
+        std::function<void()> call;
+        const char* written;
+    };
+    const Case cases[] = {
+        {"ad, std::exception",
+         [&] {
+             failures.foreignFailure = false;
+             menu->Adds();
+         },
+         "Ads Error"},
+        {"ad, something else",
+         [&] {
+             failures.foreignFailure = true;
+             menu->Adds();
+         },
+         "Ads Error"},
+        {"analytics, std::exception", [&] { menu->GoogleAnalytic("unwritable std"); }, "Analytic Error"},
+        {"analytics, something else", [&] { menu->GoogleAnalytic("unwritable other"); }, "Analytic Error"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        engine.log().clear();
+        EXPECT_NO_THROW(c.call());
+        ASSERT_FALSE(engine.log().lines().empty());
+        EXPECT_EQ(c.written, engine.log().lines().back().text);
+    }
+    engine.log().removeSink(sink);
 }
 
 } // namespace

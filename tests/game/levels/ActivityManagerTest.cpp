@@ -180,6 +180,48 @@ TEST_F(ActivityManagerTest, RandomLevelSwitchesOnADrawnLevelAndLeavesTheCurrentO
     EXPECT_EQ(5u, drawn.size());
 }
 
+TEST_F(ActivityManagerTest, AHudCountdownStopsWhenTheLevelThatStartedItIsSwitchedOff) {
+    scene(3, 0);
+    auto* timer = world.createObject("Timer", &hud->gameObject())->addComponent<Text>();
+    hud->timerText = timer;
+    frames(1);
+    // Everything the countdown label shows from now on, once per change.
+    std::vector<std::string> seen;
+    auto play = [&](double seconds) {
+        double end = world.time().time + seconds;
+        while (world.time().time + 1e-6 < end) {
+            frames(1);
+            if (seen.empty() || seen.back() != timer->text) seen.push_back(timer->text);
+        }
+    };
+    hud->StartTimer(30); // what level 0's OnInit does in data
+    play(2.5);
+    EXPECT_EQ("00:28", timer->text);
+
+    // The next level in the same scene: the old countdown is gone by the next
+    // frame, takes its value down and does not write over the new level's own.
+    manager->NextActivityLoad();
+    frames(1);
+    EXPECT_EQ("", timer->text);
+    hud->StartTimer(5);
+    seen = {timer->text};
+    play(4.5);
+    EXPECT_EQ((std::vector<std::string>{"00:05", "00:04", "00:03", "00:02", "00:01"}), seen);
+
+    // Switched off before it ends, the countdown neither finishes nor hides the label.
+    manager->NextActivityLoad();
+    seen.clear();
+    play(10);
+    EXPECT_EQ((std::vector<std::string>{""}), seen);
+    EXPECT_TRUE(timer->gameObject().activeSelf());
+
+    // A countdown of a level that outlives the HUD ends quietly.
+    hud->StartTimer(5);
+    world.destroy(&hud->gameObject()); // the label goes with it
+    frames(7 * 60);
+    EXPECT_EQ(0u, errorsAndWarnings());
+}
+
 TEST_F(ActivityManagerTest, CurrentActivityFailedFailsTheLevelThatIsOn) {
     scene(3, 1);
     int fails = 0;

@@ -14,6 +14,7 @@
 #include "tests/game/core/GameSceneFixture.h"
 #include "tests/support/AdWrappers.h"
 
+#include <limits>
 #include <string>
 #include <vector>
 
@@ -207,21 +208,54 @@ TEST_F(LevelScreen, UnlockedForAVideoAtOnceAndOnTheNextVisit) {
     EXPECT_TRUE(showsLocked(3));
 }
 
-TEST_F(LevelScreen, AFailingVideoRequestKeepsTheUnlock) {
-    engine.get<game::AddsCalling::FailureInjection>().failRewarded = true;
-    open();
-    screen->UnlockSpecificLevel(6);
-    EXPECT_TRUE(showsUnlocked(6));
-    EXPECT_EQ(1, store().getInt(Keys::LevelStatus(6)));
-    EXPECT_EQ(1u, errorsAndWarnings());
+TEST_F(LevelScreen, AFailingVideoRequestKeepsTheUnlockAndWritesOneLine) {
+    auto& failures = engine.get<game::AddsCalling::FailureInjection>();
+    failures.failRewarded = true;
+    for (bool foreign : {false, true}) {
+        SCOPED_TRACE(foreign ? "a value that is no std::exception" : "a std::exception");
+        failures.foreignFailure = foreign;
+        store().deleteAll();
+        open();
+        log.clear();
+        EXPECT_NO_THROW(screen->UnlockSpecificLevel(6));
+        EXPECT_TRUE(showsUnlocked(6));
+        EXPECT_EQ(1, store().getInt(Keys::LevelStatus(6)));
+        ASSERT_EQ(1u, log.lines().size());
+        EXPECT_EQ("RewardedAds", log.lines()[0].text);
+    }
 }
 
-TEST_F(LevelScreen, LevelIndicesWithoutAButtonAreReportedNotFollowed) {
+TEST_F(LevelScreen, AnIndexWithoutAButtonUnlocksNothingAndRequestsNoVideo) {
     test_support::AdWrappers ads(world);
+    // A video is ready and may be shown, so a request would put it on screen.
+    store().setInt(Keys::POP, 1);
+    engine.get<engine::AdNetworks>().behaviour("video", engine::AdFormat::Video).ready = true;
     open();
+    store().setInt(Keys::LevelStatus(3), 1);
+    auto snapshot = [&] {
+        std::vector<std::pair<std::string, int32_t>> all;
+        for (const std::string& key : store().keys())
+            all.emplace_back(key, store().getInt(key));
+        return all;
+    };
+    const auto before = snapshot();
+    for (int32_t index :
+         {-1, buttonCount, 42, std::numeric_limits<int32_t>::min(), std::numeric_limits<int32_t>::max()}) {
+        SCOPED_TRACE(index);
+        log.clear();
+        screen->UnlockSpecificLevel(index);
+        EXPECT_EQ(before, snapshot());
+        EXPECT_FALSE(engine.get<engine::AdStage>().fullScreenShowing());
+        EXPECT_FALSE(log.contains("RewardedAds"));
+        ASSERT_EQ(1u, errorsAndWarnings());
+        EXPECT_NE(std::string::npos,
+                  log.lines()[0].text.find("UnlockSpecificLevel(" + std::to_string(index) + ")"));
+    }
+    for (int i = 0; i < buttonCount; ++i)
+        EXPECT_EQ(i == 0 || i == 3 ? 1 : 0, store().getInt(Keys::LevelStatus(i))) << i;
+    log.clear();
     screen->LockUnlockLevel(42);
-    screen->UnlockSpecificLevel(-1);
-    EXPECT_EQ(2u, errorsAndWarnings());
+    EXPECT_EQ(1u, errorsAndWarnings());
 }
 
 // Lock overlays and the developer reset.
