@@ -3,7 +3,8 @@
 #include "engine/audio/AudioSource.h"
 #include "engine/core/Component.h"
 #include "engine/core/Object.h"
-#include "game/core/ManagerSingleton.h"
+#include "game/core/Manager.h"
+#include "game/core/TickedWhileEnabled.h"
 
 #include <memory>
 
@@ -18,9 +19,8 @@ class GameManager;
 
 // Plays the scene's one-shot sound effects on request. It keeps its place on the game
 // manager's per-frame list while enabled, with a tick that has no work.
-class AudioManager : public engine::Component, public ManagerSingleton<AudioManager> {
+class AudioManager : public TickedWhileEnabled<AudioManager, Manager<AudioManager>> {
 public:
-    bool InitFromGameManager = true;
     engine::Ref<engine::AudioSource> _audioSource;
     std::shared_ptr<engine::AudioClip> MagicSpell;
 
@@ -29,15 +29,8 @@ public:
 
     static void registerType(engine::TypeRegistry& r);
 
-    void awake() override;
-    void start() override;
-    void onEnable() override;
-    void onDisable() override;
-
     void Init();
-    void AddUpdate();
-    void RemoveUpdate();
-    void TickUpdate();
+    void TickUpdate() override;
     // Plays MagicSpell once on _audioSource, over whatever it already plays.
     void MagicSpellsfx();
 };
