@@ -13,20 +13,18 @@ void ButtonEventsAssign::AssignEvents() {
     if (presser) presser->isFiller = isFiller;
     ButtonBinding::show(button, true);
     engine::Image* image = ButtonBinding::image(button);
-    engine::Ref<ButtonEventsAssign> self(this);
-    auto action = [self] {
-        if (auto* me = self.get()) me->Events();
-    };
+    // Owned by this component: the listener goes when it is destroyed.
+    auto action = [this] { Events(); };
     if (isFiller) {
         if (image) image->setFillAmount(0);
         if (presser) {
             presser->OnCompleteEvent.removeAllListeners();
-            presser->OnCompleteEvent.addListener(action);
+            presser->OnCompleteEvent.addListener(*this, action);
         }
     } else {
         if (image) image->setFillAmount(1);
         button.onClick.removeAllListeners();
-        button.onClick.addListener(action);
+        button.onClick.addListener(*this, action);
     }
 }
 

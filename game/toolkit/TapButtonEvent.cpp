@@ -20,11 +20,9 @@ void TapButtonEvent::AssignEvents() {
     }
     ButtonBinding::show(button, true);
     if (engine::Image* image = ButtonBinding::image(button)) image->setFillAmount(1);
-    engine::Ref<TapButtonEvent> self(this);
     button.onClick.removeAllListeners();
-    button.onClick.addListener([self] {
-        if (auto* me = self.get()) me->Events();
-    });
+    // Owned by this component: the listener goes when it is destroyed.
+    button.onClick.addListener(*this, [this] { Events(); });
     alpha = Remove ? 1.0f : 0.0f;
 }
 

@@ -184,6 +184,33 @@ TEST_F(TriggerVolumeTest, MakeChildCarriesTheEnteringObjectUntilItLeaves) {
     EXPECT_EQ((std::vector<std::string>{"enter", "exit"}), seen);
 }
 
+TEST_F(TriggerVolumeTest, PhysicsContactsCarryThePlayerOnAndOff) {
+    GameObject* bus = world.createObject("Bus");
+    auto* box = bus->addComponent<BoxCollider>();
+    box->isTrigger = true;
+    box->size = {4, 2, 8};
+    bus->addComponent<MakeChildEvent>();
+    GameObject* player = world.createObject("Player");
+    player->setTag("Player");
+    player->transform().setPosition({10, 0, 0});
+    player->addComponent<SphereCollider>()->radius = 0.3f;
+    player->addComponent<Rigidbody>()->isKinematic = true;
+    auto steps = [&](int n) {
+        for (int i = 0; i < n; ++i)
+            world.step(world.time().fixedDeltaTime);
+    };
+    steps(2);
+    player->transform().setPosition({0, 0, 1});
+    steps(3);
+    EXPECT_EQ(bus, player->parent());
+    player->transform().setPosition({10, 0, 0});
+    steps(3);
+    EXPECT_EQ(nullptr, player->parent());
+    EXPECT_NEAR(10, player->transform().position().x, 1e-4);
+    for (const auto& line : engine.log().lines())
+        EXPECT_EQ(std::string::npos, line.text.find("refused")) << line.text;
+}
+
 TEST_F(TriggerVolumeTest, LookersTurnAboutTheVerticalToFaceWhoEnters) {
     GameObject* spot = world.createObject("Spot");
     auto* trigger = spot->addComponent<LookAtTrigger>();
