@@ -276,6 +276,9 @@ void Script::parseLine(std::string_view line, int number) {
         } else if (head == "tap" || head == "press" || head == "release") {
             cmd.kind = head == "tap" ? Kind::Tap : head == "press" ? Kind::Press : Kind::Release;
             cmd.target = w.word("an object name or /path");
+        } else if (head == "tap-world") {
+            cmd.kind = Kind::TapWorld;
+            cmd.target = w.word("an object name or /path");
         } else if (head == "key") {
             std::string action = w.word("\"down\", \"up\" or \"tap\"");
             if (action == "down")

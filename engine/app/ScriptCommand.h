@@ -17,6 +17,7 @@ struct ScriptCommand {
         Tap,            // target: object
         Press,          // target
         Release,        // target
+        TapWorld,       // target: an object in the world, tapped where the drawing camera shows it
         KeyDown,        // name: key
         KeyUp,          // name
         KeyTap,         // name
