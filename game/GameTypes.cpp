@@ -1,6 +1,8 @@
 #include "game/GameTypes.h"
 
+#include "engine/core/Engine.h"
 #include "engine/reflect/TypeRegistry.h"
+#include "engine/timeline/TimelineTrackKinds.h"
 #include "game/characters/ControllerInputManager.h"
 #include "game/characters/GroundMechanics.h"
 #include "game/core/Fading.h"
@@ -29,6 +31,10 @@
 #include "game/levels/TaskManager.h"
 #include "game/levels/UIManager.h"
 #include "game/narrative/CameraManager.h"
+#include "game/narrative/SubtitleTrack.h"
+#include "game/narrative/TimelineController.h"
+#include "game/narrative/TimelineEvents.h"
+#include "game/narrative/TimelineManager.h"
 #include "game/toolkit/AudioManager.h"
 #include "game/toolkit/ToolkitTypes.h"
 
@@ -65,6 +71,12 @@ void registerGameTypes(engine::TypeRegistry& registry) {
     TaskManager::registerType(registry);
     LevelSelection::registerType(registry);
     LevelLockUnlock::registerType(registry);
+    TimelineManager::registerType(registry);
+    TimelineController::registerType(registry);
+    TimelineEvents::registerType(registry);
+    // The game's custom timeline track, known to the engine whose types these are.
+    if (auto* engine = engine::Engine::currentOrNull())
+        engine->get<engine::TimelineTrackKinds>().add<SubtitleTrack>("SubtitleTrack");
 }
 
 } // namespace game
