@@ -34,6 +34,7 @@
 #include "game/narrative/SubtitleTrack.h"
 #include "game/narrative/TimelineController.h"
 #include "game/narrative/TimelineEvents.h"
+#include "game/narrative/TimelineHandler.h"
 #include "game/narrative/TimelineManager.h"
 #include "game/toolkit/AudioManager.h"
 #include "game/toolkit/ToolkitTypes.h"
@@ -74,6 +75,7 @@ void registerGameTypes(engine::TypeRegistry& registry) {
     TimelineManager::registerType(registry);
     TimelineController::registerType(registry);
     TimelineEvents::registerType(registry);
+    TimelineHandler::registerType(registry);
     // The game's custom timeline track, known to the engine whose types these are.
     if (auto* engine = engine::Engine::currentOrNull())
         engine->get<engine::TimelineTrackKinds>().add<SubtitleTrack>("SubtitleTrack");

@@ -1,6 +1,7 @@
 #include "engine/timeline/TimelineTrackKinds.h"
 
 #include "engine/timeline/ActivationTrack.h"
+#include "engine/timeline/AnimationTrack.h"
 #include "engine/timeline/AudioTrack.h"
 #include "engine/timeline/CameraCutTrack.h"
 #include "engine/timeline/TransformTrack.h"
@@ -9,6 +10,7 @@ namespace engine {
 
 TimelineTrackKinds::TimelineTrackKinds(Engine&) {
     add<ActivationTrack>("Activation");
+    add<AnimationTrack>("Animation");
     add<TransformTrack>("Transform");
     add<AudioTrack>("Audio");
     add<CameraCutTrack>("CameraCut");

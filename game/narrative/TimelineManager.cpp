@@ -31,14 +31,9 @@ void TimelineManager::PlayFromTimelines(int index) {
     }
 }
 
-void TimelineManager::playBarsOut() {
-    // The bars' way out is a state of their animator; wired when the animator plays states.
-    (void)CinematicBars;
-}
-
 void TimelineManager::SkipCutscene() {
     if (auto* director = playableDirector.get()) director->setTime(director->duration() - 0.1);
-    playBarsOut();
+    if (auto* bars = CinematicBars.get()) bars->Play("CinematicBarsOut");
 }
 
 void TimelineManager::SetAllTimeLineAssets() {

@@ -45,7 +45,6 @@ public:
     static void registerType(engine::TypeRegistry& registry);
 
 private:
-    void playBarsOut();
     void playCutsceneOperation(Cutscene cutscene) { PlayFromTimelines(cutscene); }
 };
 
