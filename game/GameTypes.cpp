@@ -1,6 +1,7 @@
 #include "game/GameTypes.h"
 
 #include "engine/reflect/TypeRegistry.h"
+#include "game/characters/CarCharacters.h"
 #include "game/characters/ControllerInputManager.h"
 #include "game/characters/GroundMechanics.h"
 #include "game/core/Fading.h"
@@ -29,6 +30,12 @@
 #include "game/levels/TaskManager.h"
 #include "game/levels/UIManager.h"
 #include "game/narrative/CameraManager.h"
+#include "game/props/CityActivator.h"
+#include "game/props/Fan.h"
+#include "game/props/GenerateColliders.h"
+#include "game/props/PositionRotationSet.h"
+#include "game/props/Rotate.h"
+#include "game/props/Trail.h"
 #include "game/toolkit/AudioManager.h"
 #include "game/toolkit/ToolkitTypes.h"
 
@@ -54,6 +61,13 @@ void registerGameTypes(engine::TypeRegistry& registry) {
     ShowGameAds::registerType(registry);
     ControllerInputManager::registerType(registry);
     GroundMechanics::registerType(registry);
+    CarCharacters::registerType(registry);
+    PositionRotationSet::registerType(registry);
+    CityActivator::registerType(registry);
+    Rotate::registerType(registry);
+    Fan::registerType(registry);
+    Trail::registerType(registry);
+    GenerateColliders::registerType(registry);
     GameManager::registerType(registry);
     SaveManager::registerType(registry);
     Fading::registerType(registry);
