@@ -53,7 +53,10 @@ TEST(ShippedPhysicsTest, GameplaySceneStandsOnItsGround) {
     auto* carBody = car->getComponent<Rigidbody>();
     EXPECT_FALSE(carBody->isKinematic) << "the car is a vehicle on its wheels";
     EXPECT_NEAR(car->transform().position().y, 0, 0.3f) << "held up by its wheels, parked";
-    EXPECT_LT(carBody->velocity.length(), 0.05f);
+    const Vec3 parked = car->transform().position();
+    for (int i = 0; i < 120; ++i)
+        engine.world().step(1.0f / 60);
+    EXPECT_LT(Vec3::distance(parked, car->transform().position()), 0.01f) << "it stays parked";
 }
 
 } // namespace
