@@ -5,6 +5,7 @@
 #include "engine/timeline/TimelineTrackKinds.h"
 #include "game/characters/AIActionTrigger.h"
 #include "game/characters/ActionTrigger.h"
+#include "game/characters/CarCharacters.h"
 #include "game/characters/ControllerInputManager.h"
 #include "game/characters/GroundMechanics.h"
 #include "game/characters/HumanoidAIBehaviour.h"
@@ -46,6 +47,12 @@
 #include "game/narrative/TimelineEvents.h"
 #include "game/narrative/TimelineHandler.h"
 #include "game/narrative/TimelineManager.h"
+#include "game/props/CityActivator.h"
+#include "game/props/Fan.h"
+#include "game/props/GenerateColliders.h"
+#include "game/props/PositionRotationSet.h"
+#include "game/props/Rotate.h"
+#include "game/props/Trail.h"
 #include "game/toolkit/AudioManager.h"
 #include "game/toolkit/ToolkitTypes.h"
 
@@ -71,6 +78,13 @@ void registerGameTypes(engine::TypeRegistry& registry) {
     ShowGameAds::registerType(registry);
     ControllerInputManager::registerType(registry);
     GroundMechanics::registerType(registry);
+    CarCharacters::registerType(registry);
+    PositionRotationSet::registerType(registry);
+    CityActivator::registerType(registry);
+    Rotate::registerType(registry);
+    Fan::registerType(registry);
+    Trail::registerType(registry);
+    GenerateColliders::registerType(registry);
     GameManager::registerType(registry);
     SaveManager::registerType(registry);
     Fading::registerType(registry);

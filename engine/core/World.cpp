@@ -238,6 +238,10 @@ void World::destroyImmediate(GameObject* object) {
     if (object && object->alive()) destroyNow(*object);
 }
 
+void World::destroyImmediate(Component* component) {
+    if (component && component->alive()) destroyComponentNow(*component);
+}
+
 void World::keepAcrossLoads(GameObject* object) {
     if (!object) return;
     GameObject* root = object;

@@ -57,6 +57,9 @@ public:
     void destroy(Component* component, float delay = 0);
     // Destroyed now, with its callbacks; for teardown and tools.
     void destroyImmediate(GameObject* object);
+    // A component destroyed now; a component may destroy itself this way as the
+    // last thing it does.
+    void destroyImmediate(Component* component);
     void keepAcrossLoads(GameObject* object);
 
     const std::vector<GameObject*>& roots() const { return roots_; }

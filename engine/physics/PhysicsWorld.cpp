@@ -106,6 +106,35 @@ struct PhysicsWorld::Impl {
     btDiscreteDynamicsWorld world{&dispatcher, &broadphase, &solver, &config};
 
     std::vector<std::unique_ptr<BodyRec>> bodies;
+    // Wheel rays: they stand on anything solid, static colliders included,
+    // but not on triggers or on the car itself.
+    struct WheelRaycaster : btVehicleRaycaster {
+        btDynamicsWorld* world = nullptr;
+        const btCollisionObject* self = nullptr;
+        void* castRay(const btVector3& from, const btVector3& to, btVehicleRaycasterResult& result) override {
+            struct Callback : btCollisionWorld::ClosestRayResultCallback {
+                const btCollisionObject* self;
+                Callback(const btVector3& a, const btVector3& b, const btCollisionObject* s)
+                    : ClosestRayResultCallback(a, b), self(s) {}
+                bool needsCollision(btBroadphaseProxy* proxy) const override {
+                    auto* o = static_cast<btCollisionObject*>(proxy->m_clientObject);
+                    return o != self && !(o->getUserIndex() & KindTrigger);
+                }
+            } cb(from, to, self);
+            world->rayTest(from, to, cb);
+            if (!cb.hasHit()) return nullptr;
+            result.m_hitPointInWorld = cb.m_hitPointWorld;
+            result.m_hitNormalInWorld = cb.m_hitNormalWorld.normalized();
+            result.m_distFraction = cb.m_closestHitFraction;
+            return const_cast<btCollisionObject*>(cb.m_collisionObject);
+        }
+    };
+    struct VehicleRec {
+        const BodyRec* chassis = nullptr;
+        std::unique_ptr<WheelRaycaster> raycaster;
+        std::unique_ptr<btRaycastVehicle> vehicle;
+    };
+    std::vector<VehicleRec> vehicles;
     std::vector<std::unique_ptr<ColliderRec>> colliders;
     uint64_t nextSerial = 1;
     bool topologyDirty = true;
@@ -129,6 +158,9 @@ struct PhysicsWorld::Impl {
     }
 
     ~Impl() {
+        for (auto& v : vehicles)
+            world.removeAction(v.vehicle.get());
+        vehicles.clear();
         // Components normally leave first; take whatever is left out of Bullet
         // before the shapes go.
         for (auto& b : bodies)
@@ -149,8 +181,19 @@ struct PhysicsWorld::Impl {
         b.inWorld = true;
     }
     void removeBody(BodyRec& b) {
+        dropVehicle(b);
         if (b.inWorld) world.removeRigidBody(b.body.get());
         b.inWorld = false;
+    }
+
+    // A vehicle stops with its chassis leaving the simulation.
+    void dropVehicle(const BodyRec& b) {
+        for (size_t i = 0; i < vehicles.size(); ++i)
+            if (vehicles[i].chassis == &b) {
+                world.removeAction(vehicles[i].vehicle.get());
+                vehicles.erase(vehicles.begin() + static_cast<std::ptrdiff_t>(i));
+                return;
+            }
     }
 
     int kindOfBody(const BodyRec& b) const {
@@ -748,6 +791,51 @@ bool PhysicsWorld::sphereCast(Vec3 origin, float radius, Vec3 direction, Raycast
     impl_->fill(hit, *cb.hitCollider, cb.m_hitPointWorld, cb.m_hitNormalWorld,
                 cb.m_closestHitFraction * length);
     return true;
+}
+
+btRaycastVehicle* PhysicsWorld::addVehicle(Rigidbody& chassis, const std::vector<VehicleWheel>& wheels) {
+    Impl& m = *impl_;
+    if (btRaycastVehicle* existing = vehicle(chassis)) return existing;
+    m.sync(m.engine.world().time().fixedDeltaTime);
+    auto* rec = static_cast<BodyRec*>(chassis.record_);
+    if (!rec || !rec->body || !rec->inWorld || rec->kinematic) return nullptr;
+    Impl::VehicleRec v;
+    v.chassis = rec;
+    v.raycaster = std::make_unique<Impl::WheelRaycaster>();
+    v.raycaster->world = &m.world;
+    v.raycaster->self = rec->body.get();
+    btRaycastVehicle::btVehicleTuning tuning;
+    v.vehicle = std::make_unique<btRaycastVehicle>(tuning, rec->body.get(), v.raycaster.get());
+    v.vehicle->setCoordinateSystem(0, 1, 2);
+    // A driven body must not fall asleep between presses of the pedal.
+    rec->body->setActivationState(DISABLE_DEACTIVATION);
+    // Wheel points are given in the object's frame; Bullet's body frame may sit
+    // at an offset from it (a single collider's centre).
+    const btTransform toBody = rec->offset.inverse();
+    for (const VehicleWheel& w : wheels) {
+        btWheelInfo& info = v.vehicle->addWheel(
+            toBody * toBt(w.connection), toBody.getBasis() * btVector3(0, -1, 0),
+            toBody.getBasis() * btVector3(-1, 0, 0), w.suspensionRestLength, w.radius, tuning, w.front);
+        info.m_suspensionStiffness = 30;
+        info.m_wheelsDampingRelaxation = 2.3f;
+        info.m_wheelsDampingCompression = 4.4f;
+        info.m_frictionSlip = 1.6f;
+        info.m_rollInfluence = 0.1f;
+        info.m_maxSuspensionForce = 60000;
+    }
+    m.world.addAction(v.vehicle.get());
+    m.vehicles.push_back(std::move(v));
+    return m.vehicles.back().vehicle.get();
+}
+
+btRaycastVehicle* PhysicsWorld::vehicle(const Rigidbody& chassis) const {
+    for (auto& v : impl_->vehicles)
+        if (v.chassis == chassis.record_) return v.vehicle.get();
+    return nullptr;
+}
+
+void PhysicsWorld::removeVehicle(const Rigidbody& chassis) {
+    if (auto* rec = static_cast<const BodyRec*>(chassis.record_)) impl_->dropVehicle(*rec);
 }
 
 void PhysicsWorld::debugLines(std::vector<DebugLine>& out) {

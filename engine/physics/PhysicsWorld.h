@@ -11,6 +11,8 @@
 #include <memory>
 #include <vector>
 
+class btRaycastVehicle;
+
 namespace engine {
 
 class Engine;
@@ -65,6 +67,25 @@ public:
     bool sphereCast(Vec3 origin, float radius, Vec3 direction, RaycastHit& hit, float maxDistance = Infinity,
                     int32_t layerMask = PhysicsSettings::DefaultRaycastLayers,
                     QueryTriggerInteraction triggers = QueryTriggerInteraction::UseGlobal);
+
+    // A wheel of a raycast vehicle: where its suspension is fixed, in the
+    // chassis object's frame, and its size. The wheel hangs below that point
+    // along the object's -Y and turns about its X axis.
+    struct VehicleWheel {
+        Vec3 connection;
+        float radius = 0.35f;
+        float suspensionRestLength = 0.3f;
+        bool front = false;
+    };
+    // Gives a dynamic body Bullet's raycast vehicle (X right, Y up, Z forward):
+    // each wheel is a ray from the chassis that holds it up on a spring and
+    // drives, brakes and steers it. The physics world owns the vehicle; it ends
+    // with the body (disabled or destroyed) or with removeVehicle. Null when the
+    // body is not in the simulation (disabled, or kinematic).
+    btRaycastVehicle* addVehicle(Rigidbody& chassis, const std::vector<VehicleWheel>& wheels);
+    // The vehicle on this body, or null.
+    btRaycastVehicle* vehicle(const Rigidbody& chassis) const;
+    void removeVehicle(const Rigidbody& chassis);
 
     // The outlines of every shape, for a debug overlay.
     void debugLines(std::vector<DebugLine>& out);

@@ -1,11 +1,159 @@
 #include "engine/vehicles/CarController.h"
 
+#include "engine/core/Engine.h"
+#include "engine/core/GameObject.h"
+#include "engine/core/Log.h"
+#include "engine/core/Transform.h"
+#include "engine/input/Input.h"
+#include "engine/math/Mathf.h"
+#include "engine/physics/PhysicsWorld.h"
+#include "engine/physics/Rigidbody.h"
 #include "engine/reflect/TypeRegistry.h"
+
+#include <btBulletDynamicsCommon.h>
+
+#include <algorithm>
+#include <cmath>
 
 namespace engine {
 
+namespace {
+constexpr float RadToDeg = 57.29578f;
+constexpr float DegToRad = 1 / RadToDeg;
+} // namespace
+
 void CarController::registerType(TypeRegistry& registry) {
-    registry.add<CarController>("CarController").field("canControl", &CarController::canControl);
+    registry.add<CarController>("CarController")
+        .field("canControl", &CarController::canControl)
+        .field("motorForce", &CarController::motorForce)
+        .field("brakeForce", &CarController::brakeForce)
+        .field("maxSteerAngle", &CarController::maxSteerAngle)
+        .field("wheelRadius", &CarController::wheelRadius)
+        .field("suspensionRest", &CarController::suspensionRest)
+        .field("steeringWheelTurn", &CarController::steeringWheelTurn)
+        .field("frontLeftWheel", &CarController::frontLeftWheel)
+        .field("frontRightWheel", &CarController::frontRightWheel)
+        .field("rearLeftWheel", &CarController::rearLeftWheel)
+        .field("rearRightWheel", &CarController::rearRightWheel)
+        .field("steeringWheel", &CarController::steeringWheel)
+        .field("throttle", &CarController::throttle)
+        .field("steering", &CarController::steering)
+        .field("brake", &CarController::brake);
+}
+
+void CarController::start() {
+    body_ = getComponent<Rigidbody>();
+    if (!body_) log().error("CarController: the car needs a Rigidbody on its object", &gameObject());
+    // Where the wheels sit at rest, in the car's frame; without wheel models they
+    // go at the corners of a small car.
+    const Vec3 corners[4] = {
+        {-0.8f, 0.35f, 1.3f}, {0.8f, 0.35f, 1.3f}, {-0.8f, 0.35f, -1.3f}, {0.8f, 0.35f, -1.3f}};
+    for (size_t i = 0; i < 4; ++i) {
+        wheelRest_[i] = corners[i];
+        if (GameObject* w = wheelModel(i)) {
+            wheelRest_[i] = transform().inverseTransformPoint(w->transform().position());
+            wheelRestRotation_[i] = w->transform().localRotation();
+        }
+    }
+    if (GameObject* s = steeringWheel.get()) steeringWheelRest_ = s->transform().localRotation();
+}
+
+GameObject* CarController::wheelModel(size_t i) const {
+    const Ref<GameObject>* models[4] = {&frontLeftWheel, &frontRightWheel, &rearLeftWheel, &rearRightWheel};
+    return i < 4 ? models[i]->get() : nullptr;
+}
+
+btRaycastVehicle* CarController::vehicle() {
+    if (!body_ || !body_->isActiveAndEnabled()) return nullptr;
+    auto& physics = engine().get<PhysicsWorld>();
+    if (btRaycastVehicle* v = physics.vehicle(*body_)) return v;
+    std::vector<PhysicsWorld::VehicleWheel> spec;
+    for (size_t i = 0; i < 4; ++i) {
+        PhysicsWorld::VehicleWheel w;
+        w.connection = wheelRest_[i] + Vec3{0, suspensionRest, 0};
+        w.radius = wheelRadius;
+        w.suspensionRestLength = suspensionRest;
+        w.front = i < 2;
+        spec.push_back(w);
+    }
+    return physics.addVehicle(*body_, spec);
+}
+
+bool CarController::hasVehicle() const {
+    auto* physics = engine().find<PhysicsWorld>();
+    return body_ && physics && physics->vehicle(*body_);
+}
+
+void CarController::update() {
+    if (!canControl) {
+        if (fromKeys_) throttle = steering = brake = 0;
+        fromKeys_ = false;
+        return;
+    }
+    auto* input = engine().find<Input>();
+    if (!input) return;
+    float v = input->axis("Vertical"), h = input->axis("Horizontal");
+    bool space = input->key("space");
+    if (v != 0 || h != 0 || space || fromKeys_) {
+        throttle = v;
+        steering = h;
+        brake = space ? 1.f : 0.f;
+        fromKeys_ = v != 0 || h != 0 || space;
+    }
+}
+
+void CarController::fixedUpdate() {
+    btRaycastVehicle* v = vehicle();
+    if (!v) return;
+    float t = canControl ? std::clamp(throttle, -1.f, 1.f) : 0.f;
+    float s = canControl ? std::clamp(steering, -1.f, 1.f) : 0.f;
+    float b = canControl ? mathf::clamp01(brake) : 1.f;
+    // Pressing against the way the car rolls brakes it first, then drives it back.
+    float speed = forwardSpeed();
+    if (t != 0 && speed * t < -0.5f) {
+        b = std::max(b, std::abs(t));
+        t = 0;
+    }
+    for (int i = 0; i < v->getNumWheels(); ++i) {
+        bool front = v->getWheelInfo(i).m_bIsFrontWheel;
+        v->applyEngineForce(front ? 0 : t * motorForce, i);
+        v->setBrake(b * brakeForce, i);
+        // A positive angle about +Y turns the wheel's front towards +X: right.
+        v->setSteeringValue(front ? s * maxSteerAngle * DegToRad : 0, i);
+    }
+}
+
+float CarController::forwardSpeed() const {
+    if (!body_) return 0;
+    return Vec3::dot(body_->velocity, transform().forward());
+}
+
+void CarController::lateUpdate() {
+    btRaycastVehicle* v = nullptr;
+    if (auto* physics = engine().find<PhysicsWorld>(); physics && body_) v = physics->vehicle(*body_);
+    if (!v) return;
+    for (int i = 0; i < v->getNumWheels() && i < 4; ++i) {
+        GameObject* w = wheelModel(static_cast<size_t>(i));
+        if (!w) continue;
+        const btWheelInfo& info = v->getWheelInfo(i);
+        // Bullet's spin about the axle (-X) is the model's spin about +X.
+        float spin = std::fmod(static_cast<float>(-info.m_rotation) * RadToDeg, 360.f);
+        float steer = static_cast<float>(info.m_steering) * RadToDeg;
+        Vec3 centre = wheelRest_[static_cast<size_t>(i)] +
+                      Vec3{0, suspensionRest - static_cast<float>(info.m_raycastInfo.m_suspensionLength), 0};
+        Transform& wt = w->transform();
+        wt.setPosition(transform().transformPoint(centre));
+        wt.setLocalRotation(Quat::euler(0, steer, 0) * Quat::euler(spin, 0, 0) *
+                            wheelRestRotation_[static_cast<size_t>(i)]);
+    }
+    if (GameObject* s = steeringWheel.get()) {
+        float steer = static_cast<float>(v->getWheelInfo(0).m_steering) * RadToDeg;
+        s->transform().setLocalRotation(steeringWheelRest_ * Quat::euler(0, 0, steer * steeringWheelTurn));
+    }
+}
+
+void CarController::onDisable() {
+    if (auto* physics = engine().find<PhysicsWorld>(); physics && body_) physics->removeVehicle(*body_);
 }
 
 } // namespace engine

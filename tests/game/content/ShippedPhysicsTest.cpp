@@ -48,7 +48,15 @@ TEST(ShippedPhysicsTest, GameplaySceneStandsOnItsGround) {
     EXPECT_NEAR(hit.distance, 7, 0.01f);
     ASSERT_TRUE(physics.raycast({0, 5, 0}, {0, -1, 0}, hit, 20));
     EXPECT_EQ(hit.collider->gameObject().name(), "Player") << "the player stands under the ray";
-    EXPECT_TRUE(engine.world().find("/Car")->getComponent<Rigidbody>()->isKinematic);
+    GameObject* car = engine.world().find("/Car");
+    ASSERT_NE(car, nullptr);
+    auto* carBody = car->getComponent<Rigidbody>();
+    EXPECT_FALSE(carBody->isKinematic) << "the car is a vehicle on its wheels";
+    EXPECT_NEAR(car->transform().position().y, 0, 0.3f) << "held up by its wheels, parked";
+    const Vec3 parked = car->transform().position();
+    for (int i = 0; i < 120; ++i)
+        engine.world().step(1.0f / 60);
+    EXPECT_LT(Vec3::distance(parked, car->transform().position()), 0.01f) << "it stays parked";
 }
 
 } // namespace

@@ -126,8 +126,11 @@ struct GameSceneFixture : EngineFixture {
             avatars.push_back(std::make_shared<engine::Avatar>());
         }
 
-        car = world.createObject("Car")->addComponent<engine::CarController>();
+        engine::GameObject* carObject = world.createObject("Car");
+        carObject->addComponent<engine::Rigidbody>()->isKinematic = true; // parked
+        car = carObject->addComponent<engine::CarController>();
         engine::GameObject* bikeObject = world.createObject("Bike");
+        bikeObject->addComponent<engine::Rigidbody>()->isKinematic = true;
         bike = bikeObject->addComponent<engine::MotorbikeController>();
         engine::GameObject* riderObject = world.createObject("Rider", bikeObject);
         rider = riderObject->addComponent<engine::Animator>();
