@@ -1,6 +1,7 @@
 #include "game/GameTypes.h"
 
 #include "engine/reflect/TypeRegistry.h"
+#include "game/activities/ActivityTypes.h"
 #include "game/characters/ControllerInputManager.h"
 #include "game/characters/GroundMechanics.h"
 #include "game/core/Fading.h"
@@ -36,6 +37,7 @@ namespace game {
 
 void registerGameTypes(engine::TypeRegistry& registry) {
     registerToolkitTypes(registry);
+    registerActivityTypes(registry);
     MainMenu::registerType(registry);
     Splash::registerType(registry);
     MainMenuIH::registerType(registry);
