@@ -22,6 +22,7 @@
 #include "engine/ui/CanvasGroup.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/InputField.h"
+#include "engine/ui/OnScreenKeyboard.h"
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/Selectable.h"
 #include "engine/ui/Slider.h"
@@ -55,6 +56,7 @@ void registerEngineTypes(TypeRegistry& registry) {
     Button::registerType(registry);
     Slider::registerType(registry);
     InputField::registerType(registry);
+    OnScreenKeyboard::registerType(registry);
     AudioSource::registerType(registry);
 }
 
