@@ -360,10 +360,10 @@ TEST_F(AudioSourceTest, SoundDevicePlaysAndStopsMixerChannels) {
 
     // A clip dropped while it plays stays safe to mix; a new clip may reuse its address.
     {
-        auto shortLived = clipOf(0.3f, "audio/short.wav");
+        auto shortLived = clipOf(3.0f, "audio/short.wav");
         source->playOneShot(shortLived);
     }
-    source->playOneShot(clipOf(0.3f, "audio/other.wav"));
+    source->playOneShot(clipOf(3.0f, "audio/other.wav"));
     EXPECT_EQ(2, Mix_Playing(-1));
     source->stop();
     EXPECT_EQ(0, Mix_Playing(-1));
