@@ -28,12 +28,13 @@ void OnScreenKeyboard::addKey(const std::string& name, const std::string& label,
 }
 
 void OnScreenKeyboard::awake() {
-    // Rows are centred on the keyboard's own rectangle, the first at the top.
+    // Rows are centred on the keyboard's own rectangle, the first at the top
+    // (UI positions grow downwards).
     float rowCount = static_cast<float>(rows.size() + 1);
     float pitch = keySize.y + spacing;
     for (size_t r = 0; r < rows.size(); ++r) {
         const std::string& row = rows[r];
-        float y = (rowCount - 1) * pitch / 2 - static_cast<float>(r) * pitch;
+        float y = -(rowCount - 1) * pitch / 2 + static_cast<float>(r) * pitch;
         float width = static_cast<float>(row.size()) * (keySize.x + spacing) - spacing;
         for (size_t i = 0; i < row.size(); ++i) {
             std::string ch(1, row[i]);
@@ -41,7 +42,7 @@ void OnScreenKeyboard::awake() {
             addKey("Key " + ch, ch, {x, y}, keySize.x, [this, ch] { typeKey(ch); });
         }
     }
-    float y = -(rowCount - 1) * pitch / 2;
+    float y = (rowCount - 1) * pitch / 2;
     float space = keySize.x * 5;
     addKey("Key Space", "space", {-keySize.x, y}, space, [this] { typeKey(" "); });
     addKey("Key Backspace", "<-", {space / 2 + spacing + keySize.x / 2, y}, keySize.x * 1.5f,
