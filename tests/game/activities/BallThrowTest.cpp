@@ -162,6 +162,8 @@ TEST_F(BallThrow, ADroppingBalloonCountsEveryCharacterItFallsInto) {
     EXPECT_EQ(1, completed);
     EXPECT_EQ(0, controller->completionThershold);
     EXPECT_EQ(2, count("Splash")); // one splash per contact
+    seconds(0.6f);                 // the first contact's removal stands: gone 2 s after it
+    EXPECT_EQ(0, count("Balloon"));
 }
 
 TEST_F(BallThrow, AThrowAtNothingFliesAlongTheWorldForwardAxis) {
