@@ -1,7 +1,9 @@
-// Cost of the game manager's per-frame tick pass against a plain loop of
-// virtual calls over the same components, the cost of components joining the
-// list while a scene is created, and the heap allocations of a steady frame.
+// Cost of the game manager's per-frame tick pass against a loop of real
+// virtual calls over the same components (whose class the loop cannot see, so
+// nothing is inlined or guessed), the cost of components joining the list
+// while a scene is created, and the heap allocations of a steady frame.
 
+#include "bench/tick/TickTargets.h"
 #include "engine/core/Engine.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/World.h"
@@ -49,28 +51,18 @@ void operator delete[](void* p, std::size_t) noexcept {
 
 namespace {
 
-// A component on the per-frame list with a tick that does a little work.
-struct BenchTicker : engine::Component, game::IUpdateOptimizer {
-    long ticks = 0;
-    void onEnable() override { AddUpdate(); }
-    void onDisable() override { RemoveUpdate(); }
-    void AddUpdate() override { game::GameManager::JoinUpdate(game::CallbackList::bindTick(this)); }
-    void RemoveUpdate() override { game::GameManager::LeaveUpdate(game::CallbackList::bindTick(this)); }
-    void TickUpdate() override { ++ticks; }
-};
-
 // A scene with a game manager and `count` ticking components, one per object.
 struct TickScene {
     engine::Engine engine;
     game::GameManager* gm = nullptr;
-    std::vector<BenchTicker*> tickers;
+    std::vector<game::IUpdateOptimizer*> tickers;
 
     explicit TickScene(long count) {
         engine.log().setEcho(false);
         gm = engine.world().createObject("GameManager")->addComponent<game::GameManager>();
         tickers.reserve(static_cast<size_t>(count));
         for (long i = 0; i < count; ++i)
-            tickers.push_back(engine.world().createObject("T")->addComponent<BenchTicker>());
+            tickers.push_back(bench::addTicker(*engine.world().createObject("T")));
     }
     // The per-frame pass exactly as the engine's frame calls it.
     void pass() { gm->update(); }
@@ -84,7 +76,7 @@ void BM_TickPass(benchmark::State& state) {
     TickScene scene(state.range(0));
     for (auto _ : state)
         scene.pass();
-    benchmark::DoNotOptimize(scene.tickers.front()->ticks);
+    benchmark::DoNotOptimize(bench::ticksOf(*scene.tickers.front()));
     state.counters["ns_per_entry"] =
         benchmark::Counter(static_cast<double>(state.iterations() * state.range(0)),
                            benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
@@ -92,10 +84,10 @@ void BM_TickPass(benchmark::State& state) {
 
 void BM_PlainVirtualLoop(benchmark::State& state) {
     TickScene scene(state.range(0));
-    std::vector<game::IUpdateOptimizer*> targets(scene.tickers.begin(), scene.tickers.end());
+    const std::vector<game::IUpdateOptimizer*>& targets = scene.tickers;
     for (auto _ : state)
         scene.plainLoop(targets);
-    benchmark::DoNotOptimize(scene.tickers.front()->ticks);
+    benchmark::DoNotOptimize(bench::ticksOf(*scene.tickers.front()));
     state.counters["ns_per_entry"] =
         benchmark::Counter(static_cast<double>(state.iterations() * state.range(0)),
                            benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
@@ -104,7 +96,7 @@ void BM_PlainVirtualLoop(benchmark::State& state) {
 // Both loops over the same objects, alternating within one run: their ratio.
 void BM_TickPassVsPlainLoop(benchmark::State& state) {
     TickScene scene(state.range(0));
-    std::vector<game::IUpdateOptimizer*> targets(scene.tickers.begin(), scene.tickers.end());
+    const std::vector<game::IUpdateOptimizer*>& targets = scene.tickers;
     using Clock = std::chrono::steady_clock;
     Clock::duration inPass{}, inLoop{};
     for (auto _ : state) {
@@ -116,7 +108,7 @@ void BM_TickPassVsPlainLoop(benchmark::State& state) {
         inPass += t1 - t0;
         inLoop += t2 - t1;
     }
-    benchmark::DoNotOptimize(scene.tickers.front()->ticks);
+    benchmark::DoNotOptimize(bench::ticksOf(*scene.tickers.front()));
     double entries = static_cast<double>(state.iterations() * state.range(0));
     state.counters["pass_ns_per_entry"] = std::chrono::duration<double, std::nano>(inPass).count() / entries;
     state.counters["loop_ns_per_entry"] = std::chrono::duration<double, std::nano>(inLoop).count() / entries;
@@ -137,7 +129,7 @@ void BM_SceneCreationJoins(benchmark::State& state) {
         roots.reserve(static_cast<size_t>(count));
         for (long i = 0; i < count; ++i) {
             roots.push_back(world.createDetached("T"));
-            roots.back()->addComponent<BenchTicker>();
+            bench::addTicker(*roots.back());
         }
         state.ResumeTiming();
         world.addLoaded(roots);

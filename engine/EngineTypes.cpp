@@ -14,8 +14,10 @@
 #include "engine/reflect/TypeRegistry.h"
 #include "engine/scene3d/Camera.h"
 #include "engine/scene3d/CameraBrain.h"
+#include "engine/scene3d/DirectionalLight.h"
 #include "engine/scene3d/MeshAsset.h"
 #include "engine/scene3d/MeshRenderer.h"
+#include "engine/scene3d/SceneEnvironment.h"
 #include "engine/scene3d/VirtualCamera.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/Canvas.h"
@@ -39,6 +41,8 @@ void registerEngineTypes(TypeRegistry& registry) {
     Camera::registerType(registry);
     VirtualCamera::registerType(registry);
     CameraBrain::registerType(registry);
+    DirectionalLight::registerType(registry);
+    SceneEnvironment::registerType(registry);
     Animator::registerType(registry);
     Rigidbody::registerType(registry);
     Collider::registerType(registry);

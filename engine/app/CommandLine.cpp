@@ -72,6 +72,10 @@ bool CommandLine::parse(const std::vector<std::string>& args, CommandLine& out, 
                 return false;
             }
             out.frames = n;
+        } else if (a == "--frame-stats" && out.mode == Mode::Play) {
+            out.frameStats = true;
+        } else if (a == "--overlay" && out.mode == Mode::Play) {
+            out.overlay = true;
         } else {
             error = "unknown argument \"" + a + "\"";
             if (out.mode == Mode::Play && (a == "--headless" || a == "--script"))
@@ -85,6 +89,7 @@ bool CommandLine::parse(const std::vector<std::string>& args, CommandLine& out, 
     }
     // A screenshot without a frame count is taken after the first frame.
     if (!out.screenshot.empty() && out.frames < 0) out.frames = 1;
+    if (out.frameStats && out.frames < 0) out.frames = DefaultStatsFrames;
     return true;
 }
 
@@ -106,7 +111,9 @@ std::string CommandLine::usage() {
            "  --mobile         play the touch controls (the mouse acts as a finger)\n"
            "  --online, --offline  the internet connection the game sees (default: probed\n"
            "                   in a window, online headless)\n"
-           "  --frames N       stop after N frames\n";
+           "  --frames N       stop after N frames\n"
+           "  --overlay        show the debug overlay from the start (F3 shows and hides it)\n"
+           "  --frame-stats    after a warm-up, time N frames (default 600) and print their statistics\n";
 }
 
 } // namespace engine

@@ -9,12 +9,15 @@ namespace engine {
 
 // The `game` executable's arguments:
 //   game [--content DIR] [--data-dir DIR] [--fresh] [--scene NAME] [--mobile]
-//        [--screenshot FILE] [--frames N]
+//        [--screenshot FILE] [--frames N] [--frame-stats] [--overlay]
 //   game run [--headless] --script FILE [same options]
 //   game validate [DIR]
 //   game --help
 struct CommandLine {
     enum class Mode { Play, Run, Validate, Help };
+    static constexpr long DefaultStatsFrames = 600;
+    // Frames played before --frame-stats starts timing (shaders, first text images, fades).
+    static constexpr long StatsWarmUpFrames = 30;
 
     Mode mode = Mode::Play;
     std::filesystem::path contentDir; // empty: $GAME_CONTENT_DIR, else the built-in default
@@ -27,6 +30,8 @@ struct CommandLine {
     std::filesystem::path script;
     std::filesystem::path screenshot;
     long frames = -1;                  // -1: until the window closes
+    bool frameStats = false;           // print frame-time statistics at the end
+    bool overlay = false;              // start with the debug overlay (F3) shown
     std::filesystem::path validateDir; // empty: the content directory
 
     // `args` without the program name. False with a one-line reason.

@@ -88,7 +88,7 @@ bool FrameLoop::start(std::string& error, bool* noDisplay) {
                 static_cast<float>(options_.windowOptions.height)};
     in.setScreenSize(screen);
     engine_->get<EventSystem>().setScreenSize(screen);
-    if (!options_.window) fixedFrameTime_ = options_.headlessFrameTime;
+    if (!options_.window) setFixedFrameTime(options_.headlessFrameTime);
     installStopSignals();
 
     // The window first: without a display nothing else is worth doing.
@@ -183,9 +183,6 @@ bool FrameLoop::openWindow(std::string& error) {
     }
     input().setScreenSize(window_->size());
     engine_->get<EventSystem>().setScreenSize(window_->size());
-    // Without a sound device the game plays on silently; Audio logs why.
-    std::string soundError;
-    engine_->get<Audio>().openDevice(soundError);
     // A player at the window gets store and web pages in the browser; headless runs only note them.
     engine_->get<Device>().setLaunchAddresses(true);
     // F4 in the window: the ad networks' behaviour and flight mode, switched while playing.
@@ -216,7 +213,13 @@ bool FrameLoop::loadScene(const std::string& name, std::string& error) {
 
 float FrameLoop::nextFrameTime() {
     Clock::time_point now = Clock::now();
-    float measured = lastFrame_ ? std::chrono::duration<float>(now - *lastFrame_).count() : 1.0f / 60.0f;
+    float measured = 1.0f / 60.0f;
+    if (lastFrame_) {
+        std::chrono::duration<double> interval = now - *lastFrame_;
+        measured = static_cast<float>(interval.count());
+        frameTimes_.add(interval.count());
+        overlay_.addFrameTime(interval.count());
+    }
     lastFrame_ = now;
     return fixedFrameTime_ ? *fixedFrameTime_ : measured;
 }
@@ -239,19 +242,31 @@ void FrameLoop::pollWindow() {
 
 bool FrameLoop::frame() {
     if (quit_) return false;
-    if (window_) pollWindow();
+    // The frame starts before polling, so the time events take counts in the frame.
     float dt = nextFrameTime();
+    if (window_) pollWindow();
     Input& in = input();
     World& world = engine_->world();
     in.beginFrame();
     world.step(dt);
+    if (window_ && in.keyDown("f3")) overlay_.toggle();
     in.endFrame();
     // What the frame changed in the store reaches the file together, or not at all.
     if (auto* store = engine_->find<KeyValueStore>()) store->commit();
     if (window_) {
         draw();
         window_->present();
+        workTimes_.add(std::chrono::duration<double>(Clock::now() - *lastFrame_).count());
+        std::clock_t cpu = std::clock();
+        if (lastCpu_) cpuTimes_.add(static_cast<double>(cpu - *lastCpu_) / CLOCKS_PER_SEC);
+        lastCpu_ = cpu;
         pace();
+        // Opening the sound device takes a while; the first picture is shown before it.
+        if (!audioOpened_) {
+            audioOpened_ = true;
+            std::string soundError;
+            engine_->get<Audio>().openDevice(soundError);
+        }
     }
     Device& device = engine_->get<Device>();
     device.reapOpeners();
@@ -262,6 +277,11 @@ bool FrameLoop::frame() {
         quit_ = true;
     }
     return !quit_;
+}
+
+void FrameLoop::setFixedFrameTime(float seconds) {
+    fixedFrameTime_ = seconds;
+    engine_->world().scenes().setObjectsPerFrame(FrameLoopOptions::FixedObjectsPerFrame);
 }
 
 long FrameLoop::run(long frames) {
@@ -280,15 +300,31 @@ void FrameLoop::draw() {
         worldDraw_(engine_->world(), *renderer_, size);
     else
         renderer_->beginFrame(size, Color{0.08f, 0.09f, 0.11f, 1});
+    RenderStats worldStats = renderer_->stats();
+    if (overlay_.visible()) overlay_.drawShapes(*renderer_, engine_->world());
     UiPainter::paint(*renderer_, engine_->world(), size);
+    if (overlay_.visible()) overlay_.drawPanel(*renderer_, engine_->world(), worldStats);
+    renderer_->endFrame();
 }
 
 void FrameLoop::pace() {
     int target = engine_->world().time().targetFrameRate;
-    if (target <= 0 || !lastFrame_) return;
-    auto due = *lastFrame_ +
-               std::chrono::duration_cast<Clock::duration>(std::chrono::duration<double>(1.0 / target));
-    if (due > Clock::now()) std::this_thread::sleep_until(due);
+    if (target <= 0 || !lastFrame_) {
+        deadline_.reset();
+        return;
+    }
+    auto period = std::chrono::duration_cast<Clock::duration>(std::chrono::duration<double>(1.0 / target));
+    // Frames are due at a steady beat, one period after the previous frame's due time,
+    // so the time spent polling and oversleeping does not add to every frame. A frame
+    // that is already late waits for nothing and the beat starts again from it, rather
+    // than rushing the next frames to catch up.
+    Clock::time_point due = (deadline_ ? *deadline_ : *lastFrame_) + period;
+    Clock::time_point now = Clock::now();
+    if (due <= now)
+        due = now;
+    else
+        std::this_thread::sleep_until(due);
+    deadline_ = due;
 }
 
 bool FrameLoop::screenshot(const fs::path& png, std::string& error) {

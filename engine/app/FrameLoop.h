@@ -1,9 +1,12 @@
 #pragma once
 
+#include "engine/app/DebugOverlay.h"
+#include "engine/app/FrameTimeStats.h"
 #include "engine/render/Window.h"
 
 #include <chrono>
 #include <csignal>
+#include <ctime>
 #include <filesystem>
 #include <functional>
 #include <memory>
@@ -19,6 +22,8 @@ class TypeRegistry;
 class World;
 
 struct FrameLoopOptions {
+    // Objects a scene load builds per frame when frames have a fixed length.
+    static constexpr size_t FixedObjectsPerFrame = 1000;
     std::filesystem::path contentDir;
     // Where the key-value store lives; empty: KeyValueStore::defaultDataDir().
     std::filesystem::path dataDir;
@@ -48,7 +53,10 @@ struct FrameLoopOptions {
 //
 // One frame: window events into Input (window mode), Input::beginFrame, World::step,
 // Input::endFrame, the store's commit of the frame's changes, then drawing (3D through
-// the world painter, then the UI) and presenting, paced to Time::targetFrameRate.
+// the world painter, then the UI, then the F3 overlay) and presenting, paced to
+// Time::targetFrameRate: frames are due one period after the previous one was due, so
+// polling and oversleeping do not lengthen every frame. The sound device is opened
+// after the first frame is shown.
 class FrameLoop {
 public:
     // Clears the frame and draws the 3D world, before the UI is drawn over it.
@@ -88,8 +96,10 @@ public:
     // Loads a scene now, by name (letter case ignored). False with a reason.
     bool loadScene(const std::string& name, std::string& error);
 
-    // Fixed length of every following frame, in seconds (> 0).
-    void setFixedFrameTime(float seconds) { fixedFrameTime_ = seconds; }
+    // Fixed length of every following frame, in seconds (> 0). Scene loads then
+    // build a fixed number of objects a frame, so they take the same frames on
+    // every machine.
+    void setFixedFrameTime(float seconds);
     std::optional<float> fixedFrameTime() const { return fixedFrameTime_; }
 
     // Draws the current state (without playing a frame) and writes it as a PNG.
@@ -97,6 +107,17 @@ public:
     bool screenshot(const std::filesystem::path& png, std::string& error);
     // Replaces how the 3D world is drawn each window frame; null clears to a plain colour.
     void setWorldDraw(WorldDraw draw) { worldDraw_ = std::move(draw); }
+
+    // Wall-clock intervals between the starts of successive frames, from the second frame on.
+    FrameTimeStats& frameTimes() { return frameTimes_; }
+    // Time each window frame spent working (events, step, drawing, presenting), without
+    // the pacing wait: what the machine would need to hold the target rate.
+    FrameTimeStats& workTimes() { return workTimes_; }
+    // Processor time the whole process used per window frame (every thread, the software
+    // rasteriser's too): the cost of a frame even on a busy machine.
+    FrameTimeStats& cpuTimes() { return cpuTimes_; }
+    // Shown and hidden with F3 in the window.
+    DebugOverlay& overlay() { return overlay_; }
 
 private:
     void installStopSignals();
@@ -120,6 +141,13 @@ private:
     struct sigaction previousTerm_ {};
     using Clock = std::chrono::steady_clock;
     std::optional<Clock::time_point> lastFrame_;
+    std::optional<Clock::time_point> deadline_; // when the next window frame is due
+    bool audioOpened_ = false;
+    FrameTimeStats frameTimes_;
+    FrameTimeStats workTimes_;
+    FrameTimeStats cpuTimes_;
+    std::optional<std::clock_t> lastCpu_;
+    DebugOverlay overlay_;
 };
 
 } // namespace engine

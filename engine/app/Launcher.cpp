@@ -80,7 +80,21 @@ int Launcher::main(const std::vector<std::string>& args, const LaunchSetup& setu
         ScriptRunner runner(loop, out, err);
         return runner.run(script);
     }
+    loop.overlay().setVisible(cl.overlay);
+    if (cl.frameStats) {
+        loop.run(CommandLine::StatsWarmUpFrames);
+        loop.frameTimes().clear();
+        loop.workTimes().clear();
+        loop.cpuTimes().clear();
+    }
     loop.run(cl.frames);
+    if (cl.frameStats)
+        out << "frame times (" << (cl.scene.empty() ? std::string("first scene") : cl.scene)
+            << "): " << FrameTimeStats::format(loop.frameTimes().summary())
+            << "\nwork per frame, without the pacing wait: "
+            << FrameTimeStats::format(loop.workTimes().summary())
+            << "\nprocessor time per frame, all threads: "
+            << FrameTimeStats::format(loop.cpuTimes().summary()) << "\n";
     if (!cl.screenshot.empty()) {
         if (!loop.screenshot(cl.screenshot, error)) {
             err << "game: cannot write the screenshot: " << error << "\n";

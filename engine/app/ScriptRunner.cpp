@@ -6,6 +6,7 @@
 #include "engine/core/SceneManager.h"
 #include "engine/core/World.h"
 #include "engine/input/Input.h"
+#include "engine/reflect/Binder.h"
 #include "engine/reflect/TypeInfo.h"
 #include "engine/reflect/TypeRegistry.h"
 #include "engine/store/KeyValueStore.h"
@@ -85,25 +86,6 @@ std::string missingPathReason(const World& world, const std::string& path) {
         walked += "/" + parts[i];
     }
     return "no such object";
-}
-
-bool parseInt32(const std::string& s, int32_t& out) {
-    long v = 0;
-    auto [p, ec] = std::from_chars(s.data(), s.data() + s.size(), v);
-    if (ec != std::errc() || p != s.data() + s.size()) return false;
-    if (v < std::numeric_limits<int32_t>::min() || v > std::numeric_limits<int32_t>::max()) return false;
-    out = static_cast<int32_t>(v);
-    return true;
-}
-
-bool parseFloat(const std::string& s, float& out) {
-    const char* begin = s.data();
-    if (!s.empty() && s[0] == '+') ++begin;
-    double v = 0;
-    auto [p, ec] = std::from_chars(begin, s.data() + s.size(), v);
-    if (ec != std::errc() || p != s.data() + s.size() || !std::isfinite(v)) return false;
-    out = static_cast<float>(v);
-    return true;
 }
 
 } // namespace
@@ -410,6 +392,36 @@ bool ScriptRunner::execute(const ScriptCommand& cmd, std::string& failure) {
     return false;
 }
 
+namespace {
+
+// Arguments of script calls name objects as the script's other commands do: by
+// path or by a unique name.
+class ScriptArguments : public ArgumentResolver {
+public:
+    explicit ScriptArguments(const ScriptRunner& runner) : runner_(runner) {}
+    GameObject* object(std::string_view path, std::string& problem) override {
+        return runner_.resolve(std::string(path), problem);
+    }
+    Component* component(std::string_view path, const TypeInfo* type, const std::string& typeName,
+                         std::string& problem) override {
+        GameObject* o = runner_.resolve(std::string(path), problem);
+        if (!o) return nullptr;
+        Component* c = type ? o->findComponent(*type) : nullptr;
+        if (!c) problem = "expected a " + typeName + " on " + o->path() + " but saw " + componentNames(*o);
+        return c;
+    }
+    std::shared_ptr<Asset> asset(std::string_view path, const std::string& type,
+                                 std::string& problem) override {
+        problem = "expected an object or a value but saw the asset path " + quote(std::string(path));
+        return nullptr;
+    }
+
+private:
+    const ScriptRunner& runner_;
+};
+
+} // namespace
+
 bool ScriptRunner::call(const ScriptCommand& cmd, std::string& failure) {
     GameObject* o = resolve(cmd.target, failure);
     if (!o) return false;
@@ -418,123 +430,45 @@ bool ScriptRunner::call(const ScriptCommand& cmd, std::string& failure) {
     std::string typeName = cmd.name.substr(0, dot);
     std::string opName = cmd.name.substr(dot + 1);
 
-    const TypeInfo* type = typeName == "GameObject" ? &types.gameObjectType() : types.find(typeName);
+    Binder binder(types);
+    BindProblem problem;
+    const TypeInfo* type = binder.findType(typeName, problem);
     if (!type) {
         failure = "expected a registered component type but saw " + quote(typeName);
         return false;
     }
     Object* self = o;
     if (type != &types.gameObjectType()) {
-        self = nullptr;
-        for (auto& c : o->components())
-            if (c->alive() && c->typeInfo() && c->typeInfo()->isA(*type)) {
-                self = c.get();
-                break;
-            }
+        self = o->findComponent(*type);
         if (!self) {
             failure = "expected a " + typeName + " on " + o->path() + " but saw " + componentNames(*o);
             return false;
         }
     }
-    std::vector<const OperationInfo*> ops = type->findOperations(opName);
-    if (ops.empty()) {
-        std::vector<std::string> names;
-        for (const TypeInfo* t = type; t; t = t->base)
-            for (const auto& op : t->operations)
-                names.push_back(op.name);
-        failure = "expected an operation of " + typeName + " (" + join(names) + ") but saw " + quote(opName);
-        return false;
-    }
-
-    // Converts the argument for one overload; false when it does not fit.
-    auto convert = [&](const OperationInfo& op, Value& value) -> bool {
-        const std::string& a = *cmd.argument;
-        switch (op.param) {
-        case ParamKind::None:
-            return false;
-        case ParamKind::Bool:
-            if (a == "true" || a == "false") {
-                value = a == "true";
-                return true;
-            }
-            return false;
-        case ParamKind::Int: {
-            int32_t v = 0;
-            if (!parseInt32(a, v)) return false;
-            value = v;
-            return true;
-        }
-        case ParamKind::Float: {
-            float v = 0;
-            if (!parseFloat(a, v)) return false;
-            value = v;
-            return true;
-        }
-        case ParamKind::String:
-            value = a;
-            return true;
-        case ParamKind::Enum:
-            for (const auto& [name, v] : op.enumNames)
-                if (name == a) {
-                    value = static_cast<int32_t>(v);
-                    return true;
-                }
-            return false;
-        case ParamKind::Object: {
-            std::string ignored;
-            GameObject* arg = resolve(a, ignored);
-            if (!arg) return false;
-            value = Ref<GameObject>(arg);
-            return true;
-        }
-        case ParamKind::Component: {
-            std::string ignored;
-            GameObject* arg = resolve(a, ignored);
-            const TypeInfo* want = types.find(op.refType);
-            if (!arg || !want) return false;
-            for (auto& c : arg->components())
-                if (c->alive() && c->typeInfo() && c->typeInfo()->isA(*want)) {
-                    value = Ref<Component>(c.get());
-                    return true;
-                }
-            return false;
-        }
-        case ParamKind::Asset:
-            return false;
-        }
-        return false;
-    };
-
-    const OperationInfo* chosen = nullptr;
-    Value value;
-    if (!cmd.argument) {
-        for (const OperationInfo* op : ops)
-            if (op->param == ParamKind::None) chosen = op;
-    } else {
-        // A quoted argument is text first; otherwise the narrowest reading wins.
-        std::vector<ParamKind> order = {ParamKind::Int,      ParamKind::Float,  ParamKind::Bool,
-                                        ParamKind::Enum,     ParamKind::String, ParamKind::Object,
-                                        ParamKind::Component};
-        if (cmd.argumentQuoted) order.insert(order.begin(), ParamKind::String);
-        for (ParamKind kind : order) {
+    ScalarValue argument =
+        cmd.argument ? ScalarValue::fromToken(*cmd.argument, cmd.argumentQuoted) : ScalarValue();
+    ScriptArguments resolver(*this);
+    BoundCall bound;
+    if (!binder.bind(typeName, opName, argument, nullptr, resolver, bound, problem)) {
+        std::vector<const OperationInfo*> ops = type->findOperations(opName);
+        if (problem.kind == BindProblem::Kind::UnknownOperation) {
+            std::vector<std::string> names;
+            for (const TypeInfo* t = type; t; t = t->base)
+                for (const auto& op : t->operations)
+                    names.push_back(op.name);
+            failure =
+                "expected an operation of " + typeName + " (" + join(names) + ") but saw " + quote(opName);
+        } else {
+            std::vector<std::string> takes;
             for (const OperationInfo* op : ops)
-                if (op->param == kind && convert(*op, value)) {
-                    chosen = op;
-                    break;
-                }
-            if (chosen) break;
+                takes.push_back(op->param == ParamKind::None ? "no argument" : paramKindName(op->param));
+            failure = "expected an argument that fits " + cmd.name + " (" + join(takes) + ") but saw " +
+                      (cmd.argument ? quote(*cmd.argument) : std::string("none")) + ": " + problem.message;
         }
-    }
-    if (!chosen) {
-        std::vector<std::string> takes;
-        for (const OperationInfo* op : ops)
-            takes.push_back(op->param == ParamKind::None ? "no argument" : paramKindName(op->param));
-        failure = "expected an argument that fits " + cmd.name + " (" + join(takes) + ") but saw " +
-                  (cmd.argument ? quote(*cmd.argument) : std::string("none"));
         return false;
     }
     try {
-        chosen->call(*self, value);
+        bound.operation->call(*self, bound.argument);
     } catch (const std::exception& e) {
         failure = "expected " + cmd.name + " on " + o->path() + " to run but saw it fail: " + e.what();
         return false;

@@ -25,6 +25,49 @@ std::string lower(std::string s) {
     return s;
 }
 
+// A scene file of the build list, read and parsed off the main thread and built
+// a share each frame; its problems go to the engine log.
+class SceneFileBuild : public SceneBuild {
+public:
+    SceneFileBuild(World& world, const std::filesystem::path& file, std::string label)
+        : world_(world), label_(std::move(label)) {
+        if (!file.empty())
+            load_ = std::make_unique<SceneLoad>(world, file, SceneLoader::displayName(world, file), found_);
+    }
+    bool advance(const Budget& budget) override {
+        if (!load_) return true;
+        status_ = load_->advance(budget.deadline, budget.objects, budget.spread);
+        if (status_ == SceneLoad::Status::Working) return false;
+        found_.writeTo(world_.engine().log());
+        return true;
+    }
+    float progress() const override { return load_ ? load_->progress() : 1.0f; }
+    bool result(std::vector<GameObject*>& roots, std::string& error) override {
+        if (!load_) {
+            error = label_ + " has no usable file in build.json";
+            return false;
+        }
+        if (status_ == SceneLoad::Status::Done) {
+            roots = load_->takeRoots();
+            return true;
+        }
+        error = std::to_string(found_.errorCount()) + " problem(s) in " + label_;
+        for (const Diagnostic& d : found_.all())
+            if (d.severity == Severity::Error) {
+                error += "; the first: " + d.text();
+                break;
+            }
+        return false;
+    }
+
+private:
+    World& world_;
+    std::string label_;
+    Diagnostics found_;
+    std::unique_ptr<SceneLoad> load_;
+    SceneLoad::Status status_ = SceneLoad::Status::Working;
+};
+
 } // namespace
 
 bool BuildList::read(const std::filesystem::path& contentDir, std::vector<Scene>& scenes,
@@ -54,6 +97,10 @@ bool BuildList::read(const std::filesystem::path& contentDir, std::vector<Scene>
         diagnostics.error(ListFile, list == doc.end() ? "" : "/scenes",
                           "expected \"scenes\": an array of {\"name\", \"file\"}, found " +
                               (list == doc.end() ? std::string("nothing") : JsonFile::describe(*list)));
+        return false;
+    }
+    if (list->empty()) {
+        diagnostics.error(ListFile, "/scenes", "build.json lists no scene, so the game has none to start");
         return false;
     }
     // Every entry keeps its place, so build indexes stay those of the file even
@@ -115,25 +162,10 @@ bool BuildList::install(Engine& engine, const std::filesystem::path& contentDir,
     for (const Scene& scene : scenes) {
         std::filesystem::path file = scene.file.empty() ? std::filesystem::path() : contentDir / scene.file;
         std::string label = scene.name.empty() ? "a broken build list entry" : "scene \"" + scene.name + "\"";
-        engine.world().scenes().addScene(
-            scene.name, [file, label](World& world, std::vector<GameObject*>& roots, std::string& error) {
-                if (file.empty()) {
-                    error = label + " has no usable file in build.json";
-                    return false;
-                }
-                Diagnostics found;
-                bool ok = SceneLoader().load(world, file, roots, found);
-                found.writeTo(world.engine().log());
-                if (!ok) {
-                    error = std::to_string(found.errorCount()) + " problem(s) in " + label;
-                    for (const Diagnostic& d : found.all())
-                        if (d.severity == Severity::Error) {
-                            error += "; the first: " + d.text();
-                            break;
-                        }
-                }
-                return ok;
-            });
+        engine.world().scenes().addSceneBuild(scene.name,
+                                              [file, label](World& world) -> std::unique_ptr<SceneBuild> {
+                                                  return std::make_unique<SceneFileBuild>(world, file, label);
+                                              });
     }
     return true;
 }

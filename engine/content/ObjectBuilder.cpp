@@ -2,6 +2,7 @@
 
 #include "engine/content/AssetCache.h"
 #include "engine/content/Diagnostics.h"
+#include "engine/content/JsonDocument.h"
 #include "engine/content/JsonFile.h"
 #include "engine/content/NameHints.h"
 #include "engine/content/SceneLoader.h"
@@ -10,13 +11,16 @@
 #include "engine/core/World.h"
 #include "engine/reflect/EventList.h"
 #include "engine/reflect/TypeRegistry.h"
+#include "engine/reflect/ValueReaders.h"
 
-#include <cmath>
-#include <limits>
+#include <algorithm>
 
 namespace engine {
 
-using nlohmann::json;
+using simdjson::dom::array;
+using simdjson::dom::element;
+using simdjson::dom::element_type;
+using JsonObject = simdjson::dom::object;
 
 namespace {
 
@@ -24,16 +28,8 @@ std::string inQuotes(std::string_view s) {
     return "\"" + std::string(s) + "\"";
 }
 
-std::string child(const std::string& where, std::string_view key) {
-    return where + "/" + JsonFile::escapeKey(key);
-}
-std::string child(const std::string& where, size_t index) {
-    return where + "/" + std::to_string(index);
-}
-
-const json* member(const json& object, const char* key) {
-    auto it = object.find(key);
-    return it == object.end() ? nullptr : &*it;
+std::string describe(element e) {
+    return JsonValue(e).describe();
 }
 
 std::vector<std::string> fieldNames(const TypeInfo& type) {
@@ -44,14 +40,6 @@ std::vector<std::string> fieldNames(const TypeInfo& type) {
     return names;
 }
 
-std::vector<std::string> operationNames(const TypeInfo& type) {
-    std::vector<std::string> names;
-    for (const TypeInfo* t = &type; t; t = t->base)
-        for (auto& o : t->operations)
-            if (std::find(names.begin(), names.end(), o.name) == names.end()) names.push_back(o.name);
-    return names;
-}
-
 std::vector<std::string> typeNames(const TypeRegistry& types) {
     std::vector<std::string> names;
     for (const TypeInfo* t : types.all())
@@ -59,58 +47,131 @@ std::vector<std::string> typeNames(const TypeRegistry& types) {
     return names;
 }
 
-std::string overloadList(const std::vector<const OperationInfo*>& ops) {
-    std::string out;
-    for (const OperationInfo* o : ops) {
-        if (!out.empty()) out += ", ";
-        out += paramKindName(o->param);
-    }
-    return out;
+// The index of `key` in `known`, or -1.
+template <size_t N> int keyIndex(std::string_view key, const char* const (&known)[N]) {
+    for (size_t i = 0; i < N; ++i)
+        if (key == known[i]) return static_cast<int>(i);
+    return -1;
 }
 
-std::vector<std::string> enumNameList(const std::vector<std::pair<std::string, int>>& names) {
-    std::vector<std::string> out;
-    for (auto& [name, value] : names)
-        out.push_back(name);
-    return out;
+template <size_t N> std::vector<std::string> keyList(const char* const (&known)[N]) {
+    return std::vector<std::string>(known, known + N);
 }
 
-bool warnUnknownKeys(const json& object, std::initializer_list<const char*> known, const std::string& where,
-                     const std::function<void(const std::string&, std::string)>& warn) {
-    bool any = false;
-    for (auto it = object.begin(); it != object.end(); ++it) {
-        bool found = false;
-        for (const char* k : known)
-            if (it.key() == k) found = true;
-        if (found) continue;
-        std::vector<std::string> names(known.begin(), known.end());
-        warn(child(where, it.key()),
-             "unknown key " + inQuotes(it.key()) + " (ignored)" + NameHints::suggest(it.key(), names));
-        any = true;
-    }
-    return any;
-}
-
-bool isReferenceParam(ParamKind k) {
-    return k == ParamKind::Object || k == ParamKind::Component || k == ParamKind::Asset;
-}
-
-bool acceptsString(ParamKind k) {
-    return k == ParamKind::String || k == ParamKind::Enum || isReferenceParam(k);
-}
+const char* const ObjectKeys[] = {"name", "tag", "layer", "active", "transform", "components", "children"};
+enum ObjectKey { Name, Tag, Layer, Active, TransformKey, Components, Children, ObjectKeyCount };
+const char* const TransformKeys[] = {"position", "rotation", "scale"};
+const char* const CallKeys[] = {"target", "call", "arg", "argType"};
 
 } // namespace
 
+namespace {
+uint64_t childHash(uint32_t parent, std::string_view name) {
+    // FNV-1a over the name, mixed with the parent node.
+    uint64_t h = 1469598103934665603ull ^ (static_cast<uint64_t>(parent) * 0x9E3779B97F4A7C15ull);
+    for (char c : name) {
+        h ^= static_cast<unsigned char>(c);
+        h *= 1099511628211ull;
+    }
+    return h ^ (h >> 29);
+}
+} // namespace
+
+uint32_t ObjectBuilder::findChild(uint32_t parent, std::string_view name) const {
+    if (slots_.empty()) return 0;
+    uint64_t h = childHash(parent, name);
+    size_t mask = slots_.size() - 1;
+    for (size_t i = h & mask;; i = (i + 1) & mask) {
+        const Slot& s = slots_[i];
+        if (!s.used) return 0;
+        if (s.hash == h && s.parent == parent && std::string_view(s.name, s.length) == name) return s.node;
+    }
+}
+
+uint32_t ObjectBuilder::addChild(uint32_t parent, std::string_view name, GameObject* object) {
+    if ((slotsUsed_ + 1) * 2 > slots_.size()) {
+        std::vector<Slot> old = std::move(slots_);
+        slots_.assign(std::max<size_t>(64, old.size() * 2), Slot{});
+        size_t mask = slots_.size() - 1;
+        for (const Slot& s : old) {
+            if (!s.used) continue;
+            size_t i = s.hash & mask;
+            while (slots_[i].used)
+                i = (i + 1) & mask;
+            slots_[i] = s;
+        }
+    }
+    uint64_t h = childHash(parent, name);
+    size_t mask = slots_.size() - 1;
+    size_t i = h & mask;
+    for (;; i = (i + 1) & mask) {
+        Slot& s = slots_[i];
+        if (!s.used) break;
+        if (s.hash == h && s.parent == parent && std::string_view(s.name, s.length) == name) {
+            // Siblings that share a name share one node, so paths through them are ambiguous.
+            ++nodes_[s.node].count;
+            return s.node;
+        }
+    }
+    auto node = static_cast<uint32_t>(nodes_.size());
+    nodes_.push_back({object, 1});
+    slots_[i] = {h, name.data(), static_cast<uint32_t>(name.size()), parent, node, true};
+    ++slotsUsed_;
+    return node;
+}
+
 ObjectBuilder::ObjectBuilder(World& world, std::string file, Diagnostics& diagnostics)
     : world_(world), types_(world.engine().types()), assets_(world.engine().get<AssetCache>()),
-      file_(std::move(file)), diagnostics_(diagnostics) {}
+      binder_(types_), file_(std::move(file)), diagnostics_(diagnostics) {
+    nodes_.push_back({nullptr, 1});
+}
 
-void ObjectBuilder::error(const std::string& where, std::string message) {
+ObjectBuilder::~ObjectBuilder() = default;
+
+void ObjectBuilder::errorAt(const std::string& where, std::string message) {
     diagnostics_.error(file_, where, std::move(message));
 }
 
-void ObjectBuilder::warning(const std::string& where, std::string message) {
+void ObjectBuilder::warningAt(const std::string& where, std::string message) {
     diagnostics_.warning(file_, where, std::move(message));
+}
+
+void ObjectBuilder::error(std::string message) {
+    diagnostics_.error(file_, where_, std::move(message));
+}
+
+void ObjectBuilder::warning(std::string message) {
+    diagnostics_.warning(file_, where_, std::move(message));
+}
+
+size_t ObjectBuilder::push(std::string_view key) {
+    size_t length = where_.size();
+    where_ += '/';
+    for (char c : key) {
+        if (c == '~')
+            where_ += "~0";
+        else if (c == '/')
+            where_ += "~1";
+        else
+            where_ += c;
+    }
+    return length;
+}
+
+size_t ObjectBuilder::push(size_t index) {
+    size_t length = where_.size();
+    where_ += '/';
+    where_ += std::to_string(index);
+    return length;
+}
+
+void ObjectBuilder::enter(size_t index) {
+    entered_.push_back(push(index));
+}
+
+void ObjectBuilder::leave() {
+    pop(entered_.back());
+    entered_.pop_back();
 }
 
 void ObjectBuilder::place(World& world, GameObject* root, GameObject* parent) {
@@ -121,418 +182,356 @@ void ObjectBuilder::place(World& world, GameObject* root, GameObject* parent) {
     root->setActive(active);
 }
 
-GameObject* ObjectBuilder::build(const json& object, const std::string& where) {
-    GameObject* root = buildObject(object, where, nullptr, std::string(), 0);
+size_t ObjectBuilder::countObjects(array objects) {
+    size_t n = 0;
+    for (element e : objects) {
+        ++n;
+        array children;
+        if (e.type() == element_type::OBJECT && e["children"].get(children) == simdjson::SUCCESS)
+            n += countObjects(children);
+    }
+    return n;
+}
+
+GameObject* ObjectBuilder::build(element object, std::string_view where) {
+    where_ = std::string(where);
+    GameObject* root = buildObject(object, nullptr, 0, 0);
     if (root) roots_.push_back(root);
+    ++built_;
+    step(Clock::time_point::max());
     return root;
 }
 
-GameObject* ObjectBuilder::buildObject(const json& j, const std::string& where, GameObject* parent,
-                                       const std::string& parentKey, int depth) {
-    if (!j.is_object()) {
-        error(where, "expected an object (with a \"name\"), found " + JsonFile::describe(j));
-        return nullptr;
-    }
-    const json* name = member(j, "name");
-    if (!name) {
-        error(where, "an object needs a \"name\"");
-        return nullptr;
-    }
-    if (!name->is_string()) {
-        error(child(where, "name"), "expected a string, found " + JsonFile::describe(*name));
-        return nullptr;
-    }
-    warnUnknownKeys(j, {"name", "tag", "layer", "active", "transform", "components", "children"}, where,
-                    [this](const std::string& w, std::string m) { warning(w, std::move(m)); });
+void ObjectBuilder::queue(array objects, std::string where) {
+    pending_.push_back({objects.begin(), objects.end(), nullptr, 0, std::move(where), 0, 0});
+}
 
-    GameObject* o = world_.createDetached(name->get<std::string>());
+bool ObjectBuilder::step(Clock::time_point deadline, size_t objects) {
+    bool first = true;
+    size_t made = 0;
+    bool timed = deadline != Clock::time_point::max();
+    while (!pending_.empty()) {
+        Pending& p = pending_.back();
+        if (p.next == p.end) {
+            pending_.pop_back();
+            continue;
+        }
+        if (!first && (made >= objects || (timed && Clock::now() >= deadline))) return false;
+        first = false;
+        ++made;
+        element e = *p.next;
+        ++p.next;
+        where_ = p.where;
+        push(p.index++);
+        GameObject* parent = p.parent;
+        // buildObject may queue the object's children, which moves `p`.
+        GameObject* o = buildObject(e, parent, p.parentNode, p.depth);
+        if (o && !parent) roots_.push_back(o);
+        ++built_;
+    }
+    return true;
+}
+
+void ObjectBuilder::reportDuplicateKeys(JsonObject o) {
+    keys_.clear();
+    for (auto field : o)
+        keys_.push_back(field.key);
+    if (keys_.size() < 2) return;
+    std::sort(keys_.begin(), keys_.end());
+    for (size_t i = 1; i < keys_.size(); ++i)
+        if (keys_[i] == keys_[i - 1] && (i == 1 || keys_[i] != keys_[i - 2])) {
+            size_t length = push(keys_[i]);
+            error("the key " + inQuotes(keys_[i]) + " is written more than once; the last one is used");
+            pop(length);
+        }
+}
+
+GameObject* ObjectBuilder::buildObject(element e, GameObject* parent, uint32_t parentNode, int depth) {
+    JsonObject obj;
+    if (e.get_object().get(obj) != simdjson::SUCCESS) {
+        error("expected an object (with a \"name\"), found " + describe(e));
+        return nullptr;
+    }
+    element slots[ObjectKeyCount];
+    bool has[ObjectKeyCount] = {};
+    bool repeated = false;
+    for (auto field : obj) {
+        int k = keyIndex(field.key, ObjectKeys);
+        if (k < 0) {
+            size_t length = push(field.key);
+            warning("unknown key " + inQuotes(field.key) + " (ignored)" +
+                    NameHints::suggest(field.key, keyList(ObjectKeys)));
+            pop(length);
+            continue;
+        }
+        repeated = repeated || has[k];
+        has[k] = true;
+        slots[k] = field.value;
+    }
+    if (repeated) reportDuplicateKeys(obj);
+    if (!has[Name]) {
+        error("an object needs a \"name\"");
+        return nullptr;
+    }
+    std::string_view name;
+    if (slots[Name].get_string().get(name) != simdjson::SUCCESS) {
+        size_t length = push("name");
+        error("expected a string, found " + describe(slots[Name]));
+        pop(length);
+        return nullptr;
+    }
+    if (name.find('\0') != std::string_view::npos) {
+        size_t length = push("name");
+        error("an object name cannot hold a NUL character (\\u0000), found " + describeString(name));
+        pop(length);
+        return nullptr;
+    }
+
+    GameObject* o = world_.createDetached(std::string(name));
     if (parent) world_.setParentDetached(o, parent);
-    std::string key = parentKey + "/" + o->name();
-    PathEntry& entry = paths_[key];
-    if (entry.count++ == 0) entry.object = o;
+    uint32_t node = addChild(parentNode, o->name(), o);
 
-    if (const json* tag = member(j, "tag")) {
-        if (tag->is_string())
-            o->setTag(tag->get<std::string>());
+    if (has[Tag]) {
+        size_t length = push("tag");
+        std::string_view tag;
+        if (slots[Tag].get_string().get(tag) != simdjson::SUCCESS)
+            error("expected a string, found " + describe(slots[Tag]));
+        else if (tag.find('\0') != std::string_view::npos)
+            error("a tag cannot hold a NUL character (\\u0000), found " + describeString(tag));
         else
-            error(child(where, "tag"), "expected a string, found " + JsonFile::describe(*tag));
+            o->setTag(std::string(tag));
+        pop(length);
     }
-    if (const json* layer = member(j, "layer")) {
+    if (has[Layer]) {
+        size_t length = push("layer");
         int32_t value = 0;
-        if (readInt(*layer, value, child(where, "layer"), "a layer number")) {
-            if (value < 0 || value > 31)
-                error(child(where, "layer"), "expected a layer from 0 to 31, found " + std::to_string(value));
-            else
-                o->setLayer(value);
-        }
-    }
-    if (const json* active = member(j, "active")) {
-        if (active->is_boolean())
-            o->setActive(active->get<bool>());
+        std::string problem;
+        if (!ValueReaders::readInt32(JsonValue(slots[Layer]), value, problem, "a layer number"))
+            error(problem);
+        else if (value < 0 || value > 31)
+            error("expected a layer from 0 to 31, found " + std::to_string(value));
         else
-            error(child(where, "active"), "expected true or false, found " + JsonFile::describe(*active));
+            o->setLayer(value);
+        pop(length);
     }
-    if (const json* transform = member(j, "transform"))
-        applyTransform(*o, *transform, child(where, "transform"));
-
-    if (const json* components = member(j, "components")) {
-        std::string at = child(where, "components");
-        if (!components->is_array())
-            error(at, "expected an array of components, found " + JsonFile::describe(*components));
-        else
-            for (size_t i = 0; i < components->size(); ++i)
-                buildComponent(*o, (*components)[i], child(at, i));
-    }
-    if (const json* children = member(j, "children")) {
-        std::string at = child(where, "children");
-        if (!children->is_array()) {
-            error(at, "expected an array of objects, found " + JsonFile::describe(*children));
-        } else if (!children->empty() && depth + 1 >= SceneLoader::MaxDepth) {
-            error(at, "objects are nested deeper than " + std::to_string(SceneLoader::MaxDepth) +
-                          " levels; the children here are left out");
+    if (has[Active]) {
+        bool active = true;
+        if (slots[Active].get_bool().get(active) == simdjson::SUCCESS) {
+            o->setActive(active);
         } else {
-            for (size_t i = 0; i < children->size(); ++i)
-                buildObject((*children)[i], child(at, i), o, key, depth + 1);
+            size_t length = push("active");
+            error("expected true or false, found " + describe(slots[Active]));
+            pop(length);
         }
+    }
+    if (has[TransformKey]) {
+        size_t length = push("transform");
+        applyTransform(*o, slots[TransformKey]);
+        pop(length);
+    }
+    if (has[Components]) {
+        size_t length = push("components");
+        array components;
+        if (slots[Components].get_array().get(components) != simdjson::SUCCESS) {
+            error("expected an array of components, found " + describe(slots[Components]));
+        } else {
+            size_t i = 0;
+            for (element c : components) {
+                size_t at = push(i++);
+                buildComponent(*o, c);
+                pop(at);
+            }
+        }
+        pop(length);
+    }
+    if (has[Children]) {
+        size_t length = push("children");
+        array children;
+        if (slots[Children].get_array().get(children) != simdjson::SUCCESS) {
+            error("expected an array of objects, found " + describe(slots[Children]));
+        } else if (children.size() > 0 && depth + 1 >= SceneLoader::MaxDepth) {
+            error("objects are nested deeper than " + std::to_string(SceneLoader::MaxDepth) +
+                  " levels; the children here are left out");
+        } else if (children.size() > 0) {
+            pending_.push_back({children.begin(), children.end(), o, node, where_, 0, depth + 1});
+        }
+        pop(length);
     }
     return o;
 }
 
-void ObjectBuilder::applyTransform(GameObject& o, const json& j, const std::string& where) {
-    if (!j.is_object()) {
-        error(where, "expected an object with \"position\", \"rotation\", \"scale\", found " +
-                         JsonFile::describe(j));
+void ObjectBuilder::applyTransform(GameObject& o, element e) {
+    JsonObject obj;
+    if (e.get_object().get(obj) != simdjson::SUCCESS) {
+        error("expected an object with \"position\", \"rotation\", \"scale\", found " + describe(e));
         return;
     }
-    warnUnknownKeys(j, {"position", "rotation", "scale"}, where,
-                    [this](const std::string& w, std::string m) { warning(w, std::move(m)); });
-    float v[3];
-    if (const json* p = member(j, "position"))
-        if (readFloats(*p, v, 3, child(where, "position"), "a position [x, y, z]"))
+    reportDuplicateKeys(obj);
+    for (auto field : obj) {
+        int k = keyIndex(field.key, TransformKeys);
+        size_t length = push(field.key);
+        std::string problem;
+        size_t bad = 3;
+        float v[3];
+        static const char* const what[] = {"a position [x, y, z]", "a rotation in degrees [x, y, z]",
+                                           "a scale [x, y, z]"};
+        if (k < 0) {
+            warning("unknown key " + inQuotes(field.key) + " (ignored)" +
+                    NameHints::suggest(field.key, keyList(TransformKeys)));
+        } else if (!ValueReaders::readFloats(JsonValue(field.value), v, 3, problem, bad, what[k])) {
+            if (bad < 3) push(bad);
+            error(problem);
+        } else if (k == 0) {
             o.transform().setLocalPosition({v[0], v[1], v[2]});
-    if (const json* r = member(j, "rotation"))
-        if (readFloats(*r, v, 3, child(where, "rotation"), "a rotation in degrees [x, y, z]"))
+        } else if (k == 1) {
             o.transform().setLocalRotation(Quat::euler(v[0], v[1], v[2]));
-    if (const json* s = member(j, "scale"))
-        if (readFloats(*s, v, 3, child(where, "scale"), "a scale [x, y, z]"))
+        } else {
             o.transform().setLocalScale({v[0], v[1], v[2]});
+        }
+        pop(length);
+    }
 }
 
-void ObjectBuilder::buildComponent(GameObject& o, const json& j, const std::string& where) {
-    if (!j.is_object()) {
-        error(where, "expected a component object (with a \"type\"), found " + JsonFile::describe(j));
+void ObjectBuilder::buildComponent(GameObject& o, element e) {
+    JsonObject obj;
+    if (e.get_object().get(obj) != simdjson::SUCCESS) {
+        error("expected a component object (with a \"type\"), found " + describe(e));
         return;
     }
-    const json* typeName = member(j, "type");
-    if (!typeName) {
-        error(where, "a component needs a \"type\"");
+    element typeName;
+    if (obj["type"].get(typeName) != simdjson::SUCCESS) {
+        error("a component needs a \"type\"");
         return;
     }
-    if (!typeName->is_string()) {
-        error(child(where, "type"), "expected a component type name, found " + JsonFile::describe(*typeName));
+    std::string_view name;
+    if (typeName.get_string().get(name) != simdjson::SUCCESS) {
+        size_t length = push("type");
+        error("expected a component type name, found " + describe(typeName));
+        pop(length);
         return;
     }
-    std::string name = typeName->get<std::string>();
     const TypeInfo* info = types_.find(name);
-    if (!info) {
-        error(child(where, "type"),
-              "unknown component type " + inQuotes(name) + NameHints::suggest(name, typeNames(types_)));
-        return;
-    }
-    if (info == &types_.gameObjectType() || info == types_.find(typeid(Transform))) {
-        error(child(where, "type"), inQuotes(name) + " cannot be added as a component; every object has one "
-                                                     "transform, set through the object's \"transform\" key");
+    if (!info || info == &types_.gameObjectType() || info == types_.find(typeid(Transform))) {
+        size_t length = push("type");
+        if (!info)
+            error("unknown component type " + inQuotes(name) + NameHints::suggest(name, typeNames(types_)));
+        else
+            error(inQuotes(name) + " cannot be added as a component; every object has one "
+                                   "transform, set through the object's \"transform\" key");
+        pop(length);
         return;
     }
     std::unique_ptr<Component> made = info->create ? info->create() : nullptr;
     if (!made) {
-        error(child(where, "type"), "component type " + inQuotes(name) + " cannot be created from a file");
+        size_t length = push("type");
+        error("component type " + inQuotes(name) + " cannot be created from a file");
+        pop(length);
         return;
     }
+    reportDuplicateKeys(obj);
     Component* c = o.addComponent(std::move(made));
-    for (auto it = j.begin(); it != j.end(); ++it) {
-        const std::string& key = it.key();
-        std::string at = child(where, key);
-        if (key == "type") continue;
-        if (key == "enabled") {
-            if (it->is_boolean())
-                c->setEnabled(it->get<bool>());
+    for (auto field : obj) {
+        if (field.key == "type") continue;
+        size_t length = push(field.key);
+        if (field.key == "enabled") {
+            bool enabled = true;
+            if (field.value.get_bool().get(enabled) == simdjson::SUCCESS)
+                c->setEnabled(enabled);
             else
-                error(at, "expected true or false, found " + JsonFile::describe(*it));
-            continue;
-        }
-        const FieldInfo* field = info->findField(key);
-        if (!field) {
-            warning(at, name + " has no field " + inQuotes(key) + " (ignored)" +
-                            NameHints::suggest(key, fieldNames(*info)));
-            continue;
-        }
-        writeField(field->address(*c), field->type, *it, at);
-    }
-}
-
-bool ObjectBuilder::readFloat(const json& v, float& out, const std::string& where, const char* what) {
-    if (!v.is_number()) {
-        error(where, std::string("expected ") + what + ", found " + JsonFile::describe(v));
-        return false;
-    }
-    double d = v.get<double>();
-    if (!std::isfinite(d) || std::fabs(d) > std::numeric_limits<float>::max()) {
-        error(where,
-              std::string("expected ") + what + ", found " + JsonFile::describe(v) + " (out of range)");
-        return false;
-    }
-    out = static_cast<float>(d);
-    return true;
-}
-
-bool ObjectBuilder::readFloats(const json& v, float* out, size_t n, const std::string& where,
-                               const char* what) {
-    if (!v.is_array() || v.size() != n) {
-        error(where, std::string("expected ") + what + ", found " + JsonFile::describe(v));
-        return false;
-    }
-    bool ok = true;
-    for (size_t i = 0; i < n; ++i)
-        ok = readFloat(v[i], out[i], child(where, i), "a number") && ok;
-    return ok;
-}
-
-bool ObjectBuilder::readInt(const json& v, int32_t& out, const std::string& where, const char* what) {
-    bool fits = false;
-    if (v.is_number_unsigned()) {
-        uint64_t u = v.get<uint64_t>();
-        fits = u <= static_cast<uint64_t>(std::numeric_limits<int32_t>::max());
-        if (fits) out = static_cast<int32_t>(u);
-    } else if (v.is_number_integer()) {
-        int64_t s = v.get<int64_t>();
-        fits = s >= std::numeric_limits<int32_t>::min() && s <= std::numeric_limits<int32_t>::max();
-        if (fits) out = static_cast<int32_t>(s);
-    }
-    if (!fits)
-        error(where, std::string("expected ") + what + " (a whole number that fits 32 bits), found " +
-                         JsonFile::describe(v));
-    return fits;
-}
-
-bool ObjectBuilder::readEnum(const json& v, const std::vector<std::pair<std::string, int>>& names, int& out,
-                             const std::string& where) {
-    if (v.is_string()) {
-        std::string s = v.get<std::string>();
-        for (auto& [name, value] : names)
-            if (name == s) {
-                out = value;
-                return true;
-            }
-        error(where, "unknown enum value " + inQuotes(s) + NameHints::suggest(s, enumNameList(names)));
-        return false;
-    }
-    if (v.is_number_integer()) {
-        int32_t n = 0;
-        if (!readInt(v, n, where, "an enum value")) return false;
-        for (auto& [name, value] : names)
-            if (value == n) {
-                out = value;
-                return true;
-            }
-        error(where,
-              "no enum value has the number " + std::to_string(n) + NameHints::list(enumNameList(names)));
-        return false;
-    }
-    error(where, "expected an enum value name or number, found " + JsonFile::describe(v) +
-                     NameHints::list(enumNameList(names)));
-    return false;
-}
-
-void ObjectBuilder::writeField(void* address, const FieldType& type, const json& v,
-                               const std::string& where) {
-    switch (type.kind) {
-    case FieldKind::Bool:
-        if (v.is_boolean())
-            *static_cast<bool*>(address) = v.get<bool>();
-        else
-            error(where, "expected true or false, found " + JsonFile::describe(v));
-        return;
-    case FieldKind::Int: {
-        int32_t n = 0;
-        if (readInt(v, n, where, "an integer")) *static_cast<int32_t*>(address) = n;
-        return;
-    }
-    case FieldKind::Float: {
-        float f = 0;
-        if (readFloat(v, f, where, "a number")) *static_cast<float*>(address) = f;
-        return;
-    }
-    case FieldKind::String:
-        if (v.is_string())
-            *static_cast<std::string*>(address) = v.get<std::string>();
-        else
-            error(where, "expected a string, found " + JsonFile::describe(v));
-        return;
-    case FieldKind::Enum: {
-        int value = 0;
-        if (readEnum(v, type.enumNames, value, where) && type.setEnum) type.setEnum(address, value);
-        return;
-    }
-    case FieldKind::Vec2: {
-        float f[2];
-        if (readFloats(v, f, 2, where, "a vector [x, y]")) *static_cast<Vec2*>(address) = {f[0], f[1]};
-        return;
-    }
-    case FieldKind::Vec3: {
-        float f[3];
-        if (readFloats(v, f, 3, where, "a vector [x, y, z]"))
-            *static_cast<Vec3*>(address) = {f[0], f[1], f[2]};
-        return;
-    }
-    case FieldKind::Quat: {
-        float f[3];
-        if (readFloats(v, f, 3, where, "a rotation in degrees [x, y, z]"))
-            *static_cast<Quat*>(address) = Quat::euler(f[0], f[1], f[2]);
-        return;
-    }
-    case FieldKind::Color: {
-        if (v.is_string()) {
-            std::string s = v.get<std::string>();
-            bool ok = (s.size() == 7 || s.size() == 9) && s[0] == '#' &&
-                      s.find_first_not_of("0123456789abcdefABCDEF", 1) == std::string::npos;
-            if (!ok) {
-                error(where, "expected a color \"#RRGGBB\" or \"#RRGGBBAA\", found " + JsonFile::describe(v));
-                return;
-            }
-            float channels[4] = {1, 1, 1, 1};
-            for (size_t i = 0; i * 2 + 1 < s.size(); ++i)
-                channels[i] = static_cast<float>(std::stoi(s.substr(1 + i * 2, 2), nullptr, 16)) / 255.0f;
-            *static_cast<Color*>(address) = {channels[0], channels[1], channels[2], channels[3]};
-            return;
-        }
-        if (v.is_array() && (v.size() == 3 || v.size() == 4)) {
-            float f[4] = {1, 1, 1, 1};
-            if (readFloats(v, f, v.size(), where, "a color [r, g, b, a]"))
-                *static_cast<Color*>(address) = {f[0], f[1], f[2], f[3]};
-            return;
-        }
-        error(where,
-              "expected a color [r, g, b], [r, g, b, a] or \"#RRGGBB[AA]\", found " + JsonFile::describe(v));
-        return;
-    }
-    case FieldKind::Object:
-        if (v.is_null()) {
-            static_cast<Ref<GameObject>*>(address)->reset();
-        } else if (v.is_string()) {
-            refs_.push_back({address, &type, v.get<std::string>(), where});
+                error("expected true or false, found " + describe(field.value));
+        } else if (const FieldInfo* f = info->findField(field.key)) {
+            f->write(*c, JsonValue(field.value), *this);
         } else {
-            error(where,
-                  "expected an object path such as \"/Root/Child\" or null, found " + JsonFile::describe(v));
+            warning(std::string(name) + " has no field " + inQuotes(field.key) + " (ignored)" +
+                    NameHints::suggest(field.key, fieldNames(*info)));
         }
-        return;
-    case FieldKind::Component:
-        if (v.is_null()) {
-            if (type.assignComponent) type.assignComponent(address, nullptr);
-        } else if (v.is_string()) {
-            refs_.push_back({address, &type, v.get<std::string>(), where});
+        pop(length);
+    }
+    if (info->needsReferences()) needy_.push_back({c, keep()});
+}
+
+void ObjectBuilder::deferReference(void* address, const FieldType& type, std::string_view path) {
+    refs_.push_back({address, &type, path, keep()});
+}
+
+void ObjectBuilder::deferCalls(EventList& list, const DataValue& calls) {
+    // The builder only hands its own values to the field kinds.
+    array a;
+    if (static_cast<const JsonValue&>(calls).element().get_array().get(a) != simdjson::SUCCESS) return;
+    size_t i = 0;
+    for (element call : a) {
+        size_t length = push(i++);
+        JsonObject obj;
+        if (call.get_object().get(obj) != simdjson::SUCCESS) {
+            error("expected a call {\"target\", \"call\", \"arg\"}, found " + describe(call));
         } else {
-            error(where, "expected a path to an object with a " + type.refType +
-                             " (\"/Root/Child\") or null, found " + JsonFile::describe(v));
+            reportDuplicateKeys(obj);
+            for (auto field : obj)
+                if (keyIndex(field.key, CallKeys) < 0) {
+                    size_t at = push(field.key);
+                    warning("unknown key " + inQuotes(field.key) + " (ignored)" +
+                            NameHints::suggest(field.key, keyList(CallKeys)));
+                    pop(at);
+                }
+            calls_.push_back({&list, call, keep()});
         }
-        return;
-    case FieldKind::Asset: {
-        if (v.is_null()) {
-            if (type.assignAsset) type.assignAsset(address, nullptr);
-            return;
-        }
-        if (!v.is_string()) {
-            error(where, "expected the path of a " + type.refType + " asset or null, found " +
-                             JsonFile::describe(v));
-            return;
-        }
-        std::string problem;
-        auto asset = assets_.load(v.get<std::string>(), type.refType, problem);
-        if (!asset)
-            error(where, problem);
-        else if (!type.assignAsset || !type.assignAsset(address, asset))
-            error(where, "asset " + inQuotes(v.get<std::string>()) + " is not a " + type.refType);
-        return;
-    }
-    case FieldKind::EventList: {
-        auto* list = static_cast<EventList*>(address);
-        // The file's calls replace whatever the component starts with.
-        list->persistent().clear();
-        collectCalls(*list, v, where);
-        return;
-    }
-    case FieldKind::Array: {
-        if (!v.is_array()) {
-            error(where, "expected an array, found " + JsonFile::describe(v));
-            return;
-        }
-        if (!type.element || !type.resize || !type.at) return;
-        type.resize(address, v.size());
-        for (size_t i = 0; i < v.size(); ++i)
-            writeField(type.at(address, i), *type.element, v[i], child(where, i));
-        return;
-    }
+        pop(length);
     }
 }
 
-void ObjectBuilder::collectCalls(EventList& list, const json& v, const std::string& where) {
-    if (!v.is_array()) {
-        error(where,
-              "expected an array of calls {\"target\", \"call\", \"arg\"}, found " + JsonFile::describe(v));
-        return;
-    }
-    for (size_t i = 0; i < v.size(); ++i) {
-        std::string at = child(where, i);
-        const json& call = v[i];
-        if (!call.is_object()) {
-            error(at, "expected a call {\"target\", \"call\", \"arg\"}, found " + JsonFile::describe(call));
-            continue;
-        }
-        warnUnknownKeys(call, {"target", "call", "arg", "argType"}, at,
-                        [this](const std::string& w, std::string m) { warning(w, std::move(m)); });
-        calls_.push_back({&list, &call, at});
-    }
+std::shared_ptr<Asset> ObjectBuilder::asset(std::string_view path, const std::string& type) {
+    std::string problem;
+    auto loaded = assets_.load(std::string(path), type, problem);
+    if (!loaded) error(problem);
+    return loaded;
 }
 
 void ObjectBuilder::resolve() {
     for (const PendingRef& ref : refs_)
         resolveRef(ref);
-    refs_.clear();
     for (const PendingCall& call : calls_)
         resolveCall(call);
+    checkNeededReferences();
+    refs_.clear();
     calls_.clear();
+    needy_.clear();
+    wheres_.clear();
 }
 
-GameObject* ObjectBuilder::lookup(std::string_view path, const std::string& where) {
+GameObject* ObjectBuilder::lookup(std::string_view path, const std::string& where, bool report) {
     bool wellFormed = path.size() > 1 && path.front() == '/' && path.back() != '/' &&
                       path.find("//") == std::string_view::npos;
     if (!wellFormed) {
-        error(where, "expected an absolute object path such as \"/Root/Child\", found " + inQuotes(path));
+        if (report)
+            errorAt(where,
+                    "expected an absolute object path such as \"/Root/Child\", found " + inQuotes(path));
         return nullptr;
     }
-    // Walk the prefixes so the message names the first step that fails.
-    size_t end = 0;
-    while (end != std::string_view::npos) {
-        end = path.find('/', end + 1);
-        std::string prefix(path.substr(0, end));
-        auto it = paths_.find(prefix);
-        size_t slash = prefix.rfind('/');
-        std::string parentPath = slash == 0 ? std::string("the scene root") : prefix.substr(0, slash);
-        std::string name = prefix.substr(slash + 1);
-        if (it == paths_.end()) {
-            error(where, "dangling reference " + inQuotes(path) + ": " + parentPath + " has no child named " +
-                             inQuotes(name));
+    // Walk the names so the message names the first step that fails.
+    uint32_t node = 0;
+    size_t start = 1;
+    while (true) {
+        size_t end = path.find('/', start);
+        std::string_view name = path.substr(start, end == std::string_view::npos ? end : end - start);
+        uint32_t found = findChild(node, name);
+        if (found == 0 || nodes_[found].count > 1) {
+            if (!report) return nullptr;
+            std::string parentPath =
+                start == 1 ? std::string("the scene root") : std::string(path.substr(0, start - 1));
+            if (found == 0)
+                errorAt(where, "dangling reference " + inQuotes(path) + ": " + parentPath +
+                                   " has no child named " + inQuotes(name));
+            else
+                errorAt(where, "ambiguous reference " + inQuotes(path) + ": " +
+                                   std::to_string(nodes_[found].count) + " objects are named " +
+                                   inQuotes(name) + " under " + parentPath +
+                                   "; give the siblings different names");
             return nullptr;
         }
-        if (it->second.count > 1) {
-            error(where, "ambiguous reference " + inQuotes(path) + ": " + std::to_string(it->second.count) +
-                             " objects are named " + inQuotes(name) + " under " + parentPath +
-                             "; give the siblings different names");
-            return nullptr;
-        }
-        if (end == std::string_view::npos) return it->second.object;
+        node = found;
+        if (end == std::string_view::npos) return nodes_[node].object;
+        start = end + 1;
     }
-    return nullptr;
 }
 
 Component* ObjectBuilder::lookupComponent(std::string_view path, const std::string& refType,
@@ -540,272 +539,185 @@ Component* ObjectBuilder::lookupComponent(std::string_view path, const std::stri
                                           const std::string& where) {
     const TypeInfo* named = nullptr;
     size_t hash = path.rfind('#');
-    if (hash != std::string_view::npos && paths_.find(std::string(path)) == paths_.end()) {
-        std::string typeName(path.substr(hash + 1));
+    if (hash != std::string_view::npos && !lookup(path, where, false)) {
+        std::string_view typeName = path.substr(hash + 1);
         named = types_.find(typeName);
         if (!named || named == &types_.gameObjectType()) {
-            error(where, "unknown component type " + inQuotes(typeName) + " after '#' in " + inQuotes(path) +
-                             NameHints::suggest(typeName, typeNames(types_)));
+            errorAt(where, "unknown component type " + inQuotes(typeName) + " after '#' in " +
+                               inQuotes(path) + NameHints::suggest(typeName, typeNames(types_)));
             return nullptr;
         }
         path = path.substr(0, hash);
     }
     GameObject* o = lookup(path, where);
     if (!o) return nullptr;
-    for (auto& c : o->components()) {
-        if (named) {
-            if (!c->typeInfo() || !c->typeInfo()->isA(*named)) continue;
-            if (accept(c.get())) return c.get();
-            error(where, "the " + named->name + " on " + inQuotes(path) + " is not a " + refType);
+    if (named) {
+        Component* c = o->findComponent(*named);
+        if (c && accept(c)) return c;
+        if (c) {
+            errorAt(where, "the " + named->name + " on " + inQuotes(path) + " is not a " + refType);
             return nullptr;
         }
-        if (accept(c.get())) return c.get();
+    } else {
+        for (auto& c : o->components())
+            if (accept(c.get())) return c.get();
     }
-    error(where, "dangling reference " + inQuotes(path) + ": the object has no " +
-                     (named ? named->name : refType) + " component");
+    errorAt(where, "dangling reference " + inQuotes(path) + ": the object has no " +
+                       (named ? named->name : refType) + " component");
     return nullptr;
 }
 
 void ObjectBuilder::resolveRef(const PendingRef& ref) {
+    // The place is spelt out only when there is something to report.
     if (ref.type->kind == FieldKind::Object) {
-        if (GameObject* o = lookup(ref.path, ref.where))
-            *static_cast<Ref<GameObject>*>(ref.address) = Ref<GameObject>(o);
+        if (GameObject* o = lookup(ref.path, std::string(), false))
+            ref.type->assign(ref.address, o);
+        else
+            lookup(ref.path, place(ref.where));
         return;
     }
-    if (!ref.type->assignComponent) return;
     lookupComponent(
-        ref.path, ref.type->refType, [&](Component* c) { return ref.type->assignComponent(ref.address, c); },
-        ref.where);
+        ref.path, ref.type->refType, [&](Component* c) { return ref.type->assign(ref.address, c); },
+        place(ref.where));
 }
 
-const OperationInfo* ObjectBuilder::chooseOverload(const TypeInfo& type, std::string_view opName,
-                                                   const std::vector<const OperationInfo*>& ops,
-                                                   const json* arg, const json* argType,
-                                                   const std::string& where) {
-    std::string full = type.name + "." + std::string(opName);
-    auto takes = [&](ParamKind k) -> const OperationInfo* {
-        for (const OperationInfo* o : ops)
-            if (o->param == k) return o;
-        return nullptr;
-    };
-    if (argType) {
-        std::string at = child(where, "argType");
-        static constexpr ParamKind kinds[] = {ParamKind::None,   ParamKind::Bool,      ParamKind::Int,
-                                              ParamKind::Float,  ParamKind::String,    ParamKind::Enum,
-                                              ParamKind::Object, ParamKind::Component, ParamKind::Asset};
-        if (!argType->is_string()) {
-            error(at,
-                  "expected one of none, bool, int, float, string, enum, object, component, asset; found " +
-                      JsonFile::describe(*argType));
-            return nullptr;
-        }
-        std::string wanted = argType->get<std::string>();
-        for (ParamKind k : kinds)
-            if (wanted == paramKindName(k)) {
-                if (const OperationInfo* o = takes(k)) return o;
-                error(at,
-                      full + " has no overload taking " + wanted + " (it takes: " + overloadList(ops) + ")");
-                return nullptr;
-            }
-        error(at, "unknown argument type " + inQuotes(wanted) +
-                      "; expected one of none, bool, int, float, string, enum, object, component, asset");
-        return nullptr;
-    }
-    std::string at = child(where, "arg");
-    const OperationInfo* chosen = nullptr;
-    if (!arg) {
-        chosen = takes(ParamKind::None);
-        if (!chosen) error(where, full + " needs an argument (it takes: " + overloadList(ops) + ")");
-        return chosen;
-    }
-    if (arg->is_boolean()) {
-        chosen = takes(ParamKind::Bool);
-    } else if (arg->is_number_integer()) {
-        chosen = takes(ParamKind::Int);
-        if (!chosen) chosen = takes(ParamKind::Float);
-        if (!chosen) chosen = takes(ParamKind::Enum);
-    } else if (arg->is_number()) {
-        chosen = takes(ParamKind::Float);
-    } else if (arg->is_string() || arg->is_null()) {
-        std::vector<const OperationInfo*> fits;
-        for (const OperationInfo* o : ops)
-            if (arg->is_string() ? acceptsString(o->param) : isReferenceParam(o->param)) fits.push_back(o);
-        if (fits.size() > 1) {
-            error(at, "argument " + JsonFile::describe(*arg) + " fits more than one overload of " + full +
-                          " (" + overloadList(fits) + "); add \"argType\" to pick one");
-            return nullptr;
-        }
-        if (fits.size() == 1) chosen = fits.front();
-    }
-    if (!chosen)
-        error(at, "argument " + JsonFile::describe(*arg) + " does not fit any overload of " + full +
-                      " (it takes: " + overloadList(ops) + ")");
-    return chosen;
+GameObject* ObjectBuilder::object(std::string_view path, std::string& problem) {
+    size_t before = diagnostics_.errorCount();
+    if (GameObject* found = lookup(path, std::string(), false)) return found;
+    GameObject* o = lookup(path, place(callWhere_) + "/arg");
+    // lookup() reported the problem itself.
+    if (!o && diagnostics_.errorCount() > before) problem.clear();
+    return o;
+}
+
+Component* ObjectBuilder::component(std::string_view path, const TypeInfo* type, const std::string& typeName,
+                                    std::string& problem) {
+    problem.clear();
+    return lookupComponent(
+        path, typeName, [&](Component* c) { return !type || (c->typeInfo() && c->typeInfo()->isA(*type)); },
+        place(callWhere_) + "/arg");
+}
+
+std::shared_ptr<Asset> ObjectBuilder::asset(std::string_view path, const std::string& type,
+                                            std::string& problem) {
+    return assets_.load(std::string(path), type, problem);
 }
 
 void ObjectBuilder::resolveCall(const PendingCall& pending) {
-    const json& call = *pending.call;
-    const std::string& where = pending.where;
-    const json* target = member(call, "target");
-    const json* callName = member(call, "call");
-    bool complete = true;
-    if (!target || !target->is_string()) {
-        error(target ? child(where, "target") : where,
-              "expected \"target\": the path of the object to call, found " +
-                  (target ? JsonFile::describe(*target) : std::string("nothing")));
-        complete = false;
+    // The place is spelt out only for a message (or the call's source line).
+    auto at = [&](const char* key) { return place(pending.where) + key; };
+    element target, callName, arg, argType;
+    bool hasTarget = false, hasCall = false, hasArg = false, hasArgType = false;
+    // One walk over the call's keys; a repeated key was reported already and the last one counts.
+    simdjson::dom::object members = pending.call.get_object().value_unsafe();
+    for (auto field : members) {
+        switch (keyIndex(field.key, CallKeys)) {
+        case 0:
+            target = field.value;
+            hasTarget = true;
+            break;
+        case 1:
+            callName = field.value;
+            hasCall = true;
+            break;
+        case 2:
+            arg = field.value;
+            hasArg = true;
+            break;
+        case 3:
+            argType = field.value;
+            hasArgType = true;
+            break;
+        default:
+            break;
+        }
     }
-    std::string typeName, opName;
-    if (!callName || !callName->is_string()) {
-        error(callName ? child(where, "call") : where,
-              "expected \"call\": \"Type.Operation\", found " +
-                  (callName ? JsonFile::describe(*callName) : std::string("nothing")));
+    std::string_view targetPath, call;
+    bool complete = true;
+    if (!hasTarget || target.get_string().get(targetPath) != simdjson::SUCCESS) {
+        errorAt(at(hasTarget ? "/target" : ""),
+                "expected \"target\": the path of the object to call, found " +
+                    (hasTarget ? describe(target) : std::string("nothing")));
+        complete = false;
+        hasTarget = false;
+    }
+    std::string_view typeName, opName;
+    if (!hasCall || callName.get_string().get(call) != simdjson::SUCCESS) {
+        errorAt(at(hasCall ? "/call" : ""), "expected \"call\": \"Type.Operation\", found " +
+                                                (hasCall ? describe(callName) : std::string("nothing")));
         complete = false;
     } else {
-        std::string s = callName->get<std::string>();
-        size_t dot = s.rfind('.');
-        if (dot == std::string::npos || dot == 0 || dot + 1 == s.size()) {
-            error(child(where, "call"), "expected \"Type.Operation\", found " + inQuotes(s));
+        size_t dot = call.rfind('.');
+        if (dot == std::string_view::npos || dot == 0 || dot + 1 == call.size()) {
+            errorAt(at("/call"), "expected \"Type.Operation\", found " + inQuotes(call));
             complete = false;
         } else {
-            typeName = s.substr(0, dot);
-            opName = s.substr(dot + 1);
+            typeName = call.substr(0, dot);
+            opName = call.substr(dot + 1);
         }
     }
     // The target is looked up even when the call itself is wrong, so both get reported.
-    GameObject* object =
-        target && target->is_string() ? lookup(target->get<std::string>(), child(where, "target")) : nullptr;
+    GameObject* targetObject = hasTarget ? lookup(targetPath, std::string(), false) : nullptr;
+    if (hasTarget && !targetObject) lookup(targetPath, at("/target"));
     if (!complete) return;
 
-    std::string callAt = child(where, "call");
-    const TypeInfo* type = types_.find(typeName);
-    if (!type) {
-        error(callAt, "unknown component type " + inQuotes(typeName) +
-                          NameHints::suggest(typeName, typeNames(types_)));
+    BoundCall bound;
+    BindProblem problem;
+    JsonValue argValue(arg);
+    JsonValue argTypeValue(argType);
+    ScalarValue missing;
+    callWhere_ = pending.where;
+    bool ok = binder_.bind(typeName, opName, hasArg ? static_cast<const DataValue&>(argValue) : missing,
+                           hasArgType ? &argTypeValue : nullptr, *this, bound, problem);
+    if (!ok) {
+        if (!problem.message.empty())
+            errorAt(problem.key.empty() ? at("") : at("/") + problem.key, problem.message);
         return;
     }
-    std::vector<const OperationInfo*> ops = type->findOperations(opName);
-    if (ops.empty()) {
-        error(callAt, "unknown operation " + inQuotes(opName) + ": " + typeName + " has no such operation" +
-                          NameHints::suggest(opName, operationNames(*type)));
-        return;
-    }
-    const OperationInfo* op =
-        chooseOverload(*type, opName, ops, member(call, "arg"), member(call, "argType"), where);
-    if (!op || !object) return;
-
-    bool isObjectOp = type == &types_.gameObjectType();
-    if (!isObjectOp) {
-        bool has = false;
-        for (auto& c : object->components())
-            if (c->typeInfo() && c->typeInfo()->isA(*type)) has = true;
-        if (!has)
-            warning(child(where, "target"), "the target " + inQuotes(target->get<std::string>()) +
-                                                " has no " + typeName +
-                                                " component, so the call will be skipped");
-    }
-
-    const json* argJson = member(call, "arg");
-    const json absent;
-    const json& arg = argJson ? *argJson : absent;
-    std::string at = child(where, "arg");
-    std::string full = typeName + "." + opName + "(" + paramKindName(op->param) + ")";
-    Value value;
-    switch (op->param) {
-    case ParamKind::None:
-        break;
-    case ParamKind::Bool:
-        if (!arg.is_boolean()) {
-            error(at, full + " takes true or false, found " + JsonFile::describe(arg));
-            return;
-        }
-        value = arg.get<bool>();
-        break;
-    case ParamKind::Int: {
-        int32_t n = 0;
-        if (!readInt(arg, n, at, "an integer argument")) return;
-        value = n;
-        break;
-    }
-    case ParamKind::Float: {
-        float f = 0;
-        if (!readFloat(arg, f, at, "a number argument")) return;
-        value = f;
-        break;
-    }
-    case ParamKind::String:
-        if (!arg.is_string()) {
-            error(at, full + " takes a string, found " + JsonFile::describe(arg));
-            return;
-        }
-        value = arg.get<std::string>();
-        break;
-    case ParamKind::Enum: {
-        int n = 0;
-        if (!readEnum(arg, op->enumNames, n, at)) return;
-        value = static_cast<int32_t>(n);
-        break;
-    }
-    case ParamKind::Object:
-        if (arg.is_null()) {
-            value = Ref<GameObject>();
-        } else if (!arg.is_string()) {
-            error(at, full + " takes an object path, found " + JsonFile::describe(arg));
-            return;
-        } else if (GameObject* o = lookup(arg.get<std::string>(), at)) {
-            value = Ref<GameObject>(o);
-        } else {
-            return;
-        }
-        break;
-    case ParamKind::Component: {
-        if (arg.is_null()) {
-            value = Ref<Component>();
-            break;
-        }
-        if (!arg.is_string()) {
-            error(at, full + " takes the path of an object with a " + op->refType + ", found " +
-                          JsonFile::describe(arg));
-            return;
-        }
-        const TypeInfo* wanted = types_.find(op->refType);
-        Component* c = lookupComponent(
-            arg.get<std::string>(), op->refType,
-            [&](Component* candidate) {
-                return !wanted || (candidate->typeInfo() && candidate->typeInfo()->isA(*wanted));
-            },
-            at);
-        if (!c) return;
-        value = Ref<Component>(c);
-        break;
-    }
-    case ParamKind::Asset: {
-        if (arg.is_null()) {
-            value = std::shared_ptr<Asset>();
-            break;
-        }
-        if (!arg.is_string()) {
-            error(at,
-                  full + " takes the path of a " + op->refType + " asset, found " + JsonFile::describe(arg));
-            return;
-        }
-        std::string problem;
-        auto asset = assets_.load(arg.get<std::string>(), op->refType, problem);
-        if (!asset) {
-            error(at, problem);
-            return;
-        }
-        value = asset;
-        break;
-    }
-    }
+    if (!targetObject) return;
+    if (bound.type && !targetObject->findComponent(*bound.type))
+        warningAt(at("/target"), "the target " + inQuotes(targetPath) + " has no " + bound.type->name +
+                                     " component, so the call will be skipped");
     PersistentCall persistent;
-    persistent.target = Ref<GameObject>(object);
-    persistent.type = isObjectOp ? nullptr : type;
-    persistent.operation = op;
-    persistent.argument = std::move(value);
-    persistent.source = file_ + ": " + where;
+    persistent.target = Ref<GameObject>(targetObject);
+    persistent.type = bound.type;
+    persistent.operation = bound.operation;
+    persistent.argument = std::move(bound.argument);
+    persistent.source.reserve(file_.size() + 2 + pending.where.length);
+    persistent.source += file_;
+    persistent.source += ": ";
+    persistent.source.append(wheres_, pending.where.offset, pending.where.length);
     pending.list->addPersistent(std::move(persistent));
+}
+
+void ObjectBuilder::checkNeededReferences() {
+    // A reference whose path failed to resolve was reported already.
+    std::vector<const void*> reported;
+    for (const PendingRef& ref : refs_)
+        reported.push_back(ref.address);
+    std::sort(reported.begin(), reported.end());
+    for (const BuiltComponent& built : needy_) {
+        Component& c = *built.component;
+        const TypeInfo& type = *c.typeInfo();
+        for (const TypeInfo* t = &type; t; t = t->base)
+            for (const FieldInfo& f : t->fields) {
+                std::vector<std::string> users = type.operationsNeeding(f.name);
+                if (!f.required && users.empty()) continue;
+                void* address = f.address(c);
+                if (f.type.isSet(address) || std::binary_search(reported.begin(), reported.end(), address))
+                    continue;
+                std::string message = "the reference " + inQuotes(f.name) + " is not set; ";
+                if (users.empty()) {
+                    message += type.name + " cannot work without it";
+                } else {
+                    message += type.name + ".";
+                    for (size_t i = 0; i < users.size(); ++i)
+                        message += (i ? (i + 1 == users.size() ? " and " : ", ") : "") + users[i];
+                    message += users.size() > 1 ? " use it without checking" : " uses it without checking";
+                }
+                warningAt(place(built.where) + "/" + JsonFile::escapeKey(f.name), message);
+            }
+    }
 }
 
 } // namespace engine

@@ -1,7 +1,12 @@
 #pragma once
 
-#include <nlohmann/json.hpp>
+#include "engine/reflect/Binder.h"
+#include "engine/reflect/FieldContext.h"
 
+#include <simdjson.h>
+
+#include <chrono>
+#include <cstdint>
 #include <functional>
 #include <string>
 #include <string_view>
@@ -26,18 +31,35 @@ struct TypeInfo;
 // references and event calls are collected while building and resolved by
 // resolve() against the whole set of trees built, so references may point
 // forward. Problems go to the diagnostics; building goes on past them.
-class ObjectBuilder {
+//
+// Building can be spread over several calls: queue() takes an array of root
+// objects and step() builds objects, in file order, until a deadline.
+class ObjectBuilder : private ReadContext, private ArgumentResolver {
 public:
-    ObjectBuilder(World& world, std::string file, Diagnostics& diagnostics);
+    using Clock = std::chrono::steady_clock;
 
-    // Builds one root object tree; `where` is its JSON pointer. Null when the
-    // value is not an object with a name.
-    GameObject* build(const nlohmann::json& object, const std::string& where);
-    // Resolves every reference and event call collected so far. The JSON given
-    // to build() must still be alive.
+    ObjectBuilder(World& world, std::string file, Diagnostics& diagnostics);
+    ~ObjectBuilder() override;
+
+    // Builds one root object tree at once; `where` is its JSON pointer. Null
+    // when the value is not an object with a name.
+    GameObject* build(simdjson::dom::element object, std::string_view where);
+    // Queues an array of root objects (at `where`) for step().
+    void queue(simdjson::dom::array objects, std::string where);
+    // Builds queued objects until `deadline` and at most `objects` of them (at
+    // least one); true when none is left.
+    bool step(Clock::time_point deadline, size_t objects = SIZE_MAX);
+    // Objects built so far.
+    size_t built() const { return built_; }
+    // Resolves every reference and event call collected so far and reports the
+    // references that the components need but the file leaves unset. The
+    // document given to build() and queue() must still be alive.
     void resolve();
 
     const std::vector<GameObject*>& roots() const { return roots_; }
+
+    // The number of objects in an array of object trees, children included.
+    static size_t countObjects(simdjson::dom::array objects);
 
     // Puts a detached tree into the world under `parent` (or at the root). It
     // goes in switched off, so no callback runs before it hangs in its place;
@@ -46,62 +68,124 @@ public:
     static void place(World& world, GameObject* root, GameObject* parent);
 
 private:
-    struct PathEntry {
-        GameObject* object = nullptr;
-        int count = 0;
+    // An array of objects being built: the next element and where it belongs.
+    struct Pending {
+        simdjson::dom::array::iterator next, end;
+        GameObject* parent;
+        uint32_t parentNode;
+        std::string where;
+        size_t index;
+        int depth;
+    };
+    // One name under one parent in the tables used to resolve paths; count > 1
+    // when siblings share the name (their children share one node).
+    struct Node {
+        GameObject* object;
+        uint32_t count;
+    };
+    // One slot of the open-addressing table from (parent node, name) to node;
+    // names point into the objects, which keep them while the builder runs.
+    struct Slot {
+        uint64_t hash = 0;
+        const char* name = nullptr;
+        uint32_t length = 0;
+        uint32_t parent = 0;
+        uint32_t node = 0;
+        bool used = false;
+    };
+    // A place in the file kept for later messages: a span of wheres_.
+    struct Where {
+        uint32_t offset;
+        uint32_t length;
     };
     struct PendingRef {
         void* address;
         const FieldType* type;
-        std::string path;
-        std::string where;
+        std::string_view path;
+        Where where;
     };
     struct PendingCall {
         EventList* list;
-        const nlohmann::json* call;
-        std::string where;
+        simdjson::dom::element call;
+        Where where;
+    };
+    struct BuiltComponent {
+        Component* component;
+        Where where;
     };
 
-    GameObject* buildObject(const nlohmann::json& j, const std::string& where, GameObject* parent,
-                            const std::string& parentKey, int depth);
-    void applyTransform(GameObject& o, const nlohmann::json& j, const std::string& where);
-    void buildComponent(GameObject& o, const nlohmann::json& j, const std::string& where);
-    void writeField(void* address, const FieldType& type, const nlohmann::json& value,
-                    const std::string& where);
-    void collectCalls(EventList& list, const nlohmann::json& value, const std::string& where);
+    GameObject* buildObject(simdjson::dom::element e, GameObject* parent, uint32_t parentNode, int depth);
+    void applyTransform(GameObject& o, simdjson::dom::element e);
+    void buildComponent(GameObject& o, simdjson::dom::element e);
     void resolveRef(const PendingRef& ref);
     void resolveCall(const PendingCall& call);
-    const OperationInfo* chooseOverload(const TypeInfo& type, std::string_view opName,
-                                        const std::vector<const OperationInfo*>& ops,
-                                        const nlohmann::json* arg, const nlohmann::json* argType,
-                                        const std::string& where);
+    void checkNeededReferences();
+    // Reports keys an object repeats; the last one is used.
+    void reportDuplicateKeys(simdjson::dom::object object);
 
-    // The object at an absolute path, or null after reporting why.
-    GameObject* lookup(std::string_view path, const std::string& where);
-    // The component a reference names ("/A/B" or "/A/B#Type"), assigned through
-    // `assign`; reports a dangling or mistyped reference.
+    // The object at an absolute path, or null (after reporting why when `report`).
+    GameObject* lookup(std::string_view path, const std::string& where, bool report = true);
+    // The component a reference names ("/A/B" or "/A/B#Type") that `accept` takes.
     Component* lookupComponent(std::string_view path, const std::string& refType,
                                const std::function<bool(Component*)>& accept, const std::string& where);
 
-    bool readFloat(const nlohmann::json& v, float& out, const std::string& where, const char* what);
-    bool readFloats(const nlohmann::json& v, float* out, size_t n, const std::string& where,
-                    const char* what);
-    bool readInt(const nlohmann::json& v, int32_t& out, const std::string& where, const char* what);
-    bool readEnum(const nlohmann::json& v, const std::vector<std::pair<std::string, int>>& names, int& out,
-                  const std::string& where);
-    void error(const std::string& where, std::string message);
-    void warning(const std::string& where, std::string message);
+    // ReadContext: problems at the current place, deferred references and calls.
+    void error(std::string message) override;
+    void enter(size_t index) override;
+    void leave() override;
+    void deferReference(void* address, const FieldType& type, std::string_view path) override;
+    void deferCalls(EventList& list, const DataValue& calls) override;
+    std::shared_ptr<Asset> asset(std::string_view path, const std::string& type) override;
+    // ArgumentResolver: arguments of event calls.
+    GameObject* object(std::string_view path, std::string& problem) override;
+    Component* component(std::string_view path, const TypeInfo* type, const std::string& typeName,
+                         std::string& problem) override;
+    std::shared_ptr<Asset> asset(std::string_view path, const std::string& type,
+                                 std::string& problem) override;
+
+    void errorAt(const std::string& where, std::string message);
+    void warningAt(const std::string& where, std::string message);
+    void warning(std::string message);
+    // The node of `name` under `parent`, or 0 when there is none.
+    uint32_t findChild(uint32_t parent, std::string_view name) const;
+    // The node of `name` under `parent`, added when new (`added` then true).
+    uint32_t addChild(uint32_t parent, std::string_view name, GameObject* object);
+    Where keep() {
+        Where w{static_cast<uint32_t>(wheres_.size()), static_cast<uint32_t>(where_.size())};
+        wheres_ += where_;
+        return w;
+    }
+    std::string place(Where w) const { return wheres_.substr(w.offset, w.length); }
+    // Appends "/key" to the current place; the returned length restores it.
+    size_t push(std::string_view key);
+    size_t push(size_t index);
+    void pop(size_t length) { where_.resize(length); }
 
     World& world_;
     TypeRegistry& types_;
     AssetCache& assets_;
+    Binder binder_;
     std::string file_;
     Diagnostics& diagnostics_;
     std::vector<GameObject*> roots_;
-    // Every object by its path key ("/Root/Child"); count > 1 when siblings share a name.
-    std::unordered_map<std::string, PathEntry> paths_;
+    std::vector<Pending> pending_;
+    size_t built_ = 0;
+    // The current JSON pointer, grown and cut back as the builder walks.
+    std::string where_;
+    std::vector<size_t> entered_;
+    // Path tables: nodes_[0] stands for the scene root.
+    std::vector<Node> nodes_;
+    std::vector<Slot> slots_;
+    size_t slotsUsed_ = 0;
+    // The places kept for later messages, one after the other.
+    std::string wheres_;
     std::vector<PendingRef> refs_;
     std::vector<PendingCall> calls_;
+    std::vector<BuiltComponent> needy_;
+    // Where the call being resolved was written (for problems its arguments raise).
+    Where callWhere_{0, 0};
+    // Keys of the object being checked for repeats.
+    std::vector<std::string_view> keys_;
 };
 
 } // namespace engine

@@ -33,8 +33,8 @@ private:
         const TypeInfo* type;
     };
     GameObject* copyTree(GameObject& original, GameObject* parent);
-    void copyField(const void* from, void* to, const FieldType& type);
-    template <class T> T* mapped(T* original) const;
+    // The copy of an object of the copied tree, or the object itself.
+    Object* mapped(Object* original) const;
 
     World& world_;
     std::unordered_map<const Object*, Object*> copies_;

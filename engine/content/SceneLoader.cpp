@@ -2,17 +2,17 @@
 
 #include "engine/content/AssetCache.h"
 #include "engine/content/Diagnostics.h"
+#include "engine/content/JsonDocument.h"
 #include "engine/content/JsonFile.h"
 #include "engine/content/ObjectBuilder.h"
 #include "engine/core/Engine.h"
 #include "engine/core/World.h"
 
+#include <algorithm>
+
 namespace engine {
 
-namespace {
-
-// A file inside the content root is named by its content path, as designers write it.
-std::string displayName(World& world, const std::filesystem::path& file) {
+std::string SceneLoader::displayName(World& world, const std::filesystem::path& file) {
     const std::filesystem::path& root = world.engine().get<AssetCache>().root();
     if (!root.empty()) {
         std::filesystem::path rel = file.lexically_normal().lexically_relative(root.lexically_normal());
@@ -22,64 +22,153 @@ std::string displayName(World& world, const std::filesystem::path& file) {
     return file.generic_string();
 }
 
-} // namespace
-
 bool SceneLoader::load(World& world, const std::filesystem::path& file, std::vector<GameObject*>& roots,
                        Diagnostics& diagnostics) {
-    std::string name = displayName(world, file);
-    std::string text, problem;
-    if (!JsonFile::readText(file, text, problem)) {
-        diagnostics.error(name, "", "cannot read the scene file: " + problem);
-        roots.clear();
-        return false;
-    }
-    return loadText(world, text, name, roots, diagnostics);
+    SceneLoad load(world, file, displayName(world, file), diagnostics);
+    bool ok = load.advance(SceneLoad::Clock::time_point::max()) == SceneLoad::Status::Done;
+    roots = load.takeRoots();
+    return ok;
 }
 
 bool SceneLoader::loadText(World& world, std::string_view text, const std::string& fileName,
                            std::vector<GameObject*>& roots, Diagnostics& diagnostics) {
-    roots.clear();
-    size_t errorsBefore = diagnostics.errorCount();
-    nlohmann::json doc;
+    SceneLoad load(world, std::string(text), fileName, diagnostics);
+    bool ok = load.advance(SceneLoad::Clock::time_point::max()) == SceneLoad::Status::Done;
+    roots = load.takeRoots();
+    return ok;
+}
+
+// What the worker thread hands over: the parsed document, or why there is none.
+struct SceneLoad::Parsed {
+    JsonDocument document;
+    bool ok = false;
     std::string problem;
-    if (!JsonFile::parse(text, doc, problem)) {
-        diagnostics.error(fileName, "", problem);
-        return false;
+    size_t objects = 0;
+};
+
+namespace {
+
+std::unique_ptr<SceneLoad::Parsed> parseText(const std::string& text);
+
+std::unique_ptr<SceneLoad::Parsed> readAndParse(const std::filesystem::path& file) {
+    std::string text, problem;
+    if (!JsonFile::readText(file, text, problem)) {
+        auto parsed = std::make_unique<SceneLoad::Parsed>();
+        parsed->problem = "cannot read the scene file: " + problem;
+        return parsed;
     }
-    ObjectBuilder builder(world, fileName, diagnostics);
-    try {
-        if (!doc.is_object()) {
-            diagnostics.error(fileName, "",
-                              "expected a scene object {\"objects\": [...]}, found " +
-                                  JsonFile::describe(doc));
-        } else {
-            for (auto it = doc.begin(); it != doc.end(); ++it)
-                if (it.key() != "objects")
-                    diagnostics.warning(fileName, "/" + JsonFile::escapeKey(it.key()),
-                                        "unknown key \"" + it.key() +
-                                            "\" (ignored); a scene has only \"objects\"");
-            auto objects = doc.find("objects");
-            if (objects != doc.end()) {
-                if (!objects->is_array()) {
-                    diagnostics.error(fileName, "/objects",
-                                      "expected an array of objects, found " + JsonFile::describe(*objects));
-                } else {
-                    for (size_t i = 0; i < objects->size(); ++i)
-                        builder.build((*objects)[i], "/objects/" + std::to_string(i));
-                }
-            }
-            builder.resolve();
+    return parseText(text);
+}
+
+std::unique_ptr<SceneLoad::Parsed> parseText(const std::string& text) {
+    auto parsed = std::make_unique<SceneLoad::Parsed>();
+    parsed->ok = parsed->document.parse(text, parsed->problem);
+    simdjson::dom::array objects;
+    if (parsed->ok && parsed->document.root()["objects"].get(objects) == simdjson::SUCCESS)
+        parsed->objects = ObjectBuilder::countObjects(objects);
+    return parsed;
+}
+
+} // namespace
+
+SceneLoad::SceneLoad(World& world, std::filesystem::path file, std::string fileName, Diagnostics& diagnostics)
+    : world_(world), fileName_(std::move(fileName)), diagnostics_(diagnostics),
+      errorsBefore_(diagnostics.errorCount()) {
+    parsing_ = std::async(std::launch::async, [file = std::move(file)] { return readAndParse(file); });
+}
+
+SceneLoad::SceneLoad(World& world, std::string text, std::string fileName, Diagnostics& diagnostics)
+    : world_(world), fileName_(std::move(fileName)), diagnostics_(diagnostics),
+      errorsBefore_(diagnostics.errorCount()) {
+    parsing_ = std::async(std::launch::deferred, [text = std::move(text)] { return parseText(text); });
+}
+
+SceneLoad::~SceneLoad() {
+    if (parsing_.valid()) parsing_.wait();
+    if (builder_ && status_ == Status::Working) world_.discardDetached(builder_->roots());
+    if (!roots_.empty()) world_.discardDetached(roots_);
+}
+
+float SceneLoad::progress() const {
+    if (status_ != Status::Working) return 1;
+    if (!builder_ || total_ == 0) return 0;
+    return std::min(1.0f, static_cast<float>(builder_->built()) / static_cast<float>(total_));
+}
+
+void SceneLoad::startBuild() {
+    builder_ = std::make_unique<ObjectBuilder>(world_, fileName_, diagnostics_);
+    total_ = parsed_->objects;
+    simdjson::dom::element doc = parsed_->document.root();
+    simdjson::dom::object top;
+    if (doc.get_object().get(top) != simdjson::SUCCESS) {
+        diagnostics_.error(fileName_, "",
+                           "expected a scene object {\"objects\": [...]}, found " +
+                               JsonValue(doc).describe());
+        return;
+    }
+    for (auto field : top)
+        if (field.key != "objects")
+            diagnostics_.warning(fileName_, "/" + JsonFile::escapeKey(field.key),
+                                 "unknown key \"" + std::string(field.key) +
+                                     "\" (ignored); a scene has only \"objects\"");
+    simdjson::dom::element objects;
+    if (top["objects"].get(objects) != simdjson::SUCCESS) return;
+    simdjson::dom::array list;
+    if (objects.get_array().get(list) != simdjson::SUCCESS) {
+        diagnostics_.error(fileName_, "/objects",
+                           "expected an array of objects, found " + JsonValue(objects).describe());
+        return;
+    }
+    builder_->queue(list, "/objects");
+}
+
+SceneLoad::Status SceneLoad::advance(Clock::time_point deadline, size_t objects, size_t spread) {
+    if (status_ != Status::Working) return status_;
+    if (!parsed_) {
+        // Without a deadline (a load in one go) wait for the worker; else look again next time.
+        if (deadline == Clock::time_point::max())
+            parsing_.wait();
+        else if (parsing_.wait_for(std::chrono::seconds(0)) == std::future_status::timeout)
+            return status_;
+        parsed_ = parsing_.get();
+        if (!parsed_->ok) {
+            diagnostics_.error(fileName_, "", parsed_->problem);
+            return status_ = Status::Failed;
         }
+        try {
+            startBuild();
+        } catch (const std::exception& e) {
+            diagnostics_.error(fileName_, "", std::string("the scene could not be built: ") + e.what());
+            return finish();
+        }
+    }
+    try {
+        if (spread > 0) objects = std::min(objects, std::max<size_t>(1, (total_ + spread - 1) / spread));
+        if (!builder_->step(deadline, objects)) return status_;
+        builder_->resolve();
     } catch (const std::exception& e) {
         // Component constructors and loaders are outside this code's control.
-        diagnostics.error(fileName, "", std::string("the scene could not be built: ") + e.what());
+        diagnostics_.error(fileName_, "", std::string("the scene could not be built: ") + e.what());
     }
-    if (diagnostics.errorCount() > errorsBefore) {
-        world.discardDetached(builder.roots());
-        return false;
+    return finish();
+}
+
+SceneLoad::Status SceneLoad::finish() {
+    if (diagnostics_.errorCount() > errorsBefore_) {
+        if (builder_) world_.discardDetached(builder_->roots());
+        status_ = Status::Failed;
+    } else {
+        if (builder_) roots_ = builder_->roots();
+        status_ = Status::Done;
     }
-    roots = builder.roots();
-    return true;
+    builder_.reset();
+    return status_;
+}
+
+std::vector<GameObject*> SceneLoad::takeRoots() {
+    std::vector<GameObject*> roots = std::move(roots_);
+    roots_.clear();
+    return roots;
 }
 
 } // namespace engine

@@ -1,13 +1,12 @@
 #include "engine/content/Template.h"
 
 #include "engine/content/Diagnostics.h"
+#include "engine/content/JsonDocument.h"
 #include "engine/content/JsonFile.h"
 #include "engine/content/ObjectBuilder.h"
 #include "engine/core/Engine.h"
 #include "engine/core/Transform.h"
 #include "engine/core/World.h"
-
-#include <nlohmann/json.hpp>
 
 namespace engine {
 
@@ -21,18 +20,21 @@ std::shared_ptr<Template> Template::loadFile(const std::filesystem::path& file, 
 }
 
 std::shared_ptr<Template> Template::fromText(std::string_view text, std::string file, std::string& error) {
-    nlohmann::json doc;
-    if (!JsonFile::parse(text, doc, error)) return nullptr;
-    if (!doc.is_object() || !doc.contains("template")) {
-        error = "expected a template file {\"template\": {...}}, found " + JsonFile::describe(doc);
+    auto document = std::make_unique<JsonDocument>();
+    if (!document->parse(text, error)) return nullptr;
+    simdjson::dom::element root = document->root();
+    simdjson::dom::element tree;
+    if (root.type() != simdjson::dom::element_type::OBJECT ||
+        root["template"].get(tree) != simdjson::SUCCESS) {
+        error = "expected a template file {\"template\": {...}}, found " + JsonValue(root).describe();
         return nullptr;
     }
-    if (!doc["template"].is_object()) {
-        error = "expected \"template\" to be one object, found " + JsonFile::describe(doc["template"]);
+    if (tree.type() != simdjson::dom::element_type::OBJECT) {
+        error = "expected \"template\" to be one object, found " + JsonValue(tree).describe();
         return nullptr;
     }
     auto t = std::make_shared<Template>();
-    t->tree_ = std::make_unique<nlohmann::json>(std::move(doc["template"]));
+    t->document_ = std::move(document);
     t->file_ = std::move(file);
     return t;
 }
@@ -42,11 +44,11 @@ std::string Template::sourceName() const {
 }
 
 GameObject* Template::buildDetached(World& world, Diagnostics& diagnostics) const {
-    if (!tree_) return nullptr;
+    if (!document_) return nullptr;
     ObjectBuilder builder(world, sourceName(), diagnostics);
     GameObject* root = nullptr;
     try {
-        root = builder.build(*tree_, "/template");
+        root = builder.build(document_->root()["template"].value_unsafe(), "/template");
         builder.resolve();
     } catch (const std::exception& e) {
         diagnostics.error(sourceName(), "/template",

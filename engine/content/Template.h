@@ -4,8 +4,6 @@
 #include "engine/math/Vec3.h"
 #include "engine/reflect/Asset.h"
 
-#include <nlohmann/json_fwd.hpp>
-
 #include <filesystem>
 #include <memory>
 #include <string>
@@ -14,6 +12,7 @@
 namespace engine {
 
 class Diagnostics;
+class JsonDocument;
 class GameObject;
 class World;
 
@@ -48,7 +47,7 @@ public:
     std::string sourceName() const;
 
 private:
-    std::unique_ptr<nlohmann::json> tree_; // the object under "template"
+    std::unique_ptr<JsonDocument> document_; // its "template" member is the object tree
     std::string file_;
 };
 

@@ -1,11 +1,36 @@
 #include "engine/core/Component.h"
 
+#include "engine/core/ComponentWatcher.h"
 #include "engine/core/Engine.h"
 #include "engine/core/Transform.h"
 #include "engine/core/World.h"
 #include "engine/reflect/TypeInfo.h"
 
 namespace engine {
+
+Component::~Component() {
+    auto watchers = std::move(watchers_);
+    watchers_.clear();
+    for (auto& [watcher, count] : watchers)
+        watcher->componentDestroyed(*this);
+}
+
+void Component::watch(ComponentWatcher& watcher) {
+    for (auto& [w, count] : watchers_)
+        if (w == &watcher) {
+            ++count;
+            return;
+        }
+    watchers_.emplace_back(&watcher, 1);
+}
+
+void Component::unwatch(ComponentWatcher& watcher) {
+    for (size_t i = 0; i < watchers_.size(); ++i)
+        if (watchers_[i].first == &watcher) {
+            if (--watchers_[i].second == 0) watchers_.erase(watchers_.begin() + static_cast<long>(i));
+            return;
+        }
+}
 
 void Component::setEnabled(bool enabled) {
     if (enabled_ == enabled) return;
@@ -34,14 +59,14 @@ std::string_view Component::typeName() const {
     return typeInfo_ ? std::string_view(typeInfo_->name) : "Component";
 }
 
-RoutineId Component::startRoutine(Routine routine) {
-    return world().startRoutine(*this, std::move(routine));
+RoutineHandle Component::startRoutine(Routine routine) {
+    return world().routines().start(*this, std::move(routine));
 }
-void Component::stopRoutine(RoutineId id) {
-    world().stopRoutine(id);
+void Component::stopRoutine(const RoutineHandle& routine) {
+    world().routines().stop(routine);
 }
 void Component::stopAllRoutines() {
-    world().stopAllRoutines(*this);
+    world().routines().stopRoutinesOf(*this);
 }
 
 namespace {
@@ -59,11 +84,20 @@ Routine delayedCall(Component& self, std::string op, float delay) {
 } // namespace
 
 void Component::invoke(std::string_view operation, float delay) {
-    startRoutine(delayedCall(*this, std::string(operation), delay));
+    world().routines().startInvoke(*this, std::string(operation),
+                                   delayedCall(*this, std::string(operation), delay));
 }
 
 void Component::cancelInvoke() {
-    stopAllRoutines();
+    world().routines().cancelInvokes(*this);
+}
+
+void Component::cancelInvoke(std::string_view operation) {
+    world().routines().cancelInvokes(*this, operation);
+}
+
+bool Component::isInvoking(std::string_view operation) const {
+    return world().routines().isInvoking(*this, operation);
 }
 
 } // namespace engine

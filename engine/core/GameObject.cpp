@@ -15,6 +15,12 @@ GameObject::GameObject(World& world, std::string name) : world_(&world), name_(s
 
 GameObject::~GameObject() = default;
 
+Component* GameObject::findComponent(const TypeInfo& type) const {
+    for (auto& c : components_)
+        if (c->alive() && !c->destroyPending_ && c->typeInfo() && c->typeInfo()->isA(type)) return c.get();
+    return nullptr;
+}
+
 void GameObject::setActive(bool active) {
     if (activeSelf_ == active) return;
     activeSelf_ = active;

@@ -12,6 +12,7 @@ namespace engine {
 class Component;
 class Transform;
 class World;
+struct TypeInfo;
 
 // A node of the world's hierarchy: a name, a tag, a layer, an active flag, an
 // ordered list of children and a list of components, the first of which is
@@ -47,6 +48,8 @@ public:
     const std::vector<std::unique_ptr<Component>>& components() const { return components_; }
 
     template <class T> T* getComponent() const;
+    // The first live component of a registered type (or of a type derived from it).
+    Component* findComponent(const TypeInfo& type) const;
     template <class T> std::vector<T*> getComponents() const;
     // Own components first, then the children's, depth first.
     template <class T> T* getComponentInChildren(bool includeInactive = false) const;
@@ -73,6 +76,9 @@ private:
     bool keepAcrossLoads_ = false;
     bool destroyPending_ = false;
     bool inWorld_ = false; // false while a loader builds it off-line
+    // Walks of the child list under way (callbacks run inside them): the
+    // children cannot be re-parented or reordered meanwhile.
+    mutable int childWalks_ = 0;
     GameObject* parent_ = nullptr;
     std::vector<GameObject*> children_;
     std::vector<std::unique_ptr<Component>> components_;

@@ -1,23 +1,27 @@
 #pragma once
 
+#include "engine/core/RoutineHandle.h"
+
 #include <coroutine>
 #include <exception>
 #include <functional>
+#include <memory>
 #include <utility>
 
 namespace engine {
 
 // What a suspended routine waits for before it is resumed.
 struct WaitRequest {
-    enum class Kind { NextFrame, GameSeconds, RealSeconds, Until };
+    enum class Kind { NextFrame, GameSeconds, RealSeconds, Until, Routine };
     Kind kind = Kind::NextFrame;
     double seconds = 0;
     std::function<bool()> condition;
+    std::shared_ptr<const RoutineStatus> awaited; // Kind::Routine
 };
 
-// A timed routine: a C++20 coroutine that the world resumes once per frame
-// when what it waits for has come. Write one as a member function returning
-// Routine and start it with Component::startRoutine.
+// A timed routine: a C++20 coroutine that the world's routine scheduler
+// resumes once per frame when what it waits for has come. Write one as a
+// member function returning Routine and start it with Component::startRoutine.
 class Routine {
 public:
     struct promise_type {
@@ -64,7 +68,21 @@ struct WaitAwaiter {
     void await_suspend(Routine::Handle h) { h.promise().wait = std::move(request); }
     void await_resume() const noexcept {}
 };
+
+struct RoutineAwaiter {
+    std::shared_ptr<const RoutineStatus> awaited;
+    bool await_ready() const noexcept { return !awaited || !RoutineHandle::stillRuns(awaited->state); }
+    void await_suspend(Routine::Handle h) { h.promise().wait = {WaitRequest::Kind::Routine, 0, {}, awaited}; }
+    RoutineState await_resume() const noexcept { return awaited ? awaited->state : RoutineState::Stopped; }
+};
 } // namespace detail
+
+// Waits until another routine has ended, and yields how it ended:
+// `co_await startRoutine(Walk());`. An ended routine (or an empty handle)
+// does not wait at all; otherwise the wait ends in the frame the other ends.
+inline detail::RoutineAwaiter operator co_await(const RoutineHandle& routine) {
+    return {routine.status()};
+}
 
 // Waits the given seconds of game time; stands still while the time scale is 0.
 // A wait of 0 (or less) resumes on the next frame.

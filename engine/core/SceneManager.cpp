@@ -15,6 +15,41 @@ bool equalsIgnoreCase(std::string_view a, std::string_view b) {
                       std::tolower(static_cast<unsigned char>(y));
            });
 }
+// A scene built in one go by a function: the whole build happens in the first advance().
+class WholeSceneBuild : public SceneBuild {
+public:
+    WholeSceneBuild(World& world, const SceneBuilder& builder) : world_(world), builder_(builder) {}
+    ~WholeSceneBuild() override {
+        if (!roots_.empty()) world_.discardDetached(roots_);
+    }
+    bool advance(const Budget&) override {
+        if (!finished_) {
+            finished_ = true;
+            ok_ = builder_(world_, roots_, error_);
+            if (!ok_) {
+                world_.discardDetached(roots_);
+                roots_.clear();
+            }
+        }
+        return true;
+    }
+    float progress() const override { return finished_ ? 1.0f : 0.0f; }
+    bool result(std::vector<GameObject*>& roots, std::string& error) override {
+        roots = std::move(roots_);
+        roots_.clear();
+        error = error_;
+        return ok_;
+    }
+
+private:
+    World& world_;
+    SceneBuilder builder_;
+    std::vector<GameObject*> roots_;
+    std::string error_;
+    bool finished_ = false;
+    bool ok_ = false;
+};
+
 } // namespace
 
 SceneManager::~SceneManager() = default;
@@ -23,6 +58,7 @@ void SceneManager::cancelPending() {
     for (auto& op : pending_) {
         if (op->state_ == AsyncOperation::State::Built) world_.discardDetached(op->built_);
         op->built_.clear();
+        op->build_.reset();
         op->state_ = AsyncOperation::State::Finished;
         op->failed_ = true;
         op->error_ = "the load was cancelled";
@@ -31,7 +67,16 @@ void SceneManager::cancelPending() {
 }
 
 int SceneManager::addScene(std::string name, SceneBuilder builder) {
-    scenes_.push_back({std::move(name), std::move(builder)});
+    SceneBuildFactory factory;
+    if (builder)
+        factory = [builder = std::move(builder)](World& world) -> std::unique_ptr<SceneBuild> {
+            return std::make_unique<WholeSceneBuild>(world, builder);
+        };
+    return addSceneBuild(std::move(name), std::move(factory));
+}
+
+int SceneManager::addSceneBuild(std::string name, SceneBuildFactory factory) {
+    scenes_.push_back({std::move(name), std::move(factory)});
     return static_cast<int>(scenes_.size()) - 1;
 }
 
@@ -51,22 +96,37 @@ std::string SceneManager::nameOf(int buildIndex) const {
                : std::string();
 }
 
-bool SceneManager::build(int index, std::vector<GameObject*>& roots, std::string& error) {
+std::unique_ptr<SceneBuild> SceneManager::startBuild(int index, std::string& error) {
     auto& entry = scenes_[static_cast<size_t>(index)];
-    if (!entry.builder) {
+    if (!entry.factory) {
         error = "scene \"" + entry.name + "\" has nothing to build";
-        return false;
+        return nullptr;
     }
-    bool ok = false;
     try {
-        ok = entry.builder(world_, roots, error);
+        return entry.factory(world_);
     } catch (const std::exception& e) {
         error = e.what();
+    }
+    return nullptr;
+}
+
+bool SceneManager::build(int index, std::vector<GameObject*>& roots, std::string& error) {
+    std::unique_ptr<SceneBuild> b = startBuild(index, error);
+    bool ok = false;
+    if (b) {
+        try {
+            while (!b->advance(SceneBuild::Budget{})) {
+            }
+            ok = b->result(roots, error);
+        } catch (const std::exception& e) {
+            error = e.what();
+        }
     }
     if (!ok) {
         world_.discardDetached(roots);
         roots.clear();
-        if (error.empty()) error = "scene \"" + entry.name + "\" could not be built";
+        if (error.empty())
+            error = "scene \"" + scenes_[static_cast<size_t>(index)].name + "\" could not be built";
     }
     return ok;
 }
@@ -121,20 +181,51 @@ std::shared_ptr<AsyncOperation> SceneManager::loadSceneAsync(std::string_view na
     return op;
 }
 
+void SceneManager::fail(const std::shared_ptr<AsyncOperation>& op, std::string error) {
+    if (error.empty()) error = "scene \"" + op->scene_ + "\" could not be built";
+    op->failed_ = true;
+    op->error_ = std::move(error);
+    op->state_ = AsyncOperation::State::Finished;
+    op->build_.reset();
+    world_.engine().log().error("loading scene \"" + op->scene_ + "\" failed: " + op->error_);
+    pending_.erase(pending_.begin());
+}
+
 void SceneManager::advance() {
     if (pending_.empty()) return;
     // One load at a time, in request order; a later request waits.
     auto op = pending_.front();
     if (op->state_ == AsyncOperation::State::Requested) {
         std::string e;
-        if (!build(op->index_, op->built_, e)) {
-            op->failed_ = true;
-            op->error_ = e;
-            op->state_ = AsyncOperation::State::Finished;
-            world_.engine().log().error("loading scene \"" + op->scene_ + "\" failed: " + e);
-            pending_.erase(pending_.begin());
+        if (!op->build_) {
+            op->build_ = startBuild(op->index_, e);
+            if (!op->build_) return fail(op, e);
+        }
+        SceneBuild::Budget budget;
+        if (objectsPerFrame_ > 0) {
+            budget.objects = objectsPerFrame_;
+        } else {
+            budget.spread = minimumFrames_;
+            budget.deadline =
+                SceneBuild::Clock::now() + std::chrono::duration_cast<SceneBuild::Clock::duration>(
+                                               std::chrono::duration<double>(std::max(0.0, frameBudget_)));
+        }
+        bool finished = false;
+        try {
+            finished = op->build_->advance(budget);
+            if (finished && !op->build_->result(op->built_, e)) {
+                world_.discardDetached(op->built_);
+                op->built_.clear();
+                return fail(op, e);
+            }
+        } catch (const std::exception& ex) {
+            return fail(op, ex.what());
+        }
+        if (!finished) {
+            op->progress_ = 0.9f * std::clamp(op->build_->progress(), 0.0f, 1.0f);
             return;
         }
+        op->build_.reset();
         op->progress_ = 0.9f;
         op->state_ = AsyncOperation::State::Built;
         return;

@@ -1,11 +1,23 @@
 #include "engine/core/Transform.h"
 
 #include "engine/core/GameObject.h"
+#include "engine/core/Log.h"
 #include "engine/core/World.h"
 
 #include <algorithm>
 
 namespace engine {
+
+// The callbacks of enabling, disabling, destroying and finding run while the
+// world walks a child list; changing that list under the walk would skip or
+// repeat objects, so a change is refused while any list it touches is walked.
+std::string Transform::busyWith(const GameObject& self, std::initializer_list<const GameObject*> lists) {
+    for (const GameObject* owner : lists) {
+        if (owner && owner->childWalks_ > 0) return owner->path() + " is walking its children";
+        if (!owner && self.inWorld_ && self.world().rootWalks_ > 0) return "the world is walking its roots";
+    }
+    return {};
+}
 
 Transform* Transform::parent() const {
     GameObject* p = gameObject().parent();
@@ -68,12 +80,23 @@ void Transform::setParent(Transform* newParent, bool worldPositionStays) {
     GameObject& self = gameObject();
     GameObject* target = newParent ? &newParent->gameObject() : nullptr;
     if (target == self.parent_) return;
-    // Refuse cycles: an object cannot become a child of its own descendant.
-    if (target && (target == &self || target->isChildOf(self))) return;
+    World& world = self.world();
+    // Refuse cycles: an object cannot become a child of itself or of its own descendant.
+    if (target && (target == &self || target->isChildOf(self))) {
+        log().error("setParent refused: " + self.path() + " cannot become a child of " +
+                        (target == &self ? std::string("itself") : "its descendant " + target->path()),
+                    &self);
+        return;
+    }
+    if (std::string busy = busyWith(self, {self.parent_, target}); !busy.empty()) {
+        log().error("setParent refused: " + busy + "; " + self.path() +
+                        " keeps its parent; set it after the callback instead",
+                    &self);
+        return;
+    }
     Vec3 wp = position();
     Quat wr = rotation();
     Vec3 ws = lossyScale();
-    World& world = self.world();
     bool wasActive = self.activeInHierarchy_;
     if (self.parent_) {
         auto& sib = self.parent_->children_;
@@ -133,6 +156,10 @@ size_t Transform::siblingIndex() const {
 
 void Transform::setSiblingIndex(size_t index) {
     GameObject& self = gameObject();
+    if (std::string busy = busyWith(self, {self.parent_}); !busy.empty()) {
+        log().error("setSiblingIndex refused: " + busy + "; " + self.path() + " keeps its place", &self);
+        return;
+    }
     auto& list = self.parent_ ? self.parent_->children_ : self.world().roots_;
     auto it = std::find(list.begin(), list.end(), &self);
     if (it == list.end()) return;

@@ -5,6 +5,9 @@
 #include "engine/math/Quat.h"
 #include "engine/math/Vec3.h"
 
+#include <initializer_list>
+#include <string>
+
 namespace engine {
 
 // Position, rotation and scale of an object, relative to its parent. Every
@@ -56,6 +59,9 @@ public:
     void setSiblingIndex(size_t index);
 
 private:
+    // Why the child lists in `lists` (null: the world's roots) cannot change now, or empty.
+    static std::string busyWith(const GameObject& self, std::initializer_list<const GameObject*> lists);
+
     Vec3 localPosition_{};
     Quat localRotation_{};
     Vec3 localScale_{1, 1, 1};

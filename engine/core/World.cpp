@@ -15,7 +15,8 @@ namespace {
 constexpr double TimeTolerance = 1e-6;
 } // namespace
 
-World::World(Engine& engine) : engine_(engine), scenes_(std::make_unique<SceneManager>(*this)) {}
+World::World(Engine& engine)
+    : engine_(engine), routines_(time_, engine.log()), scenes_(std::make_unique<SceneManager>(*this)) {}
 
 World::~World() {
     shutdown();
@@ -39,8 +40,6 @@ void World::shutdown() {
     RootBatch batch(*this);
     for (auto* root : std::vector<GameObject*>(roots_))
         destroyNow(*root);
-    for (auto& e : routines_)
-        if (e.handle) e.handle.destroy();
     routines_.clear();
     pendingDestroy_.clear();
     objects_.clear();
@@ -140,6 +139,7 @@ void World::activateSubtree(GameObject& o) {
         if (!c.awoken_) awakeComponent(c);
         if (o.activeInHierarchy_ && c.enabled_ && !c.running_ && !c.destroyPending_) enableComponent(c);
     }
+    ChildWalk walk(*this, &o);
     for (size_t i = 0; i < o.children_.size(); ++i) {
         if (!o.activeInHierarchy_) return;
         activateSubtree(*o.children_[i]);
@@ -149,11 +149,12 @@ void World::activateSubtree(GameObject& o) {
 void World::deactivateSubtree(GameObject& o) {
     if (!o.activeInHierarchy_) return;
     o.activeInHierarchy_ = false;
-    cancelRoutinesOf(o);
+    routines_.stopAllOf(o);
     for (size_t i = 0; i < o.components_.size(); ++i) {
         Component& c = *o.components_[i];
         if (c.running_) disableComponent(c);
     }
+    ChildWalk walk(*this, &o);
     for (size_t i = 0; i < o.children_.size(); ++i)
         deactivateSubtree(*o.children_[i]);
 }
@@ -273,12 +274,13 @@ void World::destroyNow(GameObject& o) {
     mark(o);
     if (o.inWorld_ && o.activeInHierarchy_) deactivateSubtree(o);
     std::function<void(GameObject&)> callDestroy = [&](GameObject& g) {
-        cancelRoutinesOf(g);
+        routines_.stopAllOf(g);
         for (size_t i = 0; i < g.components_.size(); ++i) {
             Component& c = *g.components_[i];
             c.destroyPending_ = true;
             if (c.awoken_) guarded(c, "onDestroy", [&] { c.onDestroy(); });
         }
+        ChildWalk walk(*this, &g);
         for (size_t i = 0; i < g.children_.size(); ++i)
             callDestroy(*g.children_[i]);
     };
@@ -319,9 +321,7 @@ void World::destroyComponentNow(Component& c) {
     removeFromList(updaters_, c.updateSlot_);
     removeFromList(fixedUpdaters_, c.fixedSlot_);
     removeFromList(lateUpdaters_, c.lateSlot_);
-    for (auto& e : routines_)
-        if (e.owner.get() == &c) e.cancelled = true;
-    routinesDirty_ = true;
+    routines_.stopAllOf(c);
     c.markDestroyed();
     auto& list = o.components_;
     list.erase(std::remove_if(list.begin(), list.end(), [&](auto& p) { return p.get() == &c; }), list.end());
@@ -370,14 +370,24 @@ void World::clearScene() {
 
 // ---------------------------------------------------------------- finding
 
+World::ChildWalk::ChildWalk(const World& w, const GameObject* o) : world(w), object(o) {
+    ++(o ? o->childWalks_ : w.rootWalks_);
+}
+
+World::ChildWalk::~ChildWalk() {
+    --(object ? object->childWalks_ : world.rootWalks_);
+}
+
 void World::forEachObjectUntil(const std::function<bool(GameObject&)>& visit) const {
     std::function<bool(GameObject&)> walk = [&](GameObject& o) {
         if (o.destroyPending_) return false;
         if (visit(o)) return true;
+        ChildWalk children(*this, &o);
         for (auto* c : o.children_)
             if (walk(*c)) return true;
         return false;
     };
+    ChildWalk roots(*this, nullptr);
     for (auto* r : roots_)
         if (walk(*r)) return;
 }
@@ -468,6 +478,11 @@ void World::step(float realDelta) {
     runPendingStarts();
 
     fixedAccumulator_ += time_.deltaTime;
+    // A huge time scale must not turn one frame into an endless run of physics
+    // steps: past this many the frame drops the rest of its game time.
+    constexpr float MaxFixedStepsPerFrame = 200;
+    if (time_.fixedDeltaTime > 0)
+        fixedAccumulator_ = std::min(fixedAccumulator_, double(MaxFixedStepsPerFrame * time_.fixedDeltaTime));
     float frameDelta = time_.deltaTime;
     while (time_.fixedDeltaTime > 0 && fixedAccumulator_ + TimeTolerance >= time_.fixedDeltaTime) {
         fixedAccumulator_ -= time_.fixedDeltaTime;
@@ -482,7 +497,7 @@ void World::step(float realDelta) {
     if (fixedAccumulator_ < 0) fixedAccumulator_ = 0;
 
     runList(updaters_, &Component::update, "update");
-    resumeRoutines();
+    routines_.resume();
     runList(lateUpdaters_, &Component::lateUpdate, "lateUpdate");
 
     scenes_->advance();
@@ -508,150 +523,6 @@ void World::removeFrameEndHook(int id) {
     frameEndHooks_.erase(
         std::remove_if(frameEndHooks_.begin(), frameEndHooks_.end(), [id](auto& h) { return h.first == id; }),
         frameEndHooks_.end());
-}
-
-// ---------------------------------------------------------------- routines
-
-RoutineId World::startRoutine(Component& owner, Routine routine) {
-    Routine::Handle h = routine.release();
-    if (!h) return 0;
-    // Like the engine's own routines, one started on an inactive object does not run.
-    if (!owner.gameObject_->activeInHierarchy_ || owner.destroyPending_) {
-        h.destroy();
-        engine_.log().warning("routine not started: " + owner.gameObject_->path() + " is inactive",
-                              owner.gameObject_);
-        return 0;
-    }
-    RoutineEntry e{
-        nextRoutineId_++, h, Ref<Component>(&owner), owner.gameObject_, WaitRequest::Kind::NextFrame, 0,
-        time_.frameCount, {}};
-    e.running = true;
-    routines_.push_back(std::move(e));
-    size_t index = routines_.size() - 1;
-    RoutineId id = routines_[index].id;
-    h.resume();
-    // The vector may have grown while the routine ran; find the entry again.
-    for (auto& r : routines_)
-        if (r.id == id) {
-            r.running = false;
-            if (h.done() || r.cancelled)
-                finishRoutine(r);
-            else
-                scheduleWait(r);
-            break;
-        }
-    return id;
-}
-
-void World::scheduleWait(RoutineEntry& e) {
-    WaitRequest& w = e.handle.promise().wait;
-    e.kind = w.kind;
-    e.startFrame = time_.frameCount;
-    e.condition = std::move(w.condition);
-    if (w.kind == WaitRequest::Kind::GameSeconds)
-        e.resumeAt = time_.time + w.seconds;
-    else if (w.kind == WaitRequest::Kind::RealSeconds)
-        e.resumeAt = time_.unscaledTime + w.seconds;
-}
-
-void World::finishRoutine(RoutineEntry& e) {
-    if (!e.handle) return;
-    if (!e.cancelled && e.handle.done() && e.handle.promise().failure) {
-        try {
-            std::rethrow_exception(e.handle.promise().failure);
-        } catch (const std::exception& ex) {
-            std::string where = e.ownerObject && e.owner ? e.ownerObject->path() : std::string("?");
-            engine_.log().error("routine on " + where + " failed: " + ex.what());
-        }
-    }
-    e.handle.destroy();
-    e.handle = {};
-    e.cancelled = true;
-    routinesDirty_ = true;
-}
-
-void World::resumeRoutines() {
-    size_t n = routines_.size();
-    for (size_t i = 0; i < n; ++i) {
-        RoutineEntry* e = &routines_[i];
-        if (e->cancelled || !e->handle) continue;
-        if (!e->owner) {
-            finishRoutine(*e);
-            continue;
-        }
-        if (e->startFrame >= time_.frameCount) continue;
-        bool ready = false;
-        switch (e->kind) {
-        case WaitRequest::Kind::NextFrame:
-            ready = true;
-            break;
-        case WaitRequest::Kind::GameSeconds:
-            ready = time_.time + TimeTolerance >= e->resumeAt;
-            break;
-        case WaitRequest::Kind::RealSeconds:
-            ready = time_.unscaledTime + TimeTolerance >= e->resumeAt;
-            break;
-        case WaitRequest::Kind::Until: {
-            Component* owner = e->owner.get();
-            try {
-                ready = !e->condition || e->condition();
-            } catch (const std::exception& ex) {
-                engine_.log().error(std::string("routine condition on ") + owner->gameObject_->path() +
-                                    " failed: " + ex.what());
-                e->cancelled = true;
-            }
-            e = &routines_[i];
-            break;
-        }
-        }
-        if (!ready || e->cancelled) continue;
-        Routine::Handle h = e->handle;
-        e->running = true;
-        h.resume();
-        e = &routines_[i]; // the vector may have grown
-        e->running = false;
-        if (h.done() || e->cancelled)
-            finishRoutine(*e);
-        else
-            scheduleWait(*e);
-    }
-    if (routinesDirty_) {
-        for (auto& r : routines_)
-            if (r.cancelled && r.handle && !r.running) r.handle.destroy(), r.handle = {};
-        routines_.erase(std::remove_if(routines_.begin(), routines_.end(),
-                                       [](const RoutineEntry& r) { return !r.handle && !r.running; }),
-                        routines_.end());
-        routinesDirty_ = false;
-    }
-}
-
-void World::stopRoutine(RoutineId id) {
-    for (auto& e : routines_)
-        if (e.id == id) {
-            e.cancelled = true;
-            routinesDirty_ = true;
-        }
-}
-
-void World::stopAllRoutines(const Component& owner) {
-    for (auto& e : routines_)
-        if (e.owner.get() == &owner) {
-            e.cancelled = true;
-            routinesDirty_ = true;
-        }
-}
-
-void World::cancelRoutinesOf(const GameObject& o) {
-    for (auto& e : routines_)
-        if (e.ownerObject == &o) {
-            e.cancelled = true;
-            routinesDirty_ = true;
-        }
-}
-
-size_t World::activeRoutineCount() const {
-    return static_cast<size_t>(std::count_if(routines_.begin(), routines_.end(),
-                                             [](const RoutineEntry& r) { return !r.cancelled; }));
 }
 
 } // namespace engine

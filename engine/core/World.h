@@ -2,7 +2,7 @@
 
 #include "engine/core/Component.h"
 #include "engine/core/GameObject.h"
-#include "engine/core/Routine.h"
+#include "engine/core/RoutineScheduler.h"
 #include "engine/core/SceneManager.h"
 #include "engine/core/Time.h"
 
@@ -22,7 +22,8 @@ class Engine;
 class SceneManager;
 
 // The hierarchy of objects, their lifecycle in engine order, the frame loop
-// with its fixed-step accumulator, timed routines and deferred destruction.
+// with its fixed-step accumulator and deferred destruction. Timed routines are
+// run by the world's routine scheduler.
 class World {
 public:
     explicit World(Engine& engine);
@@ -34,6 +35,8 @@ public:
     Time& time() { return time_; }
     const Time& time() const { return time_; }
     SceneManager& scenes() { return *scenes_; }
+    RoutineScheduler& routines() { return routines_; }
+    const RoutineScheduler& routines() const { return routines_; }
 
     // ---- objects ----
     // A new object, live at once: when it is active in the hierarchy its
@@ -114,12 +117,6 @@ public:
     int addFrameEndHook(std::function<void()> hook);
     void removeFrameEndHook(int id);
 
-    // ---- routines ----
-    RoutineId startRoutine(Component& owner, Routine routine);
-    void stopRoutine(RoutineId id);
-    void stopAllRoutines(const Component& owner);
-    size_t activeRoutineCount() const;
-
     // ---- used by GameObject and Component ----
     void onComponentAdded(Component& c);
     void onActiveChanged(GameObject& object);
@@ -130,17 +127,14 @@ public:
 private:
     friend class SceneManager;
     friend class Transform;
-    struct RoutineEntry {
-        RoutineId id;
-        Routine::Handle handle;
-        Ref<Component> owner;
-        const GameObject* ownerObject;
-        WaitRequest::Kind kind;
-        double resumeAt;
-        long startFrame;
-        std::function<bool()> condition;
-        bool cancelled = false;
-        bool running = false;
+    // Marks a child list (or the roots, for null) as walked for its lifetime.
+    struct ChildWalk {
+        const World& world;
+        const GameObject* object;
+        ChildWalk(const World& w, const GameObject* o);
+        ~ChildWalk();
+        ChildWalk(const ChildWalk&) = delete;
+        ChildWalk& operator=(const ChildWalk&) = delete;
     };
     struct PendingDestroy {
         std::variant<Ref<GameObject>, Ref<Component>> target;
@@ -158,10 +152,6 @@ private:
     void compactList(std::vector<Component*>& list, long Component::*slot);
     void runPendingStarts();
     void runList(std::vector<Component*>& list, void (Component::*fn)(), const char* what);
-    void resumeRoutines();
-    void scheduleWait(RoutineEntry& e);
-    void finishRoutine(RoutineEntry& e);
-    void cancelRoutinesOf(const GameObject& o);
     void processDestroys(bool all);
     void destroyNow(GameObject& o);
     void destroyComponentNow(Component& c);
@@ -177,18 +167,17 @@ private:
 
     Engine& engine_;
     Time time_;
+    RoutineScheduler routines_;
     std::unique_ptr<SceneManager> scenes_;
     std::unordered_map<GameObject*, std::unique_ptr<GameObject>> objects_;
     std::vector<GameObject*> roots_;
+    mutable int rootWalks_ = 0;
     int rootBatch_ = 0;
     std::unordered_set<const GameObject*> unrooted_;
     std::vector<GameObject*> deferredFree_;
     std::vector<Component*> updaters_, fixedUpdaters_, lateUpdaters_;
     bool updatersDirty_ = false;
     std::vector<Ref<Component>> pendingStart_;
-    std::vector<RoutineEntry> routines_;
-    RoutineId nextRoutineId_ = 1;
-    bool routinesDirty_ = false;
     std::vector<PendingDestroy> pendingDestroy_;
     double fixedAccumulator_ = 0;
     std::function<void(float)> physicsStep_;

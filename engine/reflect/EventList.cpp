@@ -1,20 +1,13 @@
 #include "engine/reflect/EventList.h"
 
+#include "engine/core/Component.h"
 #include "engine/core/Engine.h"
 #include "engine/core/GameObject.h"
+#include "engine/core/World.h"
+#include "engine/reflect/EventListeners.h"
 #include "engine/reflect/TypeInfo.h"
 
-#include <algorithm>
-
 namespace engine {
-
-namespace {
-Component* findComponentOf(GameObject& target, const TypeInfo& type) {
-    for (auto& c : target.components())
-        if (c->alive() && c->typeInfo() && c->typeInfo()->isA(type)) return c.get();
-    return nullptr;
-}
-} // namespace
 
 namespace {
 // Event lists calling each other deeper than this are taken to be wired in a loop.
@@ -27,24 +20,81 @@ struct DepthGuard {
 };
 } // namespace
 
+EventList::EventList() = default;
+EventList::~EventList() = default;
+
+EventList::EventList(const EventList& other) : persistent_(other.persistent_), world_(other.world_) {}
+
+EventList& EventList::operator=(const EventList& other) {
+    if (this != &other) {
+        persistent_ = other.persistent_;
+        world_ = other.world_;
+    }
+    return *this;
+}
+
+void EventList::addPersistent(PersistentCall call) {
+    if (GameObject* target = call.target.get()) world_ = &target->world();
+    persistent_.push_back(std::move(call));
+}
+
+EventConnection EventList::connect(std::shared_ptr<LifeToken> owner, World* world, Listener listener) {
+    if (!listeners_) listeners_ = std::make_shared<EventListeners>();
+    if (world) world_ = world;
+    int id = listeners_->add(std::move(owner), world, std::move(listener));
+    return EventConnection(listeners_, id);
+}
+
+EventConnection EventList::addListener(const Component& owner, Listener listener) {
+    return connect(owner.lifeToken(), &owner.world(), std::move(listener));
+}
+
+EventConnection EventList::addListener(const GameObject& owner, Listener listener) {
+    return connect(owner.lifeToken(), &owner.world(), std::move(listener));
+}
+
+EventConnection EventList::addListener(Listener listener) {
+    return connect(nullptr, nullptr, std::move(listener));
+}
+
+void EventList::removeAllListeners() {
+    if (listeners_) listeners_->clear();
+}
+
+size_t EventList::listenerCount() const {
+    return listeners_ ? listeners_->size() : 0;
+}
+
+World* EventList::findWorld() const {
+    for (const PersistentCall& call : persistent_)
+        if (GameObject* target = call.target.get()) return world_ = &target->world();
+    if (listeners_)
+        if (World* w = listeners_->world()) return world_ = w;
+    return world_;
+}
+
 void EventList::invoke() const {
-    Engine& engine = Engine::current();
-    if (engine.eventDepth() >= MaxEventDepth) {
-        std::string where =
-            persistent_.empty() ? std::string("run-time listeners") : persistent_.front().source;
-        engine.log().error("event lists nested more than " + std::to_string(MaxEventDepth) +
-                           " deep, probably wired in a loop; not running the list of " + where);
+    if (persistent_.empty() && !listeners_) return;
+    // A call may change this list or destroy the component that holds it: run
+    // over copies of the calls and keep the listeners alive for the run.
+    std::shared_ptr<EventListeners> listeners = listeners_;
+    std::vector<PersistentCall> calls = persistent_;
+    World* world = findWorld();
+    Log* log = world ? &world->engine().log() : nullptr;
+    int unguarded = 0;
+    int& depth = world ? world->engine().eventDepth() : unguarded;
+    if (depth >= MaxEventDepth) {
+        std::string where = calls.empty() ? std::string("run-time listeners") : calls.front().source;
+        if (log)
+            log->error("event lists nested more than " + std::to_string(MaxEventDepth) +
+                       " deep, probably wired in a loop; not running the list of " + where);
         return;
     }
-    DepthGuard guard(engine.eventDepth());
-    // A call may change this list (or destroy its owner): walk copies.
-    auto calls = persistent_;
-    auto listeners = listeners_;
+    DepthGuard guard(depth);
     for (const PersistentCall& call : calls) {
         GameObject* target = call.target.get();
-        Log& log = engine.log();
         if (!target) {
-            log.warning("event call skipped: its target is gone (" + call.source + ")");
+            if (log) log->warning("event call skipped: its target is gone (" + call.source + ")");
             continue;
         }
         if (!call.operation) continue;
@@ -52,29 +102,17 @@ void EventList::invoke() const {
             call.operation->call(*target, call.argument);
             continue;
         }
-        Component* c = findComponentOf(*target, *call.type);
+        Component* c = target->findComponent(*call.type);
         if (!c) {
-            log.warning("event call skipped: " + target->path() + " has no " + call.type->name + " (" +
-                            call.source + ")",
-                        target);
+            if (log)
+                log->warning("event call skipped: " + target->path() + " has no " + call.type->name + " (" +
+                                 call.source + ")",
+                             target);
             continue;
         }
         call.operation->call(*c, call.argument);
     }
-    for (auto& [id, fn] : listeners)
-        fn();
-}
-
-int EventList::addListener(Listener listener) {
-    int id = nextId_++;
-    listeners_.emplace_back(id, std::move(listener));
-    return id;
-}
-
-void EventList::removeListener(int id) {
-    listeners_.erase(
-        std::remove_if(listeners_.begin(), listeners_.end(), [id](auto& l) { return l.first == id; }),
-        listeners_.end());
+    if (listeners) listeners->run();
 }
 
 } // namespace engine

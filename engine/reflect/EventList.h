@@ -1,15 +1,20 @@
 #pragma once
 
 #include "engine/core/Object.h"
+#include "engine/reflect/EventConnection.h"
 #include "engine/reflect/Value.h"
 
 #include <functional>
+#include <memory>
 #include <string>
 #include <vector>
 
 namespace engine {
 
+class Component;
+class EventListeners;
 class GameObject;
+class World;
 struct OperationInfo;
 struct TypeInfo;
 
@@ -25,26 +30,48 @@ struct PersistentCall {
 
 // An ordered list of calls: the persistent calls from data, then listeners added
 // at run time. Removing run-time listeners leaves the data ones in place.
+//
+// A run-time listener belongs to an owner: once the owner is destroyed the
+// listener is skipped and dropped. Keep the returned connection in a
+// ScopedEventConnection member to end the listener with its holder instead.
+// The list reaches its world (for the log and the nesting limit) through its
+// targets and its listeners' owners.
+//
+// Copying a list copies its persistent calls only: run-time listeners belong
+// to whoever added them, not to the copy.
 class EventList {
 public:
     using Listener = std::function<void()>;
 
+    EventList();
+    ~EventList();
+    EventList(const EventList& other);
+    EventList& operator=(const EventList& other);
+
     void invoke() const;
 
-    int addListener(Listener listener);
-    void removeListener(int id);
-    void removeAllListeners() { listeners_.clear(); }
+    EventConnection addListener(const Component& owner, Listener listener);
+    EventConnection addListener(const GameObject& owner, Listener listener);
+    // A listener without an owner: it stays until it is disconnected (tools and tests).
+    EventConnection addListener(Listener listener);
+    void removeAllListeners();
 
-    void addPersistent(PersistentCall call) { persistent_.push_back(std::move(call)); }
+    void addPersistent(PersistentCall call);
     const std::vector<PersistentCall>& persistent() const { return persistent_; }
     std::vector<PersistentCall>& persistent() { return persistent_; }
-    size_t listenerCount() const { return listeners_.size(); }
-    bool empty() const { return persistent_.empty() && listeners_.empty(); }
+    size_t listenerCount() const;
+    bool empty() const { return persistent_.empty() && listenerCount() == 0; }
 
 private:
+    EventConnection connect(std::shared_ptr<LifeToken> owner, World* world, Listener listener);
+    World* findWorld() const;
+
     std::vector<PersistentCall> persistent_;
-    std::vector<std::pair<int, Listener>> listeners_;
-    int nextId_ = 1;
+    // Made on the first listener; shared with the connections and with a run
+    // under way, so either may outlive the list.
+    std::shared_ptr<EventListeners> listeners_;
+    // The last world seen through a target or an owner, for when all are gone.
+    mutable World* world_ = nullptr;
 };
 
 } // namespace engine

@@ -1,5 +1,7 @@
 #include "engine/reflect/TypeInfo.h"
 
+#include "engine/reflect/FieldContext.h"
+
 namespace engine {
 
 const char* paramKindName(ParamKind k) {
@@ -26,38 +28,36 @@ const char* paramKindName(ParamKind k) {
     return "?";
 }
 
-const char* fieldKindName(FieldKind k) {
-    switch (k) {
-    case FieldKind::Bool:
-        return "bool";
-    case FieldKind::Int:
-        return "int";
-    case FieldKind::Float:
-        return "float";
-    case FieldKind::String:
-        return "string";
-    case FieldKind::Enum:
-        return "enum";
-    case FieldKind::Vec2:
-        return "vec2";
-    case FieldKind::Vec3:
-        return "vec3";
-    case FieldKind::Quat:
-        return "rotation";
-    case FieldKind::Color:
-        return "color";
-    case FieldKind::Object:
-        return "object reference";
-    case FieldKind::Component:
-        return "component reference";
-    case FieldKind::Asset:
-        return "asset";
-    case FieldKind::EventList:
-        return "event list";
-    case FieldKind::Array:
-        return "array";
+bool FieldInfo::write(Component& c, const DataValue& value, ReadContext& context) const {
+    if (checkedWrite) return checkedWrite(c, type, value, context);
+    return type.read(address(c), type, value, context);
+}
+
+void FieldInfo::copy(Component& from, Component& to, CopyContext& context) const {
+    if (checkedCopy) {
+        checkedCopy(from, to);
+        return;
     }
-    return "?";
+    type.copy(address(from), address(to), type, context);
+}
+
+std::vector<std::string> TypeInfo::operationsNeeding(std::string_view field) const {
+    std::vector<std::string> out;
+    for (const TypeInfo* t = this; t; t = t->base)
+        for (auto& o : t->operations)
+            for (auto& n : o.needs)
+                if (n == field) out.push_back(o.name);
+    return out;
+}
+
+bool TypeInfo::needsReferences() const {
+    for (const TypeInfo* t = this; t; t = t->base) {
+        for (auto& f : t->fields)
+            if (f.required) return true;
+        for (auto& o : t->operations)
+            if (!o.needs.empty()) return true;
+    }
+    return false;
 }
 
 const FieldInfo* TypeInfo::findField(std::string_view n) const {

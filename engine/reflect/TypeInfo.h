@@ -35,35 +35,55 @@ enum class FieldKind {
     Array,     // std::vector of one of the above
 };
 
-const char* fieldKindName(FieldKind k);
+struct FieldType;
+class DataValue;
+class ReadContext;
+class CopyContext;
 
+// How one kind of field is read from content, copied and named. Each kind fills
+// these in its FieldTraits specialisation, so a new kind is added in one place.
 struct FieldType {
     FieldKind kind = FieldKind::Int;
+    // For messages and listings: "int", "vec3", "component reference".
+    const char* name = "?";
     // Component: the referenced type's registered name. Asset: the asset type name.
     std::string refType;
-    // Component refs: assigns a component through the field address; false when the type does not fit.
-    std::function<bool(void* address, engine::Component* value)> assignComponent;
-    // Component refs: the component the field holds (null when unset or gone).
-    std::function<engine::Component*(const void* address)> readComponent;
-    // Asset refs: assigns an asset; false when it is of another type.
-    std::function<bool(void* address, const std::shared_ptr<Asset>& value)> assignAsset;
-    // Asset refs: the asset the field holds.
-    std::function<std::shared_ptr<Asset>(const void* address)> readAsset;
-    // Enums: names by value, and conversion through the field address.
+    // Enums: names by value.
     std::vector<std::pair<std::string, int>> enumNames;
-    std::function<void(void* address, int value)> setEnum;
-    std::function<int(const void* address)> getEnum;
-    // Arrays: the element type and the vector's operations.
+    // Arrays: the element type.
     std::shared_ptr<FieldType> element;
-    std::function<size_t(const void* address)> size;
-    std::function<void(void* address, size_t n)> resize;
-    std::function<void*(void* address, size_t i)> at;
+    // Reads `value` into the field at `address`; false (the field left as it was,
+    // the problem reported through `context`) when the value does not fit.
+    bool (*read)(void* address, const FieldType& type, const DataValue& value,
+                 ReadContext& context) = nullptr;
+    // Copies the field; references into the copied tree are remapped through `context`.
+    void (*copy)(const void* from, void* to, const FieldType& type, CopyContext& context) = nullptr;
+    // References (objects, components, assets): points the field at `value`
+    // (null clears it); false when `value` is not of the referenced type.
+    bool (*assign)(void* address, Object* value) = nullptr;
+    // References: whether the field names something live.
+    bool (*isSet)(const void* address) = nullptr;
+    bool isReference() const { return isSet != nullptr; }
 };
 
 struct FieldInfo {
     std::string name;
     FieldType type;
     std::function<void*(engine::Component&)> address;
+    // Fields registered with a setter that checks the value (clamps or refuses
+    // it): the loader and the cloner write through it.
+    std::function<bool(engine::Component& c, const FieldType& type, const DataValue& value,
+                       ReadContext& context)>
+        checkedWrite;
+    std::function<void(engine::Component& from, engine::Component& to)> checkedCopy;
+    // A reference the component cannot work without.
+    bool required = false;
+
+    // Reads a content value into the field of `c`; false (reported through
+    // `context`) when the value is refused.
+    bool write(engine::Component& c, const DataValue& value, ReadContext& context) const;
+    // Copies the field from one component to another of the same type.
+    void copy(engine::Component& from, engine::Component& to, CopyContext& context) const;
 };
 
 struct OperationInfo {
@@ -75,6 +95,8 @@ struct OperationInfo {
     // Calls the operation on `self` (a component of this type, or a GameObject
     // for the built-in GameObject operations).
     std::function<void(Object& self, const Value& arg)> call;
+    // Reference fields of the component this operation uses without checking them.
+    std::vector<std::string> needs;
 };
 
 // Everything the registry knows of one component type.
@@ -92,6 +114,10 @@ struct TypeInfo {
     const OperationInfo* findOperation(std::string_view name, ParamKind param) const;
     std::vector<const OperationInfo*> findOperations(std::string_view name) const;
     bool isA(const TypeInfo& other) const;
+    // The operations (of this type and its bases) that need `field` set; empty when none does.
+    std::vector<std::string> operationsNeeding(std::string_view field) const;
+    // True when some field of this type or its bases is required or needed by an operation.
+    bool needsReferences() const;
 };
 
 } // namespace engine

@@ -3,8 +3,10 @@
 #include "engine/reflect/FieldTraits.h"
 #include "engine/reflect/TypeInfo.h"
 
+#include <initializer_list>
 #include <map>
 #include <memory>
+#include <stdexcept>
 #include <string>
 #include <string_view>
 #include <typeindex>
@@ -68,6 +70,52 @@ public:
         return *this;
     }
 
+    // A field whose values must be checked (clamped or refused): files and
+    // copies write it through `setter`, as code does.
+    template <class M, class S> TypeBuilder& field(std::string name, M T::*member, void (T::*setter)(S)) {
+        field(std::move(name), member);
+        FieldInfo& f = info_.fields.back();
+        if (f.type.isReference() || f.type.kind == FieldKind::EventList || f.type.kind == FieldKind::Array)
+            fail("field " + f.name +
+                 " holds a reference, an event list or an array; only plain values take a setter");
+        f.checkedWrite = [member, setter](Component& c, const FieldType& type, const DataValue& v,
+                                          ReadContext& context) {
+            T& self = static_cast<T&>(c);
+            M value = self.*member;
+            if (!type.read(&value, type, v, context)) return false;
+            (self.*setter)(value);
+            return true;
+        };
+        f.checkedCopy = [member, setter](Component& from, Component& to) {
+            M value = static_cast<T&>(from).*member;
+            (static_cast<T&>(to).*setter)(value);
+        };
+        return *this;
+    }
+
+    // Marks the last field as a reference the component cannot work without:
+    // the loader reports it when a file leaves it unset.
+    TypeBuilder& required() {
+        if (info_.fields.empty() || !info_.fields.back().type.isReference())
+            fail("required() follows a reference field");
+        info_.fields.back().required = true;
+        return *this;
+    }
+
+    // Names the reference fields the last operation uses without checking them;
+    // the loader reports each one a file leaves unset.
+    TypeBuilder& needs(std::initializer_list<const char*> fields) {
+        if (info_.operations.empty()) fail("needs() follows an operation");
+        for (const char* name : fields) {
+            const FieldInfo* f = info_.findField(name);
+            if (!f || !f->type.isReference())
+                fail("operation " + info_.operations.back().name + " needs \"" + name +
+                     "\", which is not a reference field of the type");
+            info_.operations.back().needs.emplace_back(name);
+        }
+        return *this;
+    }
+
     TypeBuilder& op(std::string name, void (T::*fn)()) {
         OperationInfo o;
         o.name = std::move(name);
@@ -102,6 +150,10 @@ public:
     }
 
 private:
+    [[noreturn]] void fail(const std::string& message) const {
+        throw std::logic_error("registering " + info_.name + ": " + message);
+    }
+
     // The parameter kind and what a loader needs to convert an argument: the
     // component or asset type a reference names, an enum's value names.
     template <class P> void describeParam(OperationInfo& o) {
@@ -129,7 +181,13 @@ public:
         info->name = name;
         info->type = typeid(T);
         info->callbacks = callbackFlagsOf<T>();
-        if constexpr (!std::is_same_v<Base, Component>) info->base = find(typeid(Base));
+        static_assert(std::is_base_of_v<Base, T>, "a registered type derives from its registered base");
+        if constexpr (!std::is_same_v<Base, Component>) {
+            info->base = find(typeid(Base));
+            if (!info->base)
+                throw std::logic_error("registering " + name +
+                                       ": its base type is not registered yet; register it first");
+        }
         if constexpr (std::is_default_constructible_v<T> && !std::is_abstract_v<T>) {
             const TypeInfo* self = info.get();
             info->create = [self]() -> std::unique_ptr<Component> {

@@ -67,6 +67,9 @@ void GpuResources::deleteNames(Kind kind, const std::vector<unsigned>& names) {
     case Kind::Texture:
         glDeleteTextures(count, names.data());
         break;
+    case Kind::Framebuffer:
+        glDeleteFramebuffers(count, names.data());
+        break;
     }
 }
 

@@ -15,7 +15,7 @@ namespace engine {
 // again if another renderer draws them). Single-threaded, like the rest of the renderer.
 class GpuResources {
 public:
-    enum class Kind { Buffer, VertexArray, Texture };
+    enum class Kind { Buffer, VertexArray, Texture, Framebuffer };
 
     // GL names held by one Mesh or Texture. A copy starts empty (the copy uploads its
     // own), and destruction returns the names to their renderer if it still exists.
@@ -54,8 +54,8 @@ public:
 private:
     static void deleteNames(Kind kind, const std::vector<unsigned>& names);
 
-    std::array<std::unordered_set<unsigned>, 3> live_;
-    std::array<std::vector<unsigned>, 3> released_;
+    std::array<std::unordered_set<unsigned>, 4> live_;
+    std::array<std::vector<unsigned>, 4> released_;
 };
 
 } // namespace engine

@@ -13,65 +13,265 @@ namespace engine {
 
 namespace {
 
-// Share of a mesh's colour that stays lit on faces turned away from the light.
-constexpr float Ambient = 0.35f;
 // Text images and layouts not drawn for this many frames are dropped (timers, one-off messages).
 constexpr std::uint64_t TextCacheFrames = 300;
+// 2D quads gathered before they are drawn anyway (keeps one upload bounded).
+constexpr size_t MaxUiQuads = 4096;
 
-Vec3 defaultLight() {
-    return Vec3{0.3f, -1.0f, 0.5f}.normalized();
-}
+// Vertex attribute locations shared by the mesh and shadow programs.
+enum Attribute : GLuint {
+    Position = 0,
+    Normal = 1,
+    Uv = 2,
+    VertexColor = 3,
+    Joints = 4,
+    Weights = 5,
+    InstanceModel = 6, // four columns: 6..9
+    InstanceColor = 10,
+};
 
-const char* const MeshVertexShader = R"(#version 330 core
+// Mesh shaders come in variants chosen by #defines (SKINNED, TEXTURED, SHADOWS, FOG):
+// a software rasteriser runs both sides of a branch, so features a draw does not use
+// must not be in its shader at all.
+
+// Skinning and the instance's model matrix, shared by the lit and the depth-only pass.
+const char* const MeshVertexCommon = R"(
 layout(location = 0) in vec3 aPosition;
 layout(location = 1) in vec3 aNormal;
-uniform mat4 uModel;
+layout(location = 2) in vec2 aUv;
+layout(location = 3) in vec4 aColor;
+layout(location = 4) in uvec4 aJoints;
+layout(location = 5) in vec4 aWeights;
+layout(location = 6) in vec4 aModel0;
+layout(location = 7) in vec4 aModel1;
+layout(location = 8) in vec4 aModel2;
+layout(location = 9) in vec4 aModel3;
+layout(location = 10) in vec4 aTint;
+
+mat4 instanceModel() { return mat4(aModel0, aModel1, aModel2, aModel3); }
+
+#ifdef SKINNED
+uniform mat4 uJoints[64];
+uniform int uJointCount;
+mat4 skinMatrix() {
+    float total = aWeights.x + aWeights.y + aWeights.z + aWeights.w;
+    if (total < 1e-4) return mat4(1.0);
+    uint last = uint(max(uJointCount - 1, 0));
+    return (aWeights.x * uJoints[min(aJoints.x, last)] + aWeights.y * uJoints[min(aJoints.y, last)] +
+            aWeights.z * uJoints[min(aJoints.z, last)] + aWeights.w * uJoints[min(aJoints.w, last)]) / total;
+}
+#else
+mat4 skinMatrix() { return mat4(1.0); }
+#endif
+)";
+
+const char* const MeshVertexMain = R"(
 uniform mat4 uViewProjection;
-uniform mat3 uNormalMatrix;
 out vec3 vNormal;
+out vec4 vColor;
+out vec2 vUv;
+#ifdef FOG
+// Depth along the view axis: linear over a triangle, so it interpolates exactly.
+uniform vec3 uCameraPosition;
+uniform vec3 uCameraForward;
+out float vFogDepth;
+#endif
+#ifdef SHADOWS
+uniform mat4 uShadowMatrix;
+uniform float uShadowOffset;
+out vec3 vShadow; // the sun's projection is orthographic: no division needed
+#endif
 void main() {
-    vNormal = uNormalMatrix * aNormal;
-    gl_Position = uViewProjection * uModel * vec4(aPosition, 1.0);
+    mat4 model = instanceModel();
+    mat4 skin = skinMatrix();
+    vec4 world = model * (skin * vec4(aPosition, 1.0));
+    // Normals go through the cofactor matrix (the inverse transpose up to scale), signed
+    // so a mirroring model keeps them pointing out; a flattened model gives zero.
+    mat3 m = mat3(model) * mat3(skin);
+    mat3 cofactor = mat3(cross(m[1], m[2]), cross(m[2], m[0]), cross(m[0], m[1]));
+    float det = dot(m[0], cross(m[1], m[2]));
+    vNormal = (det < 0.0 ? -1.0 : 1.0) * (cofactor * aNormal);
+#ifdef FOG
+    vFogDepth = dot(world.xyz - uCameraPosition, uCameraForward);
+#endif
+    vColor = aColor * aTint;
+    vUv = aUv;
+#ifdef SHADOWS
+    // Sampling a little off the surface keeps lit faces from shadowing themselves.
+    float len = length(vNormal);
+    vec3 offset = len > 1e-6 ? vNormal / len * uShadowOffset : vec3(0.0);
+    vShadow = (uShadowMatrix * vec4(world.xyz + offset, 1.0)).xyz;
+#endif
+    gl_Position = uViewProjection * world;
 }
 )";
 
-const char* const MeshFragmentShader = R"(#version 330 core
+const char* const MeshFragmentShader = R"(
 in vec3 vNormal;
-uniform vec4 uColor;
-uniform vec3 uLightDirection;
-uniform float uAmbient;
+in vec4 vColor;
+in vec2 vUv;
+uniform vec3 uSunDirection;
+uniform vec3 uSunColor;
+uniform vec3 uAmbientSky;
+uniform vec3 uAmbientGround;
+out vec4 fragColor;
+#ifdef TEXTURED
+uniform sampler2D uBaseTexture;
+#endif
+#ifdef SHADOWS
+in vec3 vShadow;
+uniform sampler2DShadow uShadowMap;
+uniform float uShadowStrength;
+
+float sunVisibility() {
+    // One filtered comparison: the four nearest texels weighted by distance, a soft edge.
+    // Outside the map the border reads as farthest depth, so everything there is lit.
+    return mix(1.0, texture(uShadowMap, vShadow), uShadowStrength);
+}
+#endif
+#ifdef FOG
+in float vFogDepth;
+uniform vec3 uFogColor;
+uniform vec2 uFogRange;
+#endif
+
+void main() {
+    vec4 base = vColor;
+#ifdef TEXTURED
+    base *= texture(uBaseTexture, vUv);
+#endif
+    float len = length(vNormal);
+    vec3 n = len > 1e-6 ? vNormal / len : vec3(0.0, 1.0, 0.0);
+    float diffuse = len > 1e-6 ? max(dot(n, -uSunDirection), 0.0) : 1.0;
+#ifdef SHADOWS
+    diffuse *= sunVisibility();
+#endif
+    vec3 ambient = mix(uAmbientGround, uAmbientSky, n.y * 0.5 + 0.5);
+    vec3 rgb = base.rgb * (ambient + uSunColor * diffuse);
+#ifdef FOG
+    float f = clamp((vFogDepth - uFogRange.x) / max(uFogRange.y - uFogRange.x, 1e-3), 0.0, 1.0);
+    rgb = mix(rgb, uFogColor, f);
+#endif
+    fragColor = vec4(rgb, base.a);
+}
+)";
+
+const char* const DepthVertexMain = R"(
+uniform mat4 uViewProjection;
+void main() {
+    gl_Position = uViewProjection * (instanceModel() * (skinMatrix() * vec4(aPosition, 1.0)));
+}
+)";
+
+const char* const DepthFragmentShader = R"(
+void main() {}
+)";
+
+// A dome of unit radius around the eye, pushed to the far plane. The gradient is worked
+// out at its vertices: each pixel only blends colours, which keeps the sky cheap.
+const char* const SkyVertexShader = R"(
+layout(location = 0) in vec3 aPosition;
+uniform mat4 uViewProjection;
+uniform vec3 uCameraPosition;
+uniform vec3 uZenith;
+uniform vec3 uHorizon;
+uniform vec3 uGround;
+out vec3 vColor;
+void main() {
+    float y = aPosition.y;
+    vColor = y >= 0.0 ? mix(uHorizon, uZenith, sqrt(y)) : mix(uHorizon, uGround, min(1.0, -y * 8.0));
+    gl_Position = (uViewProjection * vec4(uCameraPosition + aPosition, 1.0)).xyww;
+}
+)";
+
+const char* const SkyFragmentShader = R"(
+in vec3 vColor;
 out vec4 fragColor;
 void main() {
-    float len = length(vNormal);
-    float diffuse = len > 1e-6 ? max(dot(vNormal / len, -uLightDirection), 0.0) : 1.0;
-    fragColor = vec4(uColor.rgb * (uAmbient + (1.0 - uAmbient) * diffuse), uColor.a);
+    fragColor = vec4(vColor, 1.0);
 }
 )";
 
-const char* const UiVertexShader = R"(#version 330 core
+// Rings of the sky dome by elevation in degrees: close together near the horizon,
+// where the gradient bends most. The gradient reaches the ground colour at about -7
+// degrees; below the lowest ring the frame keeps its clear colour, which the world
+// painter sets to that ground colour, so those pixels cost no drawing.
+constexpr float SkyRings[] = {-10, -6, -3, -1, 0, 1, 3, 6, 10, 16, 24, 35, 50, 70, 90};
+constexpr int SkySegments = 24;
+
+Mesh skyDome() {
+    std::vector<MeshVertex> vertices;
+    std::vector<std::uint32_t> indices;
+    constexpr int rings = static_cast<int>(std::size(SkyRings));
+    for (float elevation : SkyRings)
+        for (int s = 0; s <= SkySegments; ++s) {
+            float e = elevation * 3.14159265f / 180,
+                  a = 2 * 3.14159265f * static_cast<float>(s) / SkySegments;
+            MeshVertex v;
+            v.position = {std::cos(e) * std::cos(a), std::sin(e), std::cos(e) * std::sin(a)};
+            vertices.push_back(v);
+        }
+    for (int r = 0; r + 1 < rings; ++r)
+        for (int s = 0; s < SkySegments; ++s) {
+            auto a = static_cast<std::uint32_t>(r * (SkySegments + 1) + s), b = a + SkySegments + 1;
+            indices.insert(indices.end(), {a, b, a + 1, a + 1, b, b + 1});
+        }
+    return Mesh(std::move(vertices), std::move(indices));
+}
+
+const char* const LineVertexShader = R"(
+layout(location = 0) in vec3 aPosition;
+uniform mat4 uViewProjection;
+void main() {
+    gl_Position = uViewProjection * vec4(aPosition, 1.0);
+}
+)";
+
+const char* const LineFragmentShader = R"(
+uniform vec4 uColor;
+out vec4 fragColor;
+void main() {
+    fragColor = uColor;
+}
+)";
+
+const char* const UiVertexShader = R"(
 layout(location = 0) in vec2 aPosition;
 layout(location = 1) in vec2 aUv;
+layout(location = 2) in vec4 aColor;
 uniform vec2 uViewport;
 out vec2 vUv;
+out vec4 vColor;
 void main() {
     vUv = aUv;
+    vColor = aColor;
     gl_Position = vec4(aPosition.x / uViewport.x * 2.0 - 1.0, 1.0 - aPosition.y / uViewport.y * 2.0, 0.0, 1.0);
 }
 )";
 
-const char* const UiFragmentShader = R"(#version 330 core
+const char* const UiFragmentShader = R"(
 in vec2 vUv;
-uniform sampler2D uTexture;
-uniform vec4 uTint;
+in vec4 vColor;
 out vec4 fragColor;
+#ifdef TEXTURED
+uniform sampler2D uTexture;
 void main() {
-    fragColor = texture(uTexture, vUv) * uTint;
+    fragColor = texture(uTexture, vUv) * vColor;
 }
+#else
+void main() {
+    fragColor = vColor;
+}
+#endif
 )";
 
-GLuint compileShader(GLenum type, const char* source, const char* name, std::string& error) {
+GLuint compileShader(GLenum type, const std::string& defines, std::initializer_list<const char*> sources,
+                     const char* name, std::string& error) {
     GLuint shader = glCreateShader(type);
-    glShaderSource(shader, 1, &source, nullptr);
+    std::string head = "#version 330 core\n" + defines;
+    std::vector<const char*> parts{head.c_str()};
+    parts.insert(parts.end(), sources.begin(), sources.end());
+    glShaderSource(shader, static_cast<GLsizei>(parts.size()), parts.data(), nullptr);
     glCompileShader(shader);
     GLint ok = GL_FALSE;
     glGetShaderiv(shader, GL_COMPILE_STATUS, &ok);
@@ -85,10 +285,11 @@ GLuint compileShader(GLenum type, const char* source, const char* name, std::str
     return shader;
 }
 
-GLuint linkProgram(const char* vertex, const char* fragment, const char* name, std::string& error) {
-    GLuint vs = compileShader(GL_VERTEX_SHADER, vertex, name, error);
+GLuint linkProgram(std::initializer_list<const char*> vertex, const char* fragment, const char* name,
+                   std::string& error, const std::string& defines = {}) {
+    GLuint vs = compileShader(GL_VERTEX_SHADER, defines, vertex, name, error);
     if (!vs) return 0;
-    GLuint fs = compileShader(GL_FRAGMENT_SHADER, fragment, name, error);
+    GLuint fs = compileShader(GL_FRAGMENT_SHADER, defines, {fragment}, name, error);
     if (!fs) {
         glDeleteShader(vs);
         return 0;
@@ -111,29 +312,14 @@ GLuint linkProgram(const char* vertex, const char* fragment, const char* name, s
     return program;
 }
 
-// Inverse transpose of the model's upper 3x3, column-major, for transforming normals.
-// Only the direction matters (the shader normalises), so the cofactor matrix is used
-// with the determinant's sign instead of dividing by it.
 float determinant3(const Mat4& m) {
     return m.at(0, 0) * (m.at(1, 1) * m.at(2, 2) - m.at(1, 2) * m.at(2, 1)) -
            m.at(0, 1) * (m.at(1, 0) * m.at(2, 2) - m.at(1, 2) * m.at(2, 0)) +
            m.at(0, 2) * (m.at(1, 0) * m.at(2, 1) - m.at(1, 1) * m.at(2, 0));
 }
 
-std::array<float, 9> normalMatrix(const Mat4& m) {
-    float a00 = m.at(0, 0), a01 = m.at(0, 1), a02 = m.at(0, 2);
-    float a10 = m.at(1, 0), a11 = m.at(1, 1), a12 = m.at(1, 2);
-    float a20 = m.at(2, 0), a21 = m.at(2, 1), a22 = m.at(2, 2);
-    float c[3][3] = {{a11 * a22 - a12 * a21, a12 * a20 - a10 * a22, a10 * a21 - a11 * a20},
-                     {a02 * a21 - a01 * a22, a00 * a22 - a02 * a20, a01 * a20 - a00 * a21},
-                     {a01 * a12 - a02 * a11, a02 * a10 - a00 * a12, a00 * a11 - a01 * a10}};
-    float det = a00 * c[0][0] + a01 * c[0][1] + a02 * c[0][2];
-    float sign = det < 0 ? -1.0f : 1.0f;
-    std::array<float, 9> out{};
-    for (int col = 0; col < 3; ++col)
-        for (int row = 0; row < 3; ++row)
-            out[static_cast<size_t>(col * 3 + row)] = c[row][col] * sign;
-    return out;
+void uniformColor3(int location, Color c) {
+    glUniform3f(location, c.r, c.g, c.b);
 }
 
 } // namespace
@@ -151,23 +337,34 @@ std::unique_ptr<Renderer> Renderer::create(std::string& error) {
 bool Renderer::init(std::string& error) {
     font_ = Font::openDefault(error);
     if (!font_) return false;
-    meshProgram_ = linkProgram(MeshVertexShader, MeshFragmentShader, "mesh", error);
-    if (!meshProgram_) return false;
-    uiProgram_ = linkProgram(UiVertexShader, UiFragmentShader, "UI", error);
+    // The plainest and the fullest variant now, so a shader fault shows at start.
+    if (!meshProgram(0, &error) || !meshProgram(Skinned | Textured | Shadowed | Fogged, &error) ||
+        !depthProgram(true, &error))
+        return false;
+    skyProgram_ = linkProgram({SkyVertexShader}, SkyFragmentShader, "sky", error);
+    if (!skyProgram_) return false;
+    lineProgram_ = linkProgram({LineVertexShader}, LineFragmentShader, "line", error);
+    if (!lineProgram_) return false;
+    uiProgram_ = linkProgram({UiVertexShader}, UiFragmentShader, "UI", error, "#define TEXTURED 1\n");
     if (!uiProgram_) return false;
+    uiSolidProgram_ = linkProgram({UiVertexShader}, UiFragmentShader, "UI", error);
+    if (!uiSolidProgram_) return false;
 
-    meshModel_ = glGetUniformLocation(meshProgram_, "uModel");
-    meshViewProjection_ = glGetUniformLocation(meshProgram_, "uViewProjection");
-    meshNormalMatrix_ = glGetUniformLocation(meshProgram_, "uNormalMatrix");
-    meshColor_ = glGetUniformLocation(meshProgram_, "uColor");
-    meshLight_ = glGetUniformLocation(meshProgram_, "uLightDirection");
-    glUseProgram(meshProgram_);
-    glUniform1f(glGetUniformLocation(meshProgram_, "uAmbient"), Ambient);
+    auto at = [](GLuint program, const char* name) { return glGetUniformLocation(program, name); };
+    skyViewProjection_ = at(skyProgram_, "uViewProjection");
+    skyCamera_ = at(skyProgram_, "uCameraPosition");
+    skyZenith_ = at(skyProgram_, "uZenith");
+    skyHorizon_ = at(skyProgram_, "uHorizon");
+    skyGround_ = at(skyProgram_, "uGround");
 
-    uiViewport_ = glGetUniformLocation(uiProgram_, "uViewport");
-    uiTint_ = glGetUniformLocation(uiProgram_, "uTint");
+    lineViewProjection_ = at(lineProgram_, "uViewProjection");
+    lineColor_ = at(lineProgram_, "uColor");
+
+    uiViewport_ = at(uiProgram_, "uViewport");
+    uiSolidViewport_ = at(uiSolidProgram_, "uViewport");
     glUseProgram(uiProgram_);
-    glUniform1i(glGetUniformLocation(uiProgram_, "uTexture"), 0);
+    glUniform1i(at(uiProgram_, "uTexture"), 0);
+    glUseProgram(0);
 
     glGenVertexArrays(1, &uiVertexArray_);
     glGenBuffers(1, &uiVertexBuffer_);
@@ -175,13 +372,28 @@ bool Renderer::init(std::string& error) {
     resources_->track(GpuResources::Kind::Buffer, uiVertexBuffer_);
     glBindVertexArray(uiVertexArray_);
     glBindBuffer(GL_ARRAY_BUFFER, uiVertexBuffer_);
-    glBufferData(GL_ARRAY_BUFFER, 16 * sizeof(float), nullptr, GL_STREAM_DRAW);
     glEnableVertexAttribArray(0);
-    glVertexAttribPointer(0, 2, GL_FLOAT, GL_FALSE, 4 * sizeof(float), nullptr);
+    glVertexAttribPointer(0, 2, GL_FLOAT, GL_FALSE, sizeof(UiVertex), reinterpret_cast<const void*>(0));
     glEnableVertexAttribArray(1);
-    glVertexAttribPointer(1, 2, GL_FLOAT, GL_FALSE, 4 * sizeof(float),
-                          reinterpret_cast<const void*>(2 * sizeof(float)));
+    glVertexAttribPointer(1, 2, GL_FLOAT, GL_FALSE, sizeof(UiVertex),
+                          reinterpret_cast<const void*>(offsetof(UiVertex, u)));
+    glEnableVertexAttribArray(2);
+    glVertexAttribPointer(2, 4, GL_FLOAT, GL_FALSE, sizeof(UiVertex),
+                          reinterpret_cast<const void*>(offsetof(UiVertex, r)));
+
+    glGenVertexArrays(1, &lineVertexArray_);
+    glGenBuffers(1, &lineBuffer_);
+    resources_->track(GpuResources::Kind::VertexArray, lineVertexArray_);
+    resources_->track(GpuResources::Kind::Buffer, lineBuffer_);
+    glBindVertexArray(lineVertexArray_);
+    glBindBuffer(GL_ARRAY_BUFFER, lineBuffer_);
+    glEnableVertexAttribArray(0);
+    glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, sizeof(Vec3), nullptr);
     glBindVertexArray(0);
+
+    glGenBuffers(1, &instanceBuffer_);
+    resources_->track(GpuResources::Kind::Buffer, instanceBuffer_);
+    skyDome_ = skyDome();
 
     const std::uint8_t white[4] = {255, 255, 255, 255};
     glGenTextures(1, &whiteTexture_);
@@ -192,19 +404,105 @@ bool Renderer::init(std::string& error) {
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
 
     glGetIntegerv(GL_MAX_TEXTURE_SIZE, &maxTextureSize_);
-    lightDirection_ = defaultLight();
+    single_.resize(1);
     return true;
 }
 
 Renderer::~Renderer() {
     resources_->deleteAll();
-    if (meshProgram_) glDeleteProgram(meshProgram_);
-    if (uiProgram_) glDeleteProgram(uiProgram_);
+    for (const MeshProgram& p : meshPrograms_)
+        if (p.id) glDeleteProgram(p.id);
+    for (const MeshProgram& p : depthPrograms_)
+        if (p.id) glDeleteProgram(p.id);
+    for (unsigned program : {skyProgram_, lineProgram_, uiProgram_, uiSolidProgram_})
+        if (program) glDeleteProgram(program);
+}
+
+Renderer::MeshProgram* Renderer::meshProgram(unsigned variant, std::string* error) {
+    MeshProgram& p = meshPrograms_[variant & 15u];
+    if (p.id) return &p;
+    if (p.failed) return nullptr;
+    std::string defines;
+    if (variant & Skinned) defines += "#define SKINNED 1\n";
+    if (variant & Textured) defines += "#define TEXTURED 1\n";
+    if (variant & Shadowed) defines += "#define SHADOWS 1\n";
+    if (variant & Fogged) defines += "#define FOG 1\n";
+    std::string reason;
+    p.id = linkProgram({MeshVertexCommon, MeshVertexMain}, MeshFragmentShader, "mesh", reason, defines);
+    if (!p.id) {
+        p.failed = true;
+        if (error) *error = reason;
+        return nullptr;
+    }
+    auto at = [&](const char* name) { return glGetUniformLocation(p.id, name); };
+    p.viewProjection = at("uViewProjection");
+    p.joints = at("uJoints");
+    p.jointCount = at("uJointCount");
+    p.shadowMatrix = at("uShadowMatrix");
+    p.shadowOffset = at("uShadowOffset");
+    p.sunDirection = at("uSunDirection");
+    p.sunColor = at("uSunColor");
+    p.ambientSky = at("uAmbientSky");
+    p.ambientGround = at("uAmbientGround");
+    p.shadowStrength = at("uShadowStrength");
+    p.fogColor = at("uFogColor");
+    p.fogRange = at("uFogRange");
+    p.cameraPosition = at("uCameraPosition");
+    p.cameraForward = at("uCameraForward");
+    useProgram(p.id);
+    glUniform1i(at("uBaseTexture"), 0);
+    glUniform1i(at("uShadowMap"), 1);
+    return &p;
+}
+
+Renderer::MeshProgram* Renderer::depthProgram(bool skinned, std::string* error) {
+    MeshProgram& p = depthPrograms_[skinned ? 1 : 0];
+    if (p.id) return &p;
+    if (p.failed) return nullptr;
+    std::string reason;
+    p.id = linkProgram({MeshVertexCommon, DepthVertexMain}, DepthFragmentShader, "shadow", reason,
+                       skinned ? "#define SKINNED 1\n" : "");
+    if (!p.id) {
+        p.failed = true;
+        if (error) *error = reason;
+        return nullptr;
+    }
+    p.viewProjection = glGetUniformLocation(p.id, "uViewProjection");
+    p.joints = glGetUniformLocation(p.id, "uJoints");
+    p.jointCount = glGetUniformLocation(p.id, "uJointCount");
+    return &p;
+}
+
+void Renderer::prepare(MeshProgram& p) {
+    useProgram(p.id);
+    if (p.applied == lightingVersion_) return;
+    p.applied = lightingVersion_;
+    Vec3 sun = cameraLight_.sqrLength() > 0 ? cameraLight_ : lighting_.sunDirection;
+    sun = sun.sqrLength() > 1e-12f ? sun.normalized() : SceneLighting{}.sunDirection;
+    glUniformMatrix4fv(p.viewProjection, 1, GL_FALSE, viewProjection_.data());
+    glUniform3f(p.sunDirection, sun.x, sun.y, sun.z);
+    uniformColor3(p.sunColor, lighting_.sunColor);
+    uniformColor3(p.ambientSky, lighting_.ambientSky);
+    uniformColor3(p.ambientGround, lighting_.ambientGround);
+    glUniformMatrix4fv(p.shadowMatrix, 1, GL_FALSE, shadowMap_.textureMatrix().data());
+    glUniform1f(p.shadowOffset, shadowMap_.texelSize() * 1.5f);
+    glUniform1f(p.shadowStrength, std::clamp(lighting_.shadowStrength, 0.0f, 1.0f));
+    uniformColor3(p.fogColor, lighting_.fogColor);
+    glUniform2f(p.fogRange, lighting_.fogStart, lighting_.fogEnd);
+    glUniform3f(p.cameraPosition, cameraPosition_.x, cameraPosition_.y, cameraPosition_.z);
+    glUniform3f(p.cameraForward, cameraForward_.x, cameraForward_.y, cameraForward_.z);
+}
+
+void Renderer::useProgram(unsigned program) {
+    if (currentProgram_ == program) return;
+    currentProgram_ = program;
+    glUseProgram(program);
 }
 
 void Renderer::beginFrame(Vec2 viewportPixels, Color clear) {
     ++frame_;
     stats_ = {};
+    uiBatch_.clear();
     resources_->deleteReleased();
     if (frame_ % 60 == 0) evictText();
     stats_.textCacheSize = textCache_.size();
@@ -212,8 +510,10 @@ void Renderer::beginFrame(Vec2 viewportPixels, Color clear) {
     viewportWidth_ = std::max(0, static_cast<int>(std::lround(viewportPixels.x)));
     viewportHeight_ = std::max(0, static_cast<int>(std::lround(viewportPixels.y)));
     glViewport(0, 0, viewportWidth_, viewportHeight_);
+    shadowFitted_ = false;
     clip_.reset();
     mode_ = Mode::None;
+    shadowReady_ = false;
     // Scissor and depth mask both limit glClear, so reset them first.
     glDisable(GL_SCISSOR_TEST);
     glDepthMask(GL_TRUE);
@@ -226,11 +526,24 @@ void Renderer::beginFrame(Vec2 viewportPixels, Color clear) {
 void Renderer::setCamera(const Mat4& view, const Mat4& projection, Vec3 lightDirection) {
     view_ = view;
     viewProjection_ = projection * view;
-    lightDirection_ = lightDirection.sqrLength() > 1e-12f ? lightDirection.normalized() : defaultLight();
+    Mat4 toWorld = view.inverse();
+    cameraPosition_ = toWorld.transformPoint({});
+    // GL cameras look down their -z.
+    cameraForward_ = (toWorld.transformPoint({0, 0, -1}) - cameraPosition_).normalized();
+    cameraLight_ = lightDirection.sqrLength() > 1e-12f ? lightDirection.normalized() : Vec3{};
+    shadowReady_ = false;
+    ++lightingVersion_;
+}
+
+void Renderer::setLighting(const SceneLighting& lighting) {
+    lighting_ = lighting;
+    shadowReady_ = false;
+    ++lightingVersion_;
 }
 
 void Renderer::enterMode(Mode mode) {
     if (mode_ == mode) return;
+    if (mode_ == Mode::Ui) flushUi();
     mode_ = mode;
     if (mode == Mode::World) {
         glEnable(GL_DEPTH_TEST);
@@ -239,16 +552,16 @@ void Renderer::enterMode(Mode mode) {
         glEnable(GL_CULL_FACE);
         glCullFace(GL_BACK);
         glDisable(GL_SCISSOR_TEST);
-        glUseProgram(meshProgram_);
     } else {
         glDisable(GL_DEPTH_TEST);
         glDisable(GL_CULL_FACE);
-        glUseProgram(uiProgram_);
-        glUniform2f(uiViewport_, static_cast<float>(std::max(1, viewportWidth_)),
-                    static_cast<float>(std::max(1, viewportHeight_)));
-        glActiveTexture(GL_TEXTURE0);
-        glBindVertexArray(uiVertexArray_);
-        glBindBuffer(GL_ARRAY_BUFFER, uiVertexBuffer_);
+        glEnable(GL_BLEND);
+        float w = static_cast<float>(std::max(1, viewportWidth_));
+        float h = static_cast<float>(std::max(1, viewportHeight_));
+        useProgram(uiSolidProgram_);
+        glUniform2f(uiSolidViewport_, w, h);
+        useProgram(uiProgram_);
+        glUniform2f(uiViewport_, w, h);
         applyClip();
     }
 }
@@ -274,34 +587,292 @@ bool Renderer::uploadMesh(const Mesh& mesh) {
     glBufferData(GL_ELEMENT_ARRAY_BUFFER,
                  static_cast<GLsizeiptr>(mesh.indices_.size() * sizeof(std::uint32_t)), mesh.indices_.data(),
                  GL_STATIC_DRAW);
-    glEnableVertexAttribArray(0);
-    glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, sizeof(MeshVertex),
-                          reinterpret_cast<const void*>(offsetof(MeshVertex, position)));
-    glEnableVertexAttribArray(1);
-    glVertexAttribPointer(1, 3, GL_FLOAT, GL_FALSE, sizeof(MeshVertex),
-                          reinterpret_cast<const void*>(offsetof(MeshVertex, normal)));
-    glEnableVertexAttribArray(2);
-    glVertexAttribPointer(2, 2, GL_FLOAT, GL_FALSE, sizeof(MeshVertex),
-                          reinterpret_cast<const void*>(offsetof(MeshVertex, uv)));
+    auto field = [](size_t offset) { return reinterpret_cast<const void*>(offset); };
+    const auto stride = static_cast<GLsizei>(sizeof(MeshVertex));
+    glEnableVertexAttribArray(Position);
+    glVertexAttribPointer(Position, 3, GL_FLOAT, GL_FALSE, stride, field(offsetof(MeshVertex, position)));
+    glEnableVertexAttribArray(Normal);
+    glVertexAttribPointer(Normal, 3, GL_FLOAT, GL_FALSE, stride, field(offsetof(MeshVertex, normal)));
+    glEnableVertexAttribArray(Uv);
+    glVertexAttribPointer(Uv, 2, GL_FLOAT, GL_FALSE, stride, field(offsetof(MeshVertex, uv)));
+    glEnableVertexAttribArray(VertexColor);
+    glVertexAttribPointer(VertexColor, 4, GL_FLOAT, GL_FALSE, stride, field(offsetof(MeshVertex, color)));
+    glEnableVertexAttribArray(Joints);
+    glVertexAttribIPointer(Joints, 4, GL_UNSIGNED_SHORT, stride, field(offsetof(MeshVertex, joints)));
+    glEnableVertexAttribArray(Weights);
+    glVertexAttribPointer(Weights, 4, GL_FLOAT, GL_FALSE, stride, field(offsetof(MeshVertex, weights)));
+    // Per-instance model matrix and colour come from the shared instance buffer.
+    glBindBuffer(GL_ARRAY_BUFFER, instanceBuffer_);
+    const auto instanceStride = static_cast<GLsizei>(sizeof(MeshInstance));
+    for (GLuint column = 0; column < 4; ++column) {
+        glEnableVertexAttribArray(InstanceModel + column);
+        glVertexAttribPointer(InstanceModel + column, 4, GL_FLOAT, GL_FALSE, instanceStride,
+                              field(offsetof(MeshInstance, model) + column * 4 * sizeof(float)));
+        glVertexAttribDivisor(InstanceModel + column, 1);
+    }
+    glEnableVertexAttribArray(InstanceColor);
+    glVertexAttribPointer(InstanceColor, 4, GL_FLOAT, GL_FALSE, instanceStride,
+                          field(offsetof(MeshInstance, color)));
+    glVertexAttribDivisor(InstanceColor, 1);
     glBindVertexArray(0);
     return true;
 }
 
-void Renderer::drawMesh(const Mesh& mesh, const Mat4& model, Color color) {
-    if (!uploadMesh(mesh)) return;
+void Renderer::setJoints(int location, int countLocation, const Mat4* jointMatrices, size_t jointCount) {
+    size_t count = std::min(jointCount, MaxJoints);
+    static_assert(sizeof(Mat4) == 16 * sizeof(float));
+    glUniformMatrix4fv(location, static_cast<GLsizei>(count), GL_FALSE,
+                       reinterpret_cast<const float*>(jointMatrices));
+    glUniform1i(countLocation, static_cast<GLint>(count));
+}
+
+void Renderer::drawMeshes(const Mesh& mesh, const MeshInstance* instances, size_t count,
+                          const Texture* texture, const Mat4* jointMatrices, size_t jointCount) {
+    if (count == 0 || !uploadMesh(mesh)) return;
+    bool skinned = jointMatrices && jointCount > 0;
+    unsigned textureName = texture ? uploadTexture(*texture) : 0;
+    unsigned variant = (skinned ? Skinned : 0u) | (textureName ? Textured : 0u) |
+                       (shadowReady_ ? Shadowed : 0u) | (lighting_.fog ? Fogged : 0u);
+    MeshProgram* program = meshProgram(variant);
+    if (!program) return;
     enterMode(Mode::World);
+    prepare(*program);
     // A mirroring model or view (negative scale, left-handed camera) reverses the winding
     // seen on screen; flip the front face with it so the outside stays visible.
-    glFrontFace(determinant3(view_ * model) < 0 ? GL_CW : GL_CCW);
-    auto normals = normalMatrix(model);
-    glUniformMatrix4fv(meshModel_, 1, GL_FALSE, model.data());
-    glUniformMatrix4fv(meshViewProjection_, 1, GL_FALSE, viewProjection_.data());
-    glUniformMatrix3fv(meshNormalMatrix_, 1, GL_FALSE, normals.data());
-    glUniform4f(meshColor_, color.r, color.g, color.b, color.a);
-    glUniform3f(meshLight_, lightDirection_.x, lightDirection_.y, lightDirection_.z);
+    glFrontFace(determinant3(view_ * instances[0].model) < 0 ? GL_CW : GL_CCW);
+    bool translucent = count == 1 && instances[0].color.a < 1;
+    if (translucent)
+        glEnable(GL_BLEND);
+    else
+        glDisable(GL_BLEND);
+    if (skinned) setJoints(program->joints, program->jointCount, jointMatrices, jointCount);
+    if (textureName) {
+        glActiveTexture(GL_TEXTURE0);
+        glBindTexture(GL_TEXTURE_2D, textureName);
+    }
     glBindVertexArray(mesh.gpu_.vertexArray);
-    glDrawElements(GL_TRIANGLES, static_cast<GLsizei>(mesh.indices_.size()), GL_UNSIGNED_INT, nullptr);
+    setInstances(instances, count);
+    auto indexCount = static_cast<GLsizei>(mesh.indices_.size());
+    glDrawElementsInstanced(GL_TRIANGLES, indexCount, GL_UNSIGNED_INT, nullptr, static_cast<GLsizei>(count));
     glBindVertexArray(0);
+    ++stats_.drawCalls;
+    stats_.triangles += static_cast<long>(mesh.triangleCount() * count);
+}
+
+void Renderer::setInstances(const MeshInstance* instances, size_t count) {
+    // The mesh's vertex array must be bound. One instance goes in as constant attribute
+    // values, with no buffer to fill; more go through the shared instance buffer.
+    if (count == 1) {
+        for (GLuint column = 0; column < 4; ++column) {
+            glDisableVertexAttribArray(InstanceModel + column);
+            glVertexAttrib4fv(InstanceModel + column, instances[0].model.data() + column * 4);
+        }
+        glDisableVertexAttribArray(InstanceColor);
+        const Color& c = instances[0].color;
+        glVertexAttrib4f(InstanceColor, c.r, c.g, c.b, c.a);
+        return;
+    }
+    glBindBuffer(GL_ARRAY_BUFFER, instanceBuffer_);
+    glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(count * sizeof(MeshInstance)), instances,
+                 GL_STREAM_DRAW);
+    for (GLuint column = 0; column < 5; ++column)
+        glEnableVertexAttribArray(InstanceModel + column);
+}
+
+void Renderer::drawMesh(const Mesh& mesh, const Mat4& model, Color color, const Texture* texture) {
+    single_[0] = {model, color};
+    drawMeshes(mesh, single_.data(), 1, texture, nullptr, 0);
+}
+
+void Renderer::drawMeshInstanced(const Mesh& mesh, const MeshInstance* instances, size_t count,
+                                 const Texture* texture) {
+    if (count == 1 && instances[0].color.a < 1) {
+        // One see-through instance: the caller meant it opaque.
+        single_[0] = instances[0];
+        single_[0].color.a = 1;
+        drawMeshes(mesh, single_.data(), 1, texture, nullptr, 0);
+        return;
+    }
+    drawMeshes(mesh, instances, count, texture, nullptr, 0);
+}
+
+void Renderer::drawSkinnedMesh(const Mesh& mesh, const Mat4& model, Color color, const Mat4* jointMatrices,
+                               size_t jointCount, const Texture* texture) {
+    single_[0] = {model, color};
+    drawMeshes(mesh, single_.data(), 1, texture, jointMatrices, jointCount);
+}
+
+bool Renderer::fitShadows() {
+    shadowReady_ = false;
+    shadowFitted_ = false;
+    if (!lighting_.shadows || viewportWidth_ < 1 || viewportHeight_ < 1) return false;
+    Vec3 sun = cameraLight_.sqrLength() > 0 ? cameraLight_ : lighting_.sunDirection;
+    shadowMap_.fit(viewProjection_.inverse(), sun, lighting_.shadowDistance, lighting_.shadowResolution);
+    shadowFitted_ = true;
+    return true;
+}
+
+bool Renderer::beginShadowPass(std::uint64_t casterKey) {
+    if (!shadowFitted_ && !fitShadows()) return false;
+    flushUi();
+    if (!shadowMap_.prepare(*resources_)) {
+        shadowKey_ = 0;
+        return false;
+    }
+    // A still scene keeps last frame's map: the casters and the area are the same.
+    std::uint64_t key = 0;
+    if (casterKey) {
+        key = ShadowMap::mix(casterKey, shadowMap_.lightViewProjection().data(), 16 * sizeof(float));
+        int resolution = shadowMap_.resolution();
+        key = ShadowMap::mix(key, &resolution, sizeof resolution);
+    }
+    if (key && key == shadowKey_) {
+        shadowKey_ = key;
+        endShadowPass();
+        return false;
+    }
+    shadowKey_ = key;
+    glBindFramebuffer(GL_FRAMEBUFFER, shadowMap_.framebuffer());
+    glViewport(0, 0, shadowMap_.resolution(), shadowMap_.resolution());
+    glDisable(GL_SCISSOR_TEST);
+    glEnable(GL_DEPTH_TEST);
+    glDepthFunc(GL_LESS);
+    glDepthMask(GL_TRUE);
+    glClear(GL_DEPTH_BUFFER_BIT);
+    // Both sides cast (open meshes such as planes too); the offset keeps lit faces clear of acne.
+    glDisable(GL_CULL_FACE);
+    glEnable(GL_POLYGON_OFFSET_FILL);
+    glPolygonOffset(1.5f, 2.0f);
+    for (bool skinned : {false, true})
+        if (MeshProgram* program = depthProgram(skinned)) {
+            useProgram(program->id);
+            glUniformMatrix4fv(program->viewProjection, 1, GL_FALSE, shadowMap_.lightViewProjection().data());
+        }
+    return true;
+}
+
+bool Renderer::castsShadow(Vec3 centre, float radius) const {
+    return shadowFitted_ && shadowMap_.reaches(centre, radius);
+}
+
+void Renderer::drawShadowCaster(const Mesh& mesh, const Mat4& model, const Mat4* jointMatrices,
+                                size_t jointCount) {
+    bool skinned = jointMatrices && jointCount > 0;
+    MeshProgram* program = depthProgram(skinned);
+    if (!program || !uploadMesh(mesh)) return;
+    useProgram(program->id);
+    if (skinned) setJoints(program->joints, program->jointCount, jointMatrices, jointCount);
+    single_[0] = {model, Color::white()};
+    glBindVertexArray(mesh.gpu_.vertexArray);
+    setInstances(single_.data(), 1);
+    glDrawElementsInstanced(GL_TRIANGLES, static_cast<GLsizei>(mesh.indices_.size()), GL_UNSIGNED_INT,
+                            nullptr, 1);
+    glBindVertexArray(0);
+    ++stats_.drawCalls;
+    stats_.triangles += static_cast<long>(mesh.triangleCount());
+}
+
+void Renderer::endShadowPass() {
+    glDisable(GL_POLYGON_OFFSET_FILL);
+    glBindFramebuffer(GL_FRAMEBUFFER, 0);
+    glViewport(0, 0, viewportWidth_, viewportHeight_);
+    mode_ = Mode::None; // world state is set again by the next draw
+    applyClip();
+    glActiveTexture(GL_TEXTURE1);
+    glBindTexture(GL_TEXTURE_2D, shadowMap_.depthTexture());
+    glActiveTexture(GL_TEXTURE0);
+    shadowReady_ = true;
+    ++lightingVersion_;
+}
+
+bool Renderer::reuseWorld(std::uint64_t key) {
+    if (!key || key != worldKey_ || worldWidth_ != viewportWidth_ || worldHeight_ != viewportHeight_)
+        return false;
+    glBindFramebuffer(GL_READ_FRAMEBUFFER, worldFramebuffer_);
+    glBindFramebuffer(GL_DRAW_FRAMEBUFFER, 0);
+    glDisable(GL_SCISSOR_TEST);
+    glBlitFramebuffer(0, 0, viewportWidth_, viewportHeight_, 0, 0, viewportWidth_, viewportHeight_,
+                      GL_COLOR_BUFFER_BIT, GL_NEAREST);
+    glBindFramebuffer(GL_FRAMEBUFFER, 0);
+    return true;
+}
+
+void Renderer::keepWorld(std::uint64_t key) {
+    worldKey_ = 0;
+    if (!key || viewportWidth_ < 1 || viewportHeight_ < 1) return;
+    flushUi();
+    if (!worldFramebuffer_) {
+        glGenFramebuffers(1, &worldFramebuffer_);
+        glGenTextures(1, &worldColor_);
+        resources_->track(GpuResources::Kind::Framebuffer, worldFramebuffer_);
+        resources_->track(GpuResources::Kind::Texture, worldColor_);
+    }
+    if (worldWidth_ != viewportWidth_ || worldHeight_ != viewportHeight_) {
+        glActiveTexture(GL_TEXTURE0);
+        glBindTexture(GL_TEXTURE_2D, worldColor_);
+        glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, viewportWidth_, viewportHeight_, 0, GL_RGBA,
+                     GL_UNSIGNED_BYTE, nullptr);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
+        glBindFramebuffer(GL_FRAMEBUFFER, worldFramebuffer_);
+        glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, worldColor_, 0);
+        bool complete = glCheckFramebufferStatus(GL_FRAMEBUFFER) == GL_FRAMEBUFFER_COMPLETE;
+        glBindFramebuffer(GL_FRAMEBUFFER, 0);
+        if (!complete) return;
+        worldWidth_ = viewportWidth_;
+        worldHeight_ = viewportHeight_;
+    }
+    glBindFramebuffer(GL_READ_FRAMEBUFFER, 0);
+    glBindFramebuffer(GL_DRAW_FRAMEBUFFER, worldFramebuffer_);
+    glDisable(GL_SCISSOR_TEST);
+    glBlitFramebuffer(0, 0, viewportWidth_, viewportHeight_, 0, 0, viewportWidth_, viewportHeight_,
+                      GL_COLOR_BUFFER_BIT, GL_NEAREST);
+    glBindFramebuffer(GL_FRAMEBUFFER, 0);
+    applyClip();
+    worldKey_ = key;
+}
+
+void Renderer::drawSky() {
+    if (!lighting_.sky) return;
+    enterMode(Mode::World);
+    if (!uploadMesh(skyDome_)) return;
+    useProgram(skyProgram_);
+    glUniformMatrix4fv(skyViewProjection_, 1, GL_FALSE, viewProjection_.data());
+    glUniform3f(skyCamera_, cameraPosition_.x, cameraPosition_.y, cameraPosition_.z);
+    uniformColor3(skyZenith_, lighting_.skyZenith);
+    uniformColor3(skyHorizon_, lighting_.skyHorizon);
+    uniformColor3(skyGround_, lighting_.skyGround);
+    // Only where nothing was drawn: the dome sits on the far plane, depth 1.
+    glDepthFunc(GL_LEQUAL);
+    glDepthMask(GL_FALSE);
+    glDisable(GL_BLEND);
+    glDisable(GL_CULL_FACE);
+    glBindVertexArray(skyDome_.gpu_.vertexArray);
+    glDrawElements(GL_TRIANGLES, static_cast<GLsizei>(skyDome_.indices_.size()), GL_UNSIGNED_INT, nullptr);
+    glBindVertexArray(0);
+    glEnable(GL_CULL_FACE);
+    glEnable(GL_DEPTH_TEST);
+    glDepthMask(GL_TRUE);
+    glDepthFunc(GL_LESS);
+    ++stats_.drawCalls;
+    stats_.triangles += static_cast<long>(skyDome_.triangleCount());
+}
+
+void Renderer::drawLines(const std::vector<Vec3>& points, Color color) {
+    if (points.size() < 2) return;
+    enterMode(Mode::World);
+    useProgram(lineProgram_);
+    glUniformMatrix4fv(lineViewProjection_, 1, GL_FALSE, viewProjection_.data());
+    glUniform4f(lineColor_, color.r, color.g, color.b, color.a);
+    glDisable(GL_DEPTH_TEST);
+    glEnable(GL_BLEND);
+    glBindVertexArray(lineVertexArray_);
+    glBindBuffer(GL_ARRAY_BUFFER, lineBuffer_);
+    glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(points.size() * sizeof(Vec3)), points.data(),
+                 GL_STREAM_DRAW);
+    glDrawArrays(GL_LINES, 0, static_cast<GLsizei>(points.size() / 2 * 2));
+    glBindVertexArray(0);
+    glEnable(GL_DEPTH_TEST);
     ++stats_.drawCalls;
 }
 
@@ -310,6 +881,8 @@ void Renderer::beginUi() {
 }
 
 void Renderer::setClip(std::optional<Rect> clip) {
+    if (clip_ == clip) return;
+    flushUi();
     clip_ = clip;
     if (mode_ == Mode::Ui) applyClip();
 }
@@ -329,18 +902,43 @@ void Renderer::applyClip() {
 
 void Renderer::drawQuad(Rect screen, Rect uv, unsigned texture, Color tint) {
     if (!(screen.w > 0) || !(screen.h > 0) || !texture) return;
+    // Nothing to see: a clear fade layer or a hidden panel costs no pixels.
+    if (!(tint.a > 0)) return;
     enterMode(Mode::Ui);
-    const float vertices[16] = {
-        screen.x,      screen.y,      uv.x,      uv.y,      // top left
-        screen.x,      screen.yMax(), uv.x,      uv.yMax(), // bottom left
-        screen.xMax(), screen.y,      uv.xMax(), uv.y,      // top right
-        screen.xMax(), screen.yMax(), uv.xMax(), uv.yMax(), // bottom right
-    };
-    glBufferSubData(GL_ARRAY_BUFFER, 0, sizeof vertices, vertices);
-    glBindTexture(GL_TEXTURE_2D, texture);
-    glUniform4f(uiTint_, tint.r, tint.g, tint.b, tint.a);
-    glDrawArrays(GL_TRIANGLE_STRIP, 0, 4);
+    // A batch of solid colours all at full opacity is drawn without blending (cheaper per
+    // pixel); one see-through quad makes the whole batch blend, which looks the same.
+    bool opaque = texture == whiteTexture_ && tint.a >= 1;
+    if (!uiBatch_.empty() && texture != uiBatchTexture_) flushUi();
+    if (uiBatch_.size() >= MaxUiQuads * 6) flushUi();
+    uiBatchOpaque_ = uiBatch_.empty() ? opaque : uiBatchOpaque_ && opaque;
+    uiBatchTexture_ = texture;
+    UiVertex topLeft{screen.x, screen.y, uv.x, uv.y, tint.r, tint.g, tint.b, tint.a};
+    UiVertex bottomLeft{screen.x, screen.yMax(), uv.x, uv.yMax(), tint.r, tint.g, tint.b, tint.a};
+    UiVertex topRight{screen.xMax(), screen.y, uv.xMax(), uv.y, tint.r, tint.g, tint.b, tint.a};
+    UiVertex bottomRight{screen.xMax(), screen.yMax(), uv.xMax(), uv.yMax(), tint.r, tint.g, tint.b, tint.a};
+    uiBatch_.insert(uiBatch_.end(), {topLeft, bottomLeft, topRight, topRight, bottomLeft, bottomRight});
+}
+
+void Renderer::flushUi() {
+    if (uiBatch_.empty()) return;
+    // Plain colour needs no texture lookup per pixel.
+    useProgram(uiBatchTexture_ == whiteTexture_ ? uiSolidProgram_ : uiProgram_);
+    if (uiBatchOpaque_)
+        glDisable(GL_BLEND);
+    else
+        glEnable(GL_BLEND);
+    glBindVertexArray(uiVertexArray_);
+    glBindBuffer(GL_ARRAY_BUFFER, uiVertexBuffer_);
+    glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(uiBatch_.size() * sizeof(UiVertex)),
+                 uiBatch_.data(), GL_STREAM_DRAW);
+    glActiveTexture(GL_TEXTURE0);
+    glBindTexture(GL_TEXTURE_2D, uiBatchTexture_);
+    glDrawArrays(GL_TRIANGLES, 0, static_cast<GLsizei>(uiBatch_.size()));
+    glBindVertexArray(0);
+    glEnable(GL_BLEND);
     ++stats_.drawCalls;
+    stats_.triangles += static_cast<long>(uiBatch_.size() / 3);
+    uiBatch_.clear();
 }
 
 void Renderer::fillRect(Rect rect, Color color) {
@@ -356,6 +954,7 @@ unsigned Renderer::uploadTexture(const Texture& texture) {
     glGenTextures(1, &gpu.texture);
     resources_->track(GpuResources::Kind::Texture, gpu.texture);
     gpu.adopt(resources_);
+    glActiveTexture(GL_TEXTURE0);
     glBindTexture(GL_TEXTURE_2D, gpu.texture);
     glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
     glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, texture.width_, texture.height_, 0, GL_RGBA, GL_UNSIGNED_BYTE,
@@ -458,6 +1057,7 @@ Vec2 Renderer::measureText(std::string_view richText, float fontPixels, std::opt
 }
 
 bool Renderer::saveScreenshot(const std::filesystem::path& png, std::string& error) {
+    flushUi();
     if (viewportWidth_ < 1 || viewportHeight_ < 1) {
         error = png.string() + ": cannot save a screenshot before beginFrame";
         return false;
@@ -473,18 +1073,6 @@ bool Renderer::saveScreenshot(const std::filesystem::path& png, std::string& err
                          pixels.begin() +
                              static_cast<std::ptrdiff_t>(static_cast<size_t>(viewportHeight_ - 1 - y) * row));
     return PngFile::writeRgb(png, viewportWidth_, viewportHeight_, pixels, error);
-}
-
-} // namespace engine
-
-namespace engine {
-
-// Until the skinning shader lands the bind pose is drawn.
-void Renderer::drawSkinnedMesh(const Mesh& mesh, const Mat4& model, Color color, const Mat4* jointMatrices,
-                               size_t jointCount) {
-    (void)jointMatrices;
-    (void)jointCount;
-    drawMesh(mesh, model, color);
 }
 
 } // namespace engine

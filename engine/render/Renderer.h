@@ -10,9 +10,12 @@
 #include "engine/render/Mesh.h"
 #include "engine/render/Rect.h"
 #include "engine/render/RichText.h"
+#include "engine/render/SceneLighting.h"
+#include "engine/render/ShadowMap.h"
 #include "engine/render/TextLayout.h"
 #include "engine/render/Texture.h"
 
+#include <array>
 #include <cstdint>
 #include <filesystem>
 #include <memory>
@@ -20,21 +23,32 @@
 #include <string>
 #include <string_view>
 #include <unordered_map>
+#include <vector>
 
 namespace engine {
 
 struct RenderStats {
-    int drawCalls = 0;        // GL draw calls since beginFrame
+    int drawCalls = 0;        // GL draw calls since beginFrame (shadow pass included)
+    long triangles = 0;       // triangles those calls drew (each instance counted)
     int textLayouts = 0;      // drawText layouts computed since beginFrame (cache misses)
     int textRasterized = 0;   // text runs rendered to new images since beginFrame (cache misses)
     size_t textCacheSize = 0; // text run images kept for later frames
 };
 
+// One mesh of an instanced draw: where it is and its base colour.
+struct MeshInstance {
+    Mat4 model;
+    Color color = Color::white();
+};
+
 // Immediate-mode OpenGL 3.3 renderer. Each frame: beginFrame, then 3D (setCamera,
-// drawMesh), then beginUi and 2D calls, optionally saveScreenshot, then Window::present.
-// Draws happen in call order. Text layouts and run images are cached by content, so a
-// steady frame neither lays out nor rasterises text again; entries unused for a few
-// seconds are dropped. Needs the Window's context current for its whole life.
+// setLighting, optionally the shadow pass, drawMesh, drawSky, drawLines), then beginUi
+// and 2D calls, then endFrame (or saveScreenshot) and Window::present.
+// 3D draws happen in call order. 2D quads are gathered into one vertex buffer and drawn
+// together while they share a texture, blending and clip; endFrame draws what is left.
+// Text layouts and run images are cached by content, so a steady frame neither lays out
+// nor rasterises text again; entries unused for a few seconds are dropped. Needs the
+// Window's context current for its whole life.
 class Renderer {
 public:
     // Compiles the shaders and opens the default font. Returns nullptr and a reason when
@@ -48,17 +62,48 @@ public:
     void beginFrame(Vec2 viewportPixels, Color clear);
 
     // View and projection as OpenGL expects (see Mat4::view, Mat4::perspective).
-    // lightDirection is the way the light travels; a zero vector keeps the default.
+    // lightDirection is the way the light travels and overrides the sun's direction of
+    // setLighting; a zero vector keeps the sun's.
     void setCamera(const Mat4& view, const Mat4& projection, Vec3 lightDirection);
-    // Depth-tested, back-face culled (mirroring transforms are handled), lit with diffuse
-    // plus a fixed ambient term.
-    void drawMesh(const Mesh& mesh, const Mat4& model, Color color);
+    // Sun, ambient light, sky and fog for the following 3D draws (see SceneLighting).
+    void setLighting(const SceneLighting& lighting);
+    const SceneLighting& lighting() const { return lighting_; }
+
+    // Shadows, after setCamera and setLighting and before the meshes. fitShadows works
+    // out the area the sun's shadow map covers this frame: false (and nothing more to do)
+    // when the lighting casts no shadows. castsShadow then tells which meshes matter.
+    bool fitShadows();
+    // Whether a bounding sphere may throw a shadow into what the camera sees.
+    bool castsShadow(Vec3 centre, float radius) const;
+    // `casterKey` sums up the casters (see ShadowMap::mix); when it and the area are
+    // those of the last pass, the map is kept and this returns false. Otherwise draw every
+    // caster with drawShadowCaster and then call endShadowPass. A key of 0 always draws.
+    bool beginShadowPass(std::uint64_t casterKey = 0);
+    void drawShadowCaster(const Mesh& mesh, const Mat4& model, const Mat4* jointMatrices = nullptr,
+                          size_t jointCount = 0);
+    void endShadowPass();
+
+    // Depth-tested, back-face culled (mirroring transforms are handled), lit by the sun
+    // (with its shadow) and the hemisphere ambient, fogged. The colour multiplies the
+    // vertex colours and the texture (when given); alpha below 1 blends, otherwise the
+    // mesh is drawn opaque.
+    void drawMesh(const Mesh& mesh, const Mat4& model, Color color, const Texture* texture = nullptr);
+    // The same mesh many times in one call; opaque only, and every instance must mirror
+    // alike (see drawMesh).
+    void drawMeshInstanced(const Mesh& mesh, const MeshInstance* instances, size_t count,
+                           const Texture* texture = nullptr);
     // Skinned mesh: each vertex is moved by its joints' matrices (model space, already
     // multiplied by the inverse bind matrices), blended by its weights, then by `model`.
-    // At most MaxJoints matrices are used.
+    // At most MaxJoints matrices are used; joint indexes past the count use the last one.
     static constexpr size_t MaxJoints = 64;
     void drawSkinnedMesh(const Mesh& mesh, const Mat4& model, Color color, const Mat4* jointMatrices,
-                         size_t jointCount);
+                         size_t jointCount, const Texture* texture = nullptr);
+    // The sky gradient of the lighting where no mesh has been drawn; nothing when the
+    // lighting has no sky. Draw after the opaque meshes and before see-through ones.
+    // Well below the horizon it leaves the clear colour: clear to skyGround.
+    void drawSky();
+    // Line segments (pairs of points) in world space, over everything (no depth test).
+    void drawLines(const std::vector<Vec3>& points, Color color);
 
     // Switches to 2D: pixel coordinates with a top-left origin, no depth test.
     void beginUi();
@@ -77,6 +122,15 @@ public:
                      std::optional<float> wrapWidth = std::nullopt);
     Font& font() { return *font_; }
 
+    // A still world need not be drawn again. After beginFrame and before any other
+    // drawing: when `key` (a summary of everything the world pass draws, 0 for none) is
+    // the one kept, the kept picture is copied into the frame and this returns true.
+    bool reuseWorld(std::uint64_t key);
+    // After the world pass: keeps its picture under `key` for reuseWorld.
+    void keepWorld(std::uint64_t key);
+
+    // Draws the 2D quads still gathered; call before Window::present.
+    void endFrame() { flushUi(); }
     // Writes the frame drawn so far (call before Window::present) as an RGB PNG.
     bool saveScreenshot(const std::filesystem::path& png, std::string& error);
 
@@ -85,6 +139,9 @@ public:
 
 private:
     enum class Mode { None, World, Ui };
+    struct UiVertex {
+        float x, y, u, v, r, g, b, a;
+    };
     struct CachedText {
         unsigned texture = 0;
         int width = 0;
@@ -97,8 +154,14 @@ private:
     void enterMode(Mode mode);
     void applyClip();
     void drawQuad(Rect screen, Rect uv, unsigned texture, Color tint);
+    void flushUi();
     unsigned uploadTexture(const Texture& texture);
     bool uploadMesh(const Mesh& mesh);
+    void useProgram(unsigned program);
+    void drawMeshes(const Mesh& mesh, const MeshInstance* instances, size_t count, const Texture* texture,
+                    const Mat4* jointMatrices, size_t jointCount);
+    void setInstances(const MeshInstance* instances, size_t count);
+    void setJoints(int location, int countLocation, const Mat4* jointMatrices, size_t jointCount);
     const CachedText* cachedText(const std::string& text, const FontStyle& style);
     const TextLayout& cachedLayout(Rect rect, std::string_view richText, float fontPixels, TextAlign align,
                                    bool wrap);
@@ -107,19 +170,56 @@ private:
     std::shared_ptr<GpuResources> resources_ = std::make_shared<GpuResources>();
     std::unique_ptr<Font> font_;
 
-    unsigned meshProgram_ = 0;
-    int meshModel_ = -1, meshViewProjection_ = -1, meshNormalMatrix_ = -1, meshColor_ = -1, meshLight_ = -1;
-    unsigned uiProgram_ = 0;
-    int uiViewport_ = -1, uiTint_ = -1;
+    // One compiled variant of the mesh or shadow shader and where its uniforms are.
+    struct MeshProgram {
+        unsigned id = 0;
+        bool failed = false;
+        std::uint64_t applied = 0; // lightingVersion_ its shared uniforms were set for
+        int viewProjection = -1, joints = -1, jointCount = -1, shadowMatrix = -1, shadowOffset = -1,
+            sunDirection = -1, sunColor = -1, ambientSky = -1, ambientGround = -1, cameraForward = -1,
+            shadowStrength = -1, fogColor = -1, fogRange = -1, cameraPosition = -1;
+    };
+    enum Variant : unsigned { Skinned = 1, Textured = 2, Shadowed = 4, Fogged = 8 };
+    MeshProgram* meshProgram(unsigned variant, std::string* error = nullptr);
+    MeshProgram* depthProgram(bool skinned, std::string* error = nullptr);
+    void prepare(MeshProgram& program);
+    std::array<MeshProgram, 16> meshPrograms_;
+    std::array<MeshProgram, 2> depthPrograms_;
+    std::uint64_t lightingVersion_ = 1;
+    unsigned skyProgram_ = 0;
+    int skyViewProjection_ = -1, skyCamera_ = -1, skyZenith_ = -1, skyHorizon_ = -1, skyGround_ = -1;
+    unsigned lineProgram_ = 0;
+    int lineViewProjection_ = -1, lineColor_ = -1;
+    unsigned uiProgram_ = 0, uiSolidProgram_ = 0;
+    int uiViewport_ = -1, uiSolidViewport_ = -1;
     unsigned uiVertexArray_ = 0, uiVertexBuffer_ = 0, whiteTexture_ = 0;
+    unsigned instanceBuffer_ = 0, lineVertexArray_ = 0, lineBuffer_ = 0;
+    Mesh skyDome_;
+    unsigned currentProgram_ = 0;
     int maxTextureSize_ = 0;
 
     int viewportWidth_ = 0, viewportHeight_ = 0;
     Mat4 view_;
     Mat4 viewProjection_;
-    Vec3 lightDirection_;
+    Vec3 cameraLight_;
+    Vec3 cameraPosition_;
+    Vec3 cameraForward_{0, 0, 1};
+    SceneLighting lighting_;
+    ShadowMap shadowMap_;
+    bool shadowReady_ = false; // the shadow map holds this frame's casters
+    bool shadowFitted_ = false;
+    std::uint64_t shadowKey_ = 0; // casters and area of the map's contents; 0: none
     std::optional<Rect> clip_;
     Mode mode_ = Mode::None;
+
+    unsigned worldFramebuffer_ = 0, worldColor_ = 0; // the kept world picture
+    int worldWidth_ = 0, worldHeight_ = 0;
+    std::uint64_t worldKey_ = 0;
+
+    std::vector<UiVertex> uiBatch_;
+    unsigned uiBatchTexture_ = 0;
+    bool uiBatchOpaque_ = false;
+    std::vector<MeshInstance> single_; // one instance for drawMesh, reused
 
     struct CachedLayout {
         TextLayout layout; // laid out at the origin; drawText adds the rect's position

@@ -3,6 +3,7 @@
 #include "engine/core/Engine.h"
 #include "engine/reflect/TypeRegistry.h"
 #include "engine/scene3d/MeshLibrary.h"
+#include "engine/ui/Sprite.h"
 
 namespace engine {
 
@@ -39,7 +40,9 @@ void MeshRenderer::registerType(TypeRegistry& registry) {
     registry.add<MeshRenderer>("MeshRenderer")
         .field("shape", &MeshRenderer::shape)
         .field("meshFile", &MeshRenderer::meshFile)
-        .field("color", &MeshRenderer::color);
+        .field("color", &MeshRenderer::color)
+        .field("texture", &MeshRenderer::texture)
+        .field("castShadows", &MeshRenderer::castShadows);
 }
 
 } // namespace engine

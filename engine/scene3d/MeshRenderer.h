@@ -13,6 +13,7 @@
 
 namespace engine {
 
+class Sprite;
 class TypeRegistry;
 
 // What a MeshRenderer draws: a built-in shape or an OBJ file.
@@ -20,14 +21,19 @@ enum class MeshShape { Box, Sphere, Capsule, Plane, File };
 
 template <> struct EnumNames<MeshShape> { static std::vector<std::pair<std::string, int>> get(); };
 
-// Draws a mesh at its object's world matrix in one flat colour, while enabled and
-// active in the hierarchy (see WorldPainter).
+// Draws a mesh at its object's world matrix in its base colour (and texture), while
+// enabled and active in the hierarchy (see WorldPainter).
 class MeshRenderer : public Component {
 public:
     MeshShape shape = MeshShape::Box;
     // Content-relative OBJ path, used when shape is File.
     std::string meshFile;
+    // Base colour: multiplies the vertex colours and the texture.
     Color color = Color::white();
+    // Optional base-colour image (a PNG of the content folder, or one a model brought).
+    std::shared_ptr<Sprite> texture;
+    // Whether it throws a shadow in the sun (a ground that nothing lies below need not).
+    bool castShadows = true;
     // A mesh given by code (a node of a loaded model); drawn instead of shape/meshFile.
     std::shared_ptr<const Mesh> modelMesh;
     // Joint matrices (model space, inverse bind applied) written each frame by the

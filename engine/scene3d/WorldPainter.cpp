@@ -3,50 +3,259 @@
 #include "engine/core/GameObject.h"
 #include "engine/core/Transform.h"
 #include "engine/core/World.h"
+#include "engine/render/Frustum.h"
+#include "engine/render/Mesh.h"
 #include "engine/render/Renderer.h"
 #include "engine/scene3d/Camera.h"
+#include "engine/scene3d/DirectionalLight.h"
 #include "engine/scene3d/MeshRenderer.h"
+#include "engine/scene3d/SceneEnvironment.h"
+#include "engine/ui/Sprite.h"
 
 #include <algorithm>
+#include <cmath>
+#include <tuple>
 
 namespace engine {
 
+namespace {
+
+Color scaled(Color c, float k) {
+    return {c.r * k, c.g * k, c.b * k, c.a};
+}
+
+float determinant3(const Mat4& m) {
+    return m.at(0, 0) * (m.at(1, 1) * m.at(2, 2) - m.at(1, 2) * m.at(2, 1)) -
+           m.at(0, 1) * (m.at(1, 0) * m.at(2, 2) - m.at(1, 2) * m.at(2, 0)) +
+           m.at(0, 2) * (m.at(1, 0) * m.at(2, 1) - m.at(1, 1) * m.at(2, 0));
+}
+
+float largestScale(const Mat4& m) {
+    float s = 0;
+    for (int c = 0; c < 3; ++c)
+        s = std::max(s, Vec3{m.at(0, c), m.at(1, c), m.at(2, c)}.length());
+    return s;
+}
+
+// Joints may carry a skinned mesh well beyond its bind-pose bounds.
+constexpr float SkinnedBoundsMargin = 2;
+
+} // namespace
+
+SceneLighting WorldPainter::lightingOf(const World& world) {
+    SceneLighting lighting;
+    if (DirectionalLight* sun = DirectionalLight::active(world)) {
+        lighting.sunDirection = sun->transform().forward();
+        lighting.sunColor = scaled(sun->color, std::max(0.0f, sun->intensity));
+        lighting.shadows = sun->shadows;
+        lighting.shadowDistance = sun->shadowDistance;
+        lighting.shadowResolution = sun->shadowResolution;
+        lighting.shadowStrength = sun->shadowStrength;
+    }
+    if (SceneEnvironment* env = SceneEnvironment::active(world)) {
+        lighting.sky = env->sky;
+        lighting.skyZenith = env->skyZenithColor;
+        lighting.skyHorizon = env->skyHorizonColor;
+        lighting.skyGround = env->skyGroundColor;
+        lighting.ambientSky = env->ambientSkyColor;
+        lighting.ambientGround = env->ambientGroundColor;
+        lighting.fog = env->fog;
+        lighting.fogColor = env->fogColor;
+        lighting.fogStart = env->fogStart;
+        lighting.fogEnd = env->fogEnd;
+    }
+    return lighting;
+}
+
 void WorldPainter::draw(World& world, Renderer& renderer, Vec2 viewportPixels) {
     drawn_ = 0;
+    casters_ = 0;
+    reused_ = false;
+    items_.clear();
+    opaque_.clear();
     translucent_.clear();
     Camera* camera = Camera::drawing(world);
     if (!camera) {
+        lastKey_ = 0;
         renderer.beginFrame(viewportPixels, Sky);
         return;
     }
-    renderer.beginFrame(viewportPixels, camera->clearColor);
+    SceneLighting lighting = lightingOf(world);
+    renderer.beginFrame(viewportPixels, lighting.sky ? lighting.skyGround : camera->clearColor);
     float aspect = viewportPixels.y > 0 ? viewportPixels.x / viewportPixels.y : 1.0f;
-    renderer.setCamera(camera->viewMatrix(), camera->projectionMatrix(aspect), Vec3{});
+    Mat4 view = camera->viewMatrix();
+    Mat4 projection = camera->projectionMatrix(aspect);
+    renderer.setCamera(view, projection, Vec3{});
+    renderer.setLighting(lighting);
+    Frustum frustum(projection * view);
 
     Vec3 eye = camera->transform().position();
-    auto drawOne = [&](MeshRenderer& mr) {
-        if (const Mesh* mesh = mr.mesh()) {
-            if (mr.skinJoints.empty())
-                renderer.drawMesh(*mesh, mr.transform().localToWorldMatrix(), mr.color);
-            else
-                renderer.drawSkinnedMesh(*mesh, mr.transform().localToWorldMatrix(), mr.color,
-                                         mr.skinJoints.data(), mr.skinJoints.size());
-            ++drawn_;
-        }
-    };
     for (MeshRenderer* mr : world.findAll<MeshRenderer>()) {
-        if (!mr->enabled() || mr->color.a <= 0) continue;
+        if (!mr->enabled() || !(mr->color.a > 0)) continue;
         float distance = Vec3::distance(eye, mr->transform().position());
         if (distance > camera->cullDistance(mr->gameObject().layer())) continue;
-        if (mr->color.a < 1)
-            translucent_.push_back({mr, distance});
-        else
-            drawOne(*mr);
+        const Mesh* mesh = mr->mesh();
+        if (!mesh) continue;
+        Item item{};
+        item.renderer = mr;
+        item.mesh = mesh;
+        item.texture = mr->texture ? mr->texture->texture() : nullptr;
+        item.model = mr->transform().localToWorldMatrix();
+        Vec3 localCentre = (mesh->boundsMin() + mesh->boundsMax()) * 0.5f;
+        item.centre = item.model.transformPoint(localCentre);
+        item.radius = (mesh->boundsMax() - mesh->boundsMin()).length() * 0.5f * largestScale(item.model);
+        if (!mr->skinJoints.empty()) item.radius *= SkinnedBoundsMargin;
+        item.distance = distance;
+        item.inView = frustum.intersectsSphere(item.centre, item.radius);
+        item.mirrored = determinant3(view * item.model) < 0;
+        items_.push_back(item);
     }
+
+    // A world where nothing in view changed shows last frame's picture again. It is kept
+    // once the same picture is drawn twice in a row, so a moving scene pays no copy.
+    std::uint64_t key = frameKey(view, projection, lighting, viewportPixels, camera->clearColor);
+    bool still = key == lastKey_;
+    lastKey_ = key;
+    reused_ = still && renderer.reuseWorld(key);
+    if (reused_) {
+        drawn_ = lastDrawn_;
+        casters_ = lastCasters_;
+        return;
+    }
+
+    if (renderer.fitShadows()) {
+        casterItems_.clear();
+        std::uint64_t key = ShadowMap::MixStart;
+        for (size_t i = 0; i < items_.size(); ++i) {
+            const Item& item = items_[i];
+            if (!item.renderer->castShadows || item.renderer->color.a < 1 ||
+                !renderer.castsShadow(item.centre, item.radius))
+                continue;
+            casterItems_.push_back(i);
+            const auto& joints = item.renderer->skinJoints;
+            // The mesh by address and shape (a freed mesh's address may be reused).
+            Vec3 shape[2] = {item.mesh->boundsMin(), item.mesh->boundsMax()};
+            size_t triangles = item.mesh->triangleCount();
+            key = ShadowMap::mix(key, &item.mesh, sizeof item.mesh);
+            key = ShadowMap::mix(key, shape, sizeof shape);
+            key = ShadowMap::mix(key, &triangles, sizeof triangles);
+            key = ShadowMap::mix(key, item.model.data(), 16 * sizeof(float));
+            if (!joints.empty()) key = ShadowMap::mix(key, joints.data(), joints.size() * sizeof(Mat4));
+        }
+        casters_ = static_cast<int>(casterItems_.size());
+        if (renderer.beginShadowPass(key)) {
+            for (size_t i : casterItems_) {
+                const Item& item = items_[i];
+                const auto& joints = item.renderer->skinJoints;
+                renderer.drawShadowCaster(*item.mesh, item.model, joints.empty() ? nullptr : joints.data(),
+                                          joints.size());
+            }
+            renderer.endShadowPass();
+        }
+    }
+
+    for (size_t i = 0; i < items_.size(); ++i) {
+        if (!items_[i].inView) continue;
+        (items_[i].renderer->color.a < 1 ? translucent_ : opaque_).push_back(i);
+    }
+    drawOpaque(renderer);
+    renderer.drawSky();
+
     std::stable_sort(translucent_.begin(), translucent_.end(),
-                     [](const Translucent& a, const Translucent& b) { return a.distance > b.distance; });
-    for (const Translucent& t : translucent_)
-        drawOne(*t.renderer);
+                     [&](size_t a, size_t b) { return items_[a].distance > items_[b].distance; });
+    for (size_t i : translucent_) {
+        const Item& item = items_[i];
+        const auto& joints = item.renderer->skinJoints;
+        if (joints.empty())
+            renderer.drawMesh(*item.mesh, item.model, item.renderer->color, item.texture);
+        else
+            renderer.drawSkinnedMesh(*item.mesh, item.model, item.renderer->color, joints.data(),
+                                     joints.size(), item.texture);
+        ++drawn_;
+    }
+    lastDrawn_ = drawn_;
+    lastCasters_ = casters_;
+    if (still) renderer.keepWorld(key);
+}
+
+std::uint64_t WorldPainter::frameKey(const Mat4& view, const Mat4& projection, const SceneLighting& l,
+                                     Vec2 viewport, Color clear) const {
+    std::uint64_t key = ShadowMap::MixStart;
+    auto add = [&](const auto& value) { key = ShadowMap::mix(key, &value, sizeof value); };
+    auto addColor = [&](Color c) {
+        float v[4] = {c.r, c.g, c.b, c.a};
+        add(v);
+    };
+    key = ShadowMap::mix(key, view.data(), 16 * sizeof(float));
+    key = ShadowMap::mix(key, projection.data(), 16 * sizeof(float));
+    add(viewport.x);
+    add(viewport.y);
+    addColor(clear);
+    float numbers[] = {l.sunDirection.x, l.sunDirection.y, l.sunDirection.z, l.shadowDistance,
+                       l.shadowStrength, l.fogStart,       l.fogEnd};
+    add(numbers);
+    int flags[] = {l.shadows, l.sky, l.fog, l.shadowResolution};
+    add(flags);
+    for (Color c :
+         {l.sunColor, l.ambientSky, l.ambientGround, l.skyZenith, l.skyHorizon, l.skyGround, l.fogColor})
+        addColor(c);
+    for (const Item& item : items_) {
+        Vec3 shape[2] = {item.mesh->boundsMin(), item.mesh->boundsMax()};
+        size_t triangles = item.mesh->triangleCount();
+        add(item.mesh);
+        add(shape);
+        add(triangles);
+        add(item.texture);
+        key = ShadowMap::mix(key, item.model.data(), 16 * sizeof(float));
+        addColor(item.renderer->color);
+        add(item.renderer->castShadows);
+        const auto& joints = item.renderer->skinJoints;
+        if (!joints.empty()) key = ShadowMap::mix(key, joints.data(), joints.size() * sizeof(Mat4));
+    }
+    return key;
+}
+
+void WorldPainter::drawOpaque(Renderer& renderer) {
+    // Copies of one mesh with the same texture and handedness make one instanced run;
+    // skinned meshes each make their own. Runs are drawn nearest first, so nearer
+    // surfaces hide farther ones before their pixels are shaded.
+    auto key = [&](size_t i) {
+        const Item& item = items_[i];
+        bool skinned = !item.renderer->skinJoints.empty();
+        return std::make_tuple(skinned, item.mesh, item.texture, item.mirrored);
+    };
+    std::sort(opaque_.begin(), opaque_.end(), [&](size_t a, size_t b) {
+        auto ka = key(a), kb = key(b);
+        if (ka != kb) return ka < kb;
+        return items_[a].distance < items_[b].distance;
+    });
+    runs_.clear();
+    for (size_t begin = 0; begin < opaque_.size();) {
+        size_t end = begin + 1;
+        bool skinned = !items_[opaque_[begin]].renderer->skinJoints.empty();
+        while (!skinned && end < opaque_.size() && key(opaque_[end]) == key(opaque_[begin]))
+            ++end;
+        runs_.push_back({begin, end, items_[opaque_[begin]].distance});
+        begin = end;
+    }
+    std::sort(runs_.begin(), runs_.end(), [](const Run& a, const Run& b) { return a.distance < b.distance; });
+
+    for (const Run& run : runs_) {
+        const Item& first = items_[opaque_[run.begin]];
+        const auto& joints = first.renderer->skinJoints;
+        if (!joints.empty()) {
+            renderer.drawSkinnedMesh(*first.mesh, first.model, first.renderer->color, joints.data(),
+                                     joints.size(), first.texture);
+        } else if (run.end - run.begin == 1) {
+            renderer.drawMesh(*first.mesh, first.model, first.renderer->color, first.texture);
+        } else {
+            instances_.clear();
+            for (size_t k = run.begin; k < run.end; ++k)
+                instances_.push_back({items_[opaque_[k]].model, items_[opaque_[k]].renderer->color});
+            renderer.drawMeshInstanced(*first.mesh, instances_.data(), instances_.size(), first.texture);
+        }
+        drawn_ += static_cast<int>(run.end - run.begin);
+    }
 }
 
 } // namespace engine

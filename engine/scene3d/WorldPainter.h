@@ -1,36 +1,81 @@
 #pragma once
 
 #include "engine/math/Color.h"
+#include "engine/math/Mat4.h"
 #include "engine/math/Vec2.h"
+#include "engine/math/Vec3.h"
+#include "engine/render/Renderer.h"
+#include "engine/render/SceneLighting.h"
 
+#include <cstdint>
 #include <vector>
 
 namespace engine {
 
+class Camera;
+class Mesh;
 class MeshRenderer;
-class Renderer;
+class Texture;
 class World;
 
 // Draws the 3D world from the drawing camera (Camera::drawing): clears to its clear
-// colour, then draws every enabled MeshRenderer on an active object within its
-// layer's cull distance. Opaque meshes first, then see-through ones far to near so
-// they blend over what is behind them. Without a camera only the sky is cleared.
+// colour, lights the world with the active DirectionalLight and SceneEnvironment, and
+// draws every enabled MeshRenderer on an active object within its layer's cull distance
+// and inside the camera's view. The sun's shadow map is drawn first from every mesh
+// that can throw a shadow into view. Opaque meshes go front to back, one draw call for
+// all copies of a mesh that share a texture; then the sky fills what is left; then
+// see-through meshes far to near so they blend over what is behind them. Without a
+// camera only the sky colour is cleared.
 class WorldPainter {
 public:
     static constexpr Color Sky{0.53f, 0.70f, 0.88f, 1};
 
     void draw(World& world, Renderer& renderer, Vec2 viewportPixels);
 
-    // Meshes drawn by the last draw.
+    // Meshes drawn by the last draw (each instance counted).
     int drawnCount() const { return drawn_; }
+    // Meshes that throw a shadow in the last frame (drawn into its map, or kept from the
+    // frame before when nothing changed).
+    int shadowCasterCount() const { return casters_; }
+
+    // Whether the last draw showed the picture kept from the frame before (nothing in
+    // view changed) instead of drawing.
+    bool reusedLastFrame() const { return reused_; }
+
+    // The lighting the world's sun and environment give (defaults without them).
+    static SceneLighting lightingOf(const World& world);
 
 private:
-    struct Translucent {
+    struct Item {
         MeshRenderer* renderer;
+        const Mesh* mesh;
+        const Texture* texture;
+        Mat4 model;
+        Vec3 centre;
+        float radius;
+        float distance;
+        bool inView;
+        bool mirrored;
+    };
+    struct Run {
+        size_t begin, end;
         float distance;
     };
-    std::vector<Translucent> translucent_; // reused every frame
+    void drawOpaque(Renderer& renderer);
+    std::uint64_t frameKey(const Mat4& view, const Mat4& projection, const SceneLighting& lighting,
+                           Vec2 viewport, Color clear) const;
+
+    std::vector<Item> items_;    // reused every frame
+    std::vector<size_t> opaque_; // indexes into items_
+    std::vector<size_t> translucent_;
+    std::vector<size_t> casterItems_;
+    std::vector<Run> runs_;
+    std::vector<MeshInstance> instances_;
     int drawn_ = 0;
+    int casters_ = 0;
+    std::uint64_t lastKey_ = 0;
+    bool reused_ = false;
+    int lastDrawn_ = 0, lastCasters_ = 0;
 };
 
 } // namespace engine

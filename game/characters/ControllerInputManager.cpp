@@ -6,27 +6,8 @@
 namespace game {
 
 void ControllerInputManager::registerType(engine::TypeRegistry& r) {
-    r.add<ControllerInputManager>("ControllerInputManager")
-        .field("CanControl", &ControllerInputManager::CanControl)
-        .op("AddUpdate", &ControllerInputManager::AddUpdate)
-        .op("RemoveUpdate", &ControllerInputManager::RemoveUpdate)
-        .op("TickUpdate", &ControllerInputManager::TickUpdate);
-}
-
-void ControllerInputManager::onEnable() {
-    AddUpdate();
-}
-
-void ControllerInputManager::onDisable() {
-    RemoveUpdate();
-}
-
-void ControllerInputManager::AddUpdate() {
-    GameManager::JoinUpdate(CallbackList::bindTick(this));
-}
-
-void ControllerInputManager::RemoveUpdate() {
-    GameManager::LeaveUpdate(CallbackList::bindTick(this));
+    registerTick(r.add<ControllerInputManager>("ControllerInputManager")
+                     .field("CanControl", &ControllerInputManager::CanControl));
 }
 
 // The input handler reads the touch controls once the input facility exists.

@@ -1,7 +1,6 @@
 #pragma once
 
-#include "engine/core/Component.h"
-#include "game/core/IUpdateOptimizer.h"
+#include "game/core/TickedWhileEnabled.h"
 
 namespace engine {
 class TypeRegistry;
@@ -12,17 +11,12 @@ namespace game {
 // The player's input: turns the on-screen controls into movement of the
 // player character. It ticks on the game manager's per-frame list while
 // enabled; CanControl false takes the player's control away.
-class ControllerInputManager : public engine::Component, public IUpdateOptimizer {
+class ControllerInputManager : public TickedWhileEnabled<ControllerInputManager> {
 public:
     bool CanControl = true;
 
     static void registerType(engine::TypeRegistry& r);
 
-    void onEnable() override;
-    void onDisable() override;
-
-    void AddUpdate() override;
-    void RemoveUpdate() override;
     void TickUpdate() override;
 };
 

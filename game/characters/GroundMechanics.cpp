@@ -6,26 +6,7 @@
 namespace game {
 
 void GroundMechanics::registerType(engine::TypeRegistry& r) {
-    r.add<GroundMechanics>("GroundMechanics")
-        .op("AddFixedUpdate", &GroundMechanics::AddFixedUpdate)
-        .op("RemoveFixedUpdate", &GroundMechanics::RemoveFixedUpdate)
-        .op("FixedTickUpdate", &GroundMechanics::FixedTickUpdate);
-}
-
-void GroundMechanics::onEnable() {
-    AddFixedUpdate();
-}
-
-void GroundMechanics::onDisable() {
-    RemoveFixedUpdate();
-}
-
-void GroundMechanics::AddFixedUpdate() {
-    GameManager::JoinFixedUpdate(CallbackList::bindFixedTick(this));
-}
-
-void GroundMechanics::RemoveFixedUpdate() {
-    GameManager::LeaveFixedUpdate(CallbackList::bindFixedTick(this));
+    registerFixedTick(r.add<GroundMechanics>("GroundMechanics"));
 }
 
 // The physics-step tick has no work of its own: the motion is applied from

@@ -1,7 +1,6 @@
 #pragma once
 
-#include "engine/core/Component.h"
-#include "game/core/IFixedUpdateOptimizer.h"
+#include "game/core/FixedTickedWhileEnabled.h"
 
 namespace engine {
 class TypeRegistry;
@@ -11,15 +10,10 @@ namespace game {
 
 // Third-person ground locomotion of a character. It ticks on the game
 // manager's per-physics-step list while enabled.
-class GroundMechanics : public engine::Component, public IFixedUpdateOptimizer {
+class GroundMechanics : public FixedTickedWhileEnabled<GroundMechanics> {
 public:
     static void registerType(engine::TypeRegistry& r);
 
-    void onEnable() override;
-    void onDisable() override;
-
-    void AddFixedUpdate() override;
-    void RemoveFixedUpdate() override;
     void FixedTickUpdate() override;
 };
 

@@ -12,21 +12,13 @@ namespace game {
 
 void Fading::registerType(engine::TypeRegistry& r) {
     r.add<Fading>("Fading")
-        .field("InitFromGameManager", &Fading::InitFromGameManager)
+        .field<bool>("InitFromGameManager", &Fading::InitFromGameManager)
         .field("Fader", &Fading::Fader)
+        .required()
         .field("FadeOutOnLoad", &Fading::FadeOutOnLoad)
         .field("OnFadeEnd", &Fading::OnFadeEnd)
         .op("Init", &Fading::Init)
         .op<float>("fade", &Fading::fade);
-}
-
-void Fading::awake() {
-    claim(this);
-    GameManager::EnlistInit<&Fading::Init>(this);
-}
-
-void Fading::start() {
-    if (!InitFromGameManager) Init();
 }
 
 void Fading::Init() {

@@ -5,7 +5,7 @@
 #include "engine/core/Routine.h"
 #include "engine/reflect/EventList.h"
 #include "game/core/FadingMode.h"
-#include "game/core/ManagerSingleton.h"
+#include "game/core/Manager.h"
 
 namespace engine {
 class CanvasGroup;
@@ -16,17 +16,13 @@ namespace game {
 
 // Fades a full-screen layer between clear and opaque. While a fade runs the
 // layer swallows touches and the HUD is focused, so the player cannot act.
-class Fading : public engine::Component, public ManagerSingleton<Fading> {
+class Fading : public Manager<Fading> {
 public:
-    bool InitFromGameManager = true;
     engine::Ref<engine::CanvasGroup> Fader;
     bool FadeOutOnLoad = false;
     engine::EventList OnFadeEnd;
 
     static void registerType(engine::TypeRegistry& r);
-
-    void awake() override;
-    void start() override;
 
     // The opening fade, when FadeOutOnLoad is set.
     void Init();

@@ -19,8 +19,6 @@
 #include "game/core/Keys.h"
 #include "game/core/Util.h"
 #include "game/frontend/AddsCalling.h"
-#include "game/levels/UIManager.h"
-#include "game/narrative/CameraManager.h"
 
 #include <string>
 
@@ -49,6 +47,7 @@ void GameManager::registerType(engine::TypeRegistry& r) {
     r.add<GameManager>("GameManager")
         .field("Mobile", &GameManager::Mobile)
         .field("Player", &GameManager::Player)
+        .required()
         .field("PlayerAvatars", &GameManager::PlayerAvatars)
         .field("PlayerMeshes", &GameManager::PlayerMeshes)
         .field("Controller", &GameManager::Controller)
@@ -58,7 +57,9 @@ void GameManager::registerType(engine::TypeRegistry& r) {
         .field("PlayerisRiding", &GameManager::PlayerisRiding)
         .op("InitAllBehavior", &GameManager::InitAllBehavior)
         .op<bool>("Drive", &GameManager::Drive)
+        .needs({"Car"})
         .op<bool>("Ride", &GameManager::Ride)
+        .needs({"Bike"})
         .op<bool>("SetControlls", &GameManager::SetControlls)
         .op<int32_t>("ChangePlayer", &GameManager::ChangePlayer)
         .op<engine::Transform*>("SetPlayerRotationAndPosition", &GameManager::SetPlayerRotationAndPosition)
@@ -101,18 +102,36 @@ void GameManager::handOverPlayer(bool toVehicle) {
     partOfPlayer<GroundMechanics>(Player, "GroundMechanics").setEnabled(!toVehicle);
 }
 
+IPlayerHandOff* GameManager::follower(IPlayerHandOff::Role role) {
+    engine::Ref<engine::Component>& known = followers_[static_cast<int>(role)];
+    if (engine::Component* c = known.get()) return dynamic_cast<IPlayerHandOff*>(c);
+    for (IPlayerHandOff* f : world().findAll<IPlayerHandOff>())
+        if (f->handOffRole() == role) {
+            known = dynamic_cast<engine::Component*>(f);
+            return f;
+        }
+    return nullptr;
+}
+
+void GameManager::tellFollowers(void (IPlayerHandOff::*change)(bool), bool value, const char* vehicle) {
+    if (IPlayerHandOff* cameras = follower(IPlayerHandOff::Role::Cameras))
+        (cameras->*change)(value);
+    else
+        log().warning(std::string("GameManager: no CameraManager in the scene to switch to the ") + vehicle +
+                          " camera",
+                      &gameObject());
+    if (IPlayerHandOff* hud = follower(IPlayerHandOff::Role::Hud))
+        (hud->*change)(value);
+    else
+        log().warning(std::string("GameManager: no UIManager in the scene to show the ") + vehicle +
+                          " controls",
+                      &gameObject());
+}
+
 void GameManager::Drive(bool isDrive) {
     required(Car, "Car").canControl = isDrive;
     handOverPlayer(isDrive);
-    if (CameraManager* cameras = CameraManager::Instance())
-        cameras->Drive(isDrive);
-    else
-        log().warning("GameManager: no CameraManager in the scene to switch to the car camera",
-                      &gameObject());
-    if (UIManager* hud = UIManager::Instance())
-        hud->Drive(isDrive);
-    else
-        log().warning("GameManager: no UIManager in the scene to show the car controls", &gameObject());
+    tellFollowers(&IPlayerHandOff::Drive, isDrive, "car");
     PlayerisDriving = isDrive;
 }
 
@@ -120,15 +139,7 @@ void GameManager::Ride(bool isRide) {
     required(Bike, "Bike").activeControl = isRide;
     Bike->refreshRider(Util::Store().getInt(Keys::CurrentPlayer));
     handOverPlayer(isRide);
-    if (CameraManager* cameras = CameraManager::Instance())
-        cameras->Ride(isRide);
-    else
-        log().warning("GameManager: no CameraManager in the scene to switch to the bike camera",
-                      &gameObject());
-    if (UIManager* hud = UIManager::Instance())
-        hud->Ride(isRide);
-    else
-        log().warning("GameManager: no UIManager in the scene to show the bike controls", &gameObject());
+    tellFollowers(&IPlayerHandOff::Ride, isRide, "bike");
     PlayerisRiding = isRide;
 }
 

@@ -3,6 +3,7 @@
 #include "engine/core/Component.h"
 #include "engine/core/Object.h"
 #include "game/core/CallbackList.h"
+#include "game/core/IPlayerHandOff.h"
 #include "game/core/ManagerSingleton.h"
 
 #include <cstdint>
@@ -96,6 +97,13 @@ private:
     void handOverPlayer(bool toVehicle);
     // The player's input component, looked up on the player if not yet known.
     ControllerInputManager& controller();
+    // The live part of the scene in `role` that follows the hand-offs, or none:
+    // the one found before while it lives, otherwise the first active one.
+    IPlayerHandOff* follower(IPlayerHandOff::Role role);
+    // Tells the cameras, then the HUD; `vehicle` names what they switch to.
+    void tellFollowers(void (IPlayerHandOff::*change)(bool), bool value, const char* vehicle);
+
+    engine::Ref<engine::Component> followers_[2];
 };
 
 } // namespace game

@@ -16,16 +16,11 @@ namespace game {
 
 void SaveManager::registerType(engine::TypeRegistry& r) {
     r.add<SaveManager>("SaveManager")
-        .field("InitFromGameManager", &SaveManager::InitFromGameManager)
+        .field<bool>("InitFromGameManager", &SaveManager::InitFromGameManager)
         .field("Cashtxt", &SaveManager::Cashtxt)
         .op("Init", &SaveManager::Init)
         .op<int32_t>("AddCash", &SaveManager::AddCash)
         .op("UpdateCashText", &SaveManager::UpdateCashText);
-}
-
-void SaveManager::awake() {
-    claim(this);
-    GameManager::EnlistInit<&SaveManager::Init>(this);
 }
 
 void SaveManager::Init() {

@@ -2,7 +2,7 @@
 
 #include "engine/core/Component.h"
 #include "engine/core/Object.h"
-#include "game/core/ManagerSingleton.h"
+#include "game/core/Manager.h"
 
 #include <cstdint>
 #include <vector>
@@ -16,14 +16,11 @@ namespace game {
 
 // The player's cash and the index of the level to play, both read from and
 // written to the key-value store at once, and the cash labels of the scene.
-class SaveManager : public engine::Component, public ManagerSingleton<SaveManager> {
+class SaveManager : public Manager<SaveManager, SelfInit::Never> {
 public:
-    bool InitFromGameManager = true;
     std::vector<engine::Ref<engine::Text>> Cashtxt;
 
     static void registerType(engine::TypeRegistry& r);
-
-    void awake() override;
 
     void Init();
     // The saved level index ("Activity").

@@ -18,7 +18,7 @@ namespace game {
 
 void ActivityManager::registerType(engine::TypeRegistry& r) {
     r.add<ActivityManager>("ActivityManager")
-        .field("InitFromGameManager", &ActivityManager::InitFromGameManager)
+        .field<bool>("InitFromGameManager", &ActivityManager::InitFromGameManager)
         .field("Activities", &ActivityManager::Activities)
         .field("Activity", &ActivityManager::Activity)
         .field("CurrentACtivity", &ActivityManager::CurrentACtivity)
@@ -36,11 +36,6 @@ void ActivityManager::registerType(engine::TypeRegistry& r) {
         .op<int32_t>("NexActivityUnlock", &ActivityManager::NexActivityUnlock)
         .op("SkipLevel", &ActivityManager::SkipLevel)
         .op("CurrentActivityFailed", &ActivityManager::CurrentActivityFailed);
-}
-
-void ActivityManager::awake() {
-    claim(this);
-    GameManager::EnlistInit<&ActivityManager::Init>(this);
 }
 
 void ActivityManager::Init() {

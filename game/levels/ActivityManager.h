@@ -2,7 +2,7 @@
 
 #include "engine/core/Component.h"
 #include "engine/core/Object.h"
-#include "game/core/ManagerSingleton.h"
+#include "game/core/Manager.h"
 
 #include <cstdint>
 #include <optional>
@@ -24,9 +24,8 @@ class SaveManager;
 // The saved index is kept inside the levels that exist: a switch-on with an
 // index outside them plays the nearest level (with a warning) and saves that
 // index, and advancing past the last level is refused.
-class ActivityManager : public engine::Component, public ManagerSingleton<ActivityManager> {
+class ActivityManager : public Manager<ActivityManager, SelfInit::Never> {
 public:
-    bool InitFromGameManager = true;
     engine::Ref<engine::GameObject> Activities;
     std::vector<engine::Ref<engine::GameObject>> Activity;
     engine::Ref<game::Activity> CurrentACtivity;
@@ -34,8 +33,6 @@ public:
     engine::Ref<SaveManager> saveManager;
 
     static void registerType(engine::TypeRegistry& r);
-
-    void awake() override;
 
     void Init();
     void GetRefferences();

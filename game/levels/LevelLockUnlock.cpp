@@ -15,6 +15,7 @@ namespace game {
 void LevelLockUnlock::registerType(engine::TypeRegistry& registry) {
     registry.add<LevelLockUnlock>("LevelLockUnlock")
         .field("levelContainer", &LevelLockUnlock::levelContainer)
+        .required()
         .field("levels", &LevelLockUnlock::levels)
         .op<int32_t>("LockUnlockLevel", &LevelLockUnlock::LockUnlockLevel);
 }

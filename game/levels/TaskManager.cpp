@@ -11,9 +11,11 @@ namespace game {
 void TaskManager::registerType(engine::TypeRegistry& registry) {
     registry.add<TaskManager>("TaskManager")
         .field("Task", &TaskManager::Task)
+        .required()
         .field("TaskDone", &TaskManager::TaskDone)
         .field("RequiredTask", &TaskManager::RequiredTask)
         .field("Items", &TaskManager::Items)
+        .required()
         .op("CurrentProgress", &TaskManager::CurrentProgress)
         .op("UpdateText", &TaskManager::UpdateText);
 }

@@ -32,8 +32,8 @@ void setAllActive(const std::vector<engine::Ref<engine::GameObject>>& objects, b
 } // namespace
 
 void UIManager::registerType(engine::TypeRegistry& r) {
-    r.add<UIManager>("UIManager")
-        .field("InitFromGameManager", &UIManager::InitFromGameManager)
+    auto type = r.add<UIManager>("UIManager");
+    type.field<bool>("InitFromGameManager", &UIManager::InitFromGameManager)
         .field("ControlsGroup", &UIManager::ControlsGroup)
         .field("ButtonSound", &UIManager::ButtonSound)
         .field("PlayerControls", &UIManager::PlayerControls)
@@ -50,46 +50,28 @@ void UIManager::registerType(engine::TypeRegistry& r) {
         .field("isFocus", &UIManager::isFocus)
         .field("DoubleCoins", &UIManager::DoubleCoins)
         .op("Init", &UIManager::Init)
+        .needs({"ControlsGroup"})
         .op<bool>("Drive", &UIManager::Drive)
         .op<bool>("Ride", &UIManager::Ride)
         .op<bool>("Focus", &UIManager::Focus)
         .op<int32_t>("MissionComplete", &UIManager::MissionComplete)
+        .needs({"MissionCompletePanel"})
         .op("MissionFailed", &UIManager::MissionFailed)
+        .needs({"MissionFailedPanel"})
         .op("GiveDoubleCoins", &UIManager::GiveDoubleCoins)
+        .needs({"MissionRewardTxt"})
         .op<std::string>("ChangeHint", &UIManager::ChangeHint)
+        .needs({"HintText"})
         .op("PressButton", &UIManager::PressButton)
         .op<float>("Timer", &UIManager::StartTimer)
+        .needs({"timerText"})
         .op("Restart", &UIManager::Restart)
+        .needs({"Loading"})
         .op("Next", &UIManager::Next)
+        .needs({"Loading"})
         .op<std::string>("LoadScene", &UIManager::LoadScene)
-        .op("AddUpdate", &UIManager::AddUpdate)
-        .op("RemoveUpdate", &UIManager::RemoveUpdate)
-        .op("TickUpdate", &UIManager::TickUpdate);
-}
-
-void UIManager::awake() {
-    claim(this);
-    GameManager::EnlistInit<&UIManager::Init>(this);
-}
-
-void UIManager::start() {
-    if (!InitFromGameManager) Init();
-}
-
-void UIManager::onEnable() {
-    AddUpdate();
-}
-
-void UIManager::onDisable() {
-    RemoveUpdate();
-}
-
-void UIManager::AddUpdate() {
-    GameManager::JoinUpdate(CallbackList::bind<&UIManager::TickUpdate>(this));
-}
-
-void UIManager::RemoveUpdate() {
-    GameManager::LeaveUpdate(CallbackList::bind<&UIManager::TickUpdate>(this));
+        .needs({"Loading"});
+    registerTick(type);
 }
 
 void UIManager::Init() {

@@ -3,8 +3,9 @@
 #include "engine/core/Component.h"
 #include "engine/core/Object.h"
 #include "engine/core/Routine.h"
-#include "game/core/IUpdateOptimizer.h"
-#include "game/core/ManagerSingleton.h"
+#include "game/core/IPlayerHandOff.h"
+#include "game/core/Manager.h"
+#include "game/core/TickedWhileEnabled.h"
 
 #include <cstdint>
 #include <memory>
@@ -25,9 +26,8 @@ namespace game {
 
 // The gameplay head-up display: control sets, focus mode with the control
 // fader, result screens, hint line, countdown and the loading screen.
-class UIManager : public engine::Component, public ManagerSingleton<UIManager>, public IUpdateOptimizer {
+class UIManager : public TickedWhileEnabled<UIManager, Manager<UIManager>>, public IPlayerHandOff {
 public:
-    bool InitFromGameManager = true;
     engine::Ref<engine::CanvasGroup> ControlsGroup;
     std::shared_ptr<engine::AudioClip> ButtonSound;
     std::vector<engine::Ref<engine::GameObject>> PlayerControls;
@@ -47,14 +47,9 @@ public:
     bool isFocus = false;
     int32_t DoubleCoins = 0;
 
-    void awake() override;
-    void start() override;
-    void onEnable() override;
-    void onDisable() override;
-
     void Init();
-    void Drive(bool isDrive);
-    void Ride(bool isRide);
+    void Drive(bool isDrive) override;
+    void Ride(bool isRide) override;
     void Focus(bool focus);
     void MissionComplete(int32_t Coins);
     void MissionFailed();
@@ -73,11 +68,9 @@ public:
     // even and 60 carries into the minutes.
     static std::string TimerText(float totalTime);
 
-    // Tick contract: joins the game manager's per-frame list while enabled;
-    // the tick is the control fader.
-    void AddUpdate() override;
-    void RemoveUpdate() override;
+    // Ticked by the game manager while enabled: the control fader.
     void TickUpdate() override;
+    Role handOffRole() const override { return Role::Hud; }
 
     static void registerType(engine::TypeRegistry& registry);
 

@@ -2,8 +2,9 @@
 
 #include "engine/core/Component.h"
 #include "engine/core/Object.h"
-#include "game/core/IUpdateOptimizer.h"
-#include "game/core/ManagerSingleton.h"
+#include "game/core/IPlayerHandOff.h"
+#include "game/core/Manager.h"
+#include "game/core/TickedWhileEnabled.h"
 
 namespace engine {
 class TypeRegistry;
@@ -16,11 +17,9 @@ class GameManager;
 // The player's camera rig. Which camera is live follows whether the player
 // walks, drives or rides: the free-look camera on foot, the car or bike
 // camera in a vehicle. The flags stand for the enabled state of those cameras.
-class CameraManager : public engine::Component,
-                      public ManagerSingleton<CameraManager>,
-                      public IUpdateOptimizer {
+class CameraManager : public TickedWhileEnabled<CameraManager, Manager<CameraManager>>,
+                      public IPlayerHandOff {
 public:
-    bool InitFromGameManager = true;
     float Senstivity = 0.5f;
 
     // Run-time state.
@@ -31,18 +30,13 @@ public:
 
     static void registerType(engine::TypeRegistry& r);
 
-    void awake() override;
-    void start() override;
-    void onEnable() override;
-    void onDisable() override;
-
     void Init();
-    void Drive(bool isDrive);
-    void Ride(bool isRide);
+    void Drive(bool isDrive) override;
+    void Ride(bool isRide) override;
 
-    void AddUpdate() override;
-    void RemoveUpdate() override;
+    // Ticked by the game manager while enabled: the camera input check.
     void TickUpdate() override;
+    Role handOffRole() const override { return Role::Cameras; }
 };
 
 } // namespace game

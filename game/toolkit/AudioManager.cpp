@@ -6,41 +6,13 @@
 namespace game {
 
 void AudioManager::registerType(engine::TypeRegistry& r) {
-    r.add<AudioManager>("AudioManager")
-        .field("InitFromGameManager", &AudioManager::InitFromGameManager)
-        .op("Init", &AudioManager::Init)
-        .op("AddUpdate", &AudioManager::AddUpdate)
-        .op("RemoveUpdate", &AudioManager::RemoveUpdate)
-        .op("TickUpdate", &AudioManager::TickUpdate);
-}
-
-void AudioManager::awake() {
-    claim(this);
-    GameManager::EnlistInit<&AudioManager::Init>(this);
-}
-
-void AudioManager::start() {
-    if (!InitFromGameManager) Init();
-}
-
-void AudioManager::onEnable() {
-    AddUpdate();
-}
-
-void AudioManager::onDisable() {
-    RemoveUpdate();
+    registerTick(r.add<AudioManager>("AudioManager")
+                     .field<bool>("InitFromGameManager", &AudioManager::InitFromGameManager)
+                     .op("Init", &AudioManager::Init));
 }
 
 void AudioManager::Init() {
     gameManager = GameManager::Instance();
-}
-
-void AudioManager::AddUpdate() {
-    GameManager::JoinUpdate(CallbackList::bind<&AudioManager::TickUpdate>(this));
-}
-
-void AudioManager::RemoveUpdate() {
-    GameManager::LeaveUpdate(CallbackList::bind<&AudioManager::TickUpdate>(this));
 }
 
 void AudioManager::TickUpdate() {}

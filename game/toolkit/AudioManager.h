@@ -2,7 +2,8 @@
 
 #include "engine/core/Component.h"
 #include "engine/core/Object.h"
-#include "game/core/ManagerSingleton.h"
+#include "game/core/Manager.h"
+#include "game/core/TickedWhileEnabled.h"
 
 namespace engine {
 class TypeRegistry;
@@ -14,24 +15,15 @@ class GameManager;
 
 // Plays the scene's one-shot sound effects. It keeps its place on the game
 // manager's per-frame list while enabled, with a tick that has no work.
-class AudioManager : public engine::Component, public ManagerSingleton<AudioManager> {
+class AudioManager : public TickedWhileEnabled<AudioManager, Manager<AudioManager>> {
 public:
-    bool InitFromGameManager = true;
-
     // Run-time state.
     engine::Ref<GameManager> gameManager;
 
     static void registerType(engine::TypeRegistry& r);
 
-    void awake() override;
-    void start() override;
-    void onEnable() override;
-    void onDisable() override;
-
     void Init();
-    void AddUpdate();
-    void RemoveUpdate();
-    void TickUpdate();
+    void TickUpdate() override;
 };
 
 } // namespace game

@@ -15,13 +15,12 @@ void Toast::registerType(engine::TypeRegistry& registry) {
 void Toast::Show(std::string message) {
     Label->text = std::move(message);
     gameObject().setActive(true);
-    if (hiding_) stopRoutine(hiding_);
+    stopRoutine(hiding_);
     hiding_ = startRoutine(HideLater(Seconds));
 }
 
 engine::Routine Toast::HideLater(float seconds) {
     co_await engine::RealSeconds(seconds);
-    hiding_ = 0;
     gameObject().setActive(false);
 }
 

@@ -2,6 +2,7 @@
 
 #include "engine/core/Component.h"
 #include "engine/core/Object.h"
+#include "engine/core/RoutineHandle.h"
 #include "engine/ui/Text.h"
 
 #include <string>
@@ -27,7 +28,7 @@ public:
 
 private:
     engine::Routine HideLater(float seconds);
-    engine::RoutineId hiding_ = 0;
+    engine::RoutineHandle hiding_;
 };
 
 } // namespace game

@@ -46,6 +46,9 @@ TEST(CommandLineTest, ReadsEachModeAndItsOptions) {
     EXPECT_TRUE(cl.mobile);
     ASSERT_TRUE(CommandLine::parse({"--screenshot", "s.png"}, cl, error)) << error;
     EXPECT_EQ(cl.frames, 1);
+    ASSERT_TRUE(CommandLine::parse({"--frame-stats"}, cl, error)) << error;
+    EXPECT_TRUE(cl.frameStats);
+    EXPECT_EQ(cl.frames, CommandLine::DefaultStatsFrames);
 
     ASSERT_TRUE(CommandLine::parse({"validate"}, cl, error)) << error;
     EXPECT_EQ(cl.mode, CommandLine::Mode::Validate);

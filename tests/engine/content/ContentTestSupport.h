@@ -103,6 +103,15 @@ public:
     void Fire() { OnFire.invoke(); }
 };
 
+// Opens its door through an operation that uses the reference unchecked, and
+// cannot work at all without its keeper.
+class Gate : public Component {
+public:
+    Ref<GameObject> Door;
+    Ref<GameObject> Keeper;
+    void Open() { Door->setActive(false); }
+};
+
 } // namespace engine::content_test
 
 template <> struct engine::EnumNames<engine::content_test::Mode> {
@@ -123,6 +132,12 @@ inline void registerTestTypes(TypeRegistry& r) {
     r.add<Animal>("Animal").field("Sound", &Animal::Sound);
     r.add<Dog, Animal>("Dog");
     r.add<Cat, Animal>("Cat");
+    r.add<Gate>("Gate")
+        .field("Door", &Gate::Door)
+        .field("Keeper", &Gate::Keeper)
+        .required()
+        .op("Open", &Gate::Open)
+        .needs({"Door"});
     r.add<Recorder>("Recorder")
         .field("Flag", &Recorder::Flag)
         .field("Number", &Recorder::Number)

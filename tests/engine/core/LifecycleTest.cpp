@@ -5,7 +5,6 @@
 #include <gtest/gtest.h>
 
 #include <functional>
-
 #include <string>
 #include <vector>
 
@@ -98,7 +97,7 @@ TEST_F(LifecycleTest, DeactivatingParentDisablesChildrenAndStopsTheirRoutines) {
     for (int i = 0; i < 5; ++i)
         world.step(1.0f / 60);
     EXPECT_EQ(before, ticks);
-    EXPECT_EQ(0u, world.activeRoutineCount());
+    EXPECT_EQ(0u, world.routines().activeCount());
     // Reactivating enables again but the routine stays stopped for good.
     root->setActive(true);
     world.step(1.0f / 60);
@@ -234,6 +233,107 @@ TEST_F(LifecycleTest, FailingCallbackIsLoggedAndOthersStillRun) {
     EXPECT_EQ(1, p->updates);
     ASSERT_FALSE(engine.log().lines().empty());
     EXPECT_NE(std::string::npos, engine.log().lines().back().text.find("a reference is not set"));
+}
+
+// Runs an action from inside one lifecycle callback.
+struct Hook : Component {
+    std::function<void()> onEnableDo, onDisableDo, onDestroyDo;
+    void onEnable() override {
+        if (onEnableDo) onEnableDo();
+    }
+    void onDisable() override {
+        if (onDisableDo) onDisableDo();
+    }
+    void onDestroy() override {
+        if (onDestroyDo) onDestroyDo();
+    }
+};
+
+// A callback run while the world walks a child list cannot change that list:
+// the change is refused with a log line and the walk visits every object once.
+TEST_F(LifecycleTest, ReparentingWhileTheLifecycleWalksChildrenIsRefused) {
+    struct Walk {
+        const char* name;
+        std::function<void(Hook&, std::function<void()>)> arm;
+        std::function<void(World&, GameObject&)> trigger;
+        bool startInactive;
+    };
+    std::vector<Walk> walks = {
+        {"enable", [](Hook& h, std::function<void()> f) { h.onEnableDo = std::move(f); },
+         [](World&, GameObject& root) { root.setActive(true); }, true},
+        {"disable", [](Hook& h, std::function<void()> f) { h.onDisableDo = std::move(f); },
+         [](World&, GameObject& root) { root.setActive(false); }, false},
+        {"destroy", [](Hook& h, std::function<void()> f) { h.onDestroyDo = std::move(f); },
+         [](World& w, GameObject& root) { w.destroyImmediate(&root); }, false},
+    };
+    for (const Walk& walk : walks) {
+        SCOPED_TRACE(walk.name);
+        engine.log().clear();
+        GameObject* elsewhere = world.createObject("Elsewhere");
+        GameObject* root = world.createObject("Root");
+        Ref<GameObject> rootRef(root); // the destroy walk frees it
+        if (walk.startInactive) root->setActive(false);
+        GameObject* first = world.createObject("First", root);
+        GameObject* second = world.createObject("Second", root);
+        GameObject* third = world.createObject("Third", root);
+        // The first child tries to take its sibling and itself out of the walked list.
+        auto* hook = first->addComponent<Hook>();
+        std::vector<std::string> visited;
+        for (GameObject* o : {first, second, third})
+            probe(o, o->name())->journal = &visited;
+        walk.arm(*hook, [&] {
+            second->transform().setParent(&elsewhere->transform());
+            first->transform().setSiblingIndex(2);
+        });
+        visited.clear();
+        walk.trigger(world, *root);
+        // Every child got the walk's callback once, in order.
+        std::string what = std::string(".") + walk.name;
+        std::vector<std::string> got;
+        for (const std::string& v : visited)
+            if (v.ends_with(what)) got.push_back(v);
+        EXPECT_EQ((std::vector<std::string>{"First" + what, "Second" + what, "Third" + what}), got);
+        EXPECT_TRUE(engine.log().contains("setParent refused: /Root is walking its children; /Root/Second "
+                                          "keeps its parent; set it after the "
+                                          "callback instead"));
+        EXPECT_TRUE(
+            engine.log().contains("setSiblingIndex refused: /Root is walking its children; /Root/First "
+                                  "keeps its place"));
+        EXPECT_EQ(0u, elsewhere->children().size());
+        world.destroyImmediate(elsewhere);
+        world.destroyImmediate(rootRef.get());
+    }
+    // Outside a walk the same change goes through.
+    GameObject* root = world.createObject("Root");
+    GameObject* child = world.createObject("Child", root);
+    GameObject* other = world.createObject("Other");
+    child->transform().setParent(&other->transform());
+    EXPECT_EQ(other, child->parent());
+}
+
+TEST_F(LifecycleTest, ReparentingFromAFindVisitorIsRefused) {
+    GameObject* a = world.createObject("A");
+    GameObject* b = world.createObject("B");
+    world.forEachObject([&](GameObject& o) {
+        if (&o == b) o.transform().setParent(&a->transform());
+    });
+    EXPECT_EQ(nullptr, b->parent());
+    EXPECT_TRUE(
+        engine.log().contains("setParent refused: the world is walking its roots; /B keeps its parent; "
+                              "set it after the callback instead"));
+}
+
+TEST_F(LifecycleTest, ParentingLoopIsRefusedWithALogLine) {
+    GameObject* root = world.createObject("Root");
+    GameObject* child = world.createObject("Child", root);
+    GameObject* grandchild = world.createObject("Grandchild", child);
+    root->transform().setParent(&grandchild->transform());
+    root->transform().setParent(&root->transform());
+    EXPECT_EQ(nullptr, root->parent());
+    EXPECT_EQ(child, grandchild->parent());
+    EXPECT_TRUE(engine.log().contains(
+        "setParent refused: /Root cannot become a child of its descendant /Root/Child/Grandchild"));
+    EXPECT_TRUE(engine.log().contains("setParent refused: /Root cannot become a child of itself"));
 }
 
 TEST(TransformTest, SetParentKeepsWorldPose) {

@@ -6,8 +6,10 @@
 #include <gtest/gtest.h>
 #include <png.h>
 
+#include <cmath>
 #include <cstdlib>
 #include <cstring>
+#include <tuple>
 
 namespace engine {
 namespace {
@@ -85,6 +87,7 @@ protected:
         renderer_->fillRect({0, 160, 100, 80}, {1, 1, 0, 1});
         renderer_->setClip(std::nullopt);
         renderer_->drawText({120, 180, 190, 50}, "Hi <b>there</b>", 24, Color::white());
+        renderer_->endFrame();
     }
 
     std::unique_ptr<Window> window_;
@@ -183,6 +186,168 @@ TEST_F(RendererScreenshotTest, ScreenshotToABadPathReportsIt) {
     std::string error;
     EXPECT_FALSE(renderer_->saveScreenshot("/nonexistent/dir/shot.png", error));
     EXPECT_NE(error.find("/nonexistent/dir/shot.png"), std::string::npos) << error;
+}
+
+} // namespace
+} // namespace engine
+
+namespace engine {
+namespace {
+
+class RendererPixelsTest : public RendererScreenshotTest {
+protected:
+    std::vector<std::uint8_t> frame(const std::string& name) {
+        renderer_->endFrame();
+        std::string error;
+        render_test::RenderTempDir dir;
+        EXPECT_TRUE(renderer_->saveScreenshot(dir / "f.png", error)) << error;
+        if (const char* keep = std::getenv("GAME_TEST_ARTIFACTS"))
+            std::filesystem::copy_file(dir / "f.png",
+                                       std::filesystem::path(keep) / ("render-" + name + ".png"),
+                                       std::filesystem::copy_options::overwrite_existing);
+        Screenshot shot;
+        EXPECT_TRUE(shot.read(dir / "f.png"));
+        return shot.rgb;
+    }
+    // Camera 4 units behind the origin looking along +z; light along the view.
+    void frontCamera() {
+        renderer_->setCamera(Mat4::view({0, 0, -4}, Quat::identity()),
+                             Mat4::perspective(60, 320.0f / 240, 0.1f, 100), {0, 0, 1});
+        SceneLighting flat;
+        flat.sunColor = {0, 0, 0, 1};
+        flat.ambientSky = flat.ambientGround = {1, 1, 1, 1}; // colours come out as they are
+        renderer_->setLighting(flat);
+    }
+    // A quad in the z = 0 plane facing the camera, split into a left and a right half.
+    static Mesh twoHalves(Color left, Color right) {
+        std::vector<MeshVertex> v;
+        std::vector<std::uint32_t> idx;
+        auto quad = [&](float x0, float x1, Color c, float u0, float u1) {
+            auto base = static_cast<std::uint32_t>(v.size());
+            for (auto [x, y, u, t] : {std::tuple{x0, -1.f, u0, 1.f}, std::tuple{x1, -1.f, u1, 1.f},
+                                      std::tuple{x1, 1.f, u1, 0.f}, std::tuple{x0, 1.f, u0, 0.f}}) {
+                MeshVertex vertex;
+                vertex.position = {x, y, 0};
+                vertex.normal = {0, 0, -1};
+                vertex.uv = {u, t};
+                vertex.color = c;
+                v.push_back(vertex);
+            }
+            // Seen from -z, so wound clockwise in x-y to face the camera.
+            for (std::uint32_t i : {0u, 2u, 1u, 0u, 3u, 2u})
+                idx.push_back(base + i);
+        };
+        quad(-1, 0, left, 0.25f, 0.25f);
+        quad(0, 1, right, 0.75f, 0.75f);
+        return Mesh(std::move(v), std::move(idx));
+    }
+};
+
+TEST_F(RendererPixelsTest, SurfaceColourIsBaseTimesVertexColourTimesTexture) {
+    renderer_->beginFrame(window_->size(), {0, 0, 0, 1});
+    frontCamera();
+    Mesh halves = twoHalves({1, 0, 0, 1}, {0, 1, 0, 1});
+    // Left: vertex colours only. The quad spans about 90 pixels each side of the middle.
+    renderer_->drawMesh(halves, Mat4::trs({-1.1f, 0, 0}, Quat::identity(), {1, 1, 1}), Color::white());
+    // Right: a two-texel texture (red | blue) over white vertices, tinted by a half-grey base.
+    Mesh white = twoHalves(Color::white(), Color::white());
+    auto texture = Texture::fromPixels(2, 1, {255, 0, 0, 255, 0, 0, 255, 255});
+    ASSERT_TRUE(texture);
+    renderer_->drawMesh(white, Mat4::trs({1.1f, 0, 0}, Quat::identity(), {1, 1, 1}), {0.5f, 0.5f, 0.5f, 1},
+                        texture.get());
+    auto rgb = frame("surface-colours");
+    auto at = [&](int x, int y) {
+        size_t i = (static_cast<size_t>(y) * 320 + static_cast<size_t>(x)) * 3;
+        return Pixel{rgb[i], rgb[i + 1], rgb[i + 2]};
+    };
+    struct Case {
+        int x;
+        Pixel expected;
+        const char* what;
+    };
+    // Screen x of world x at distance 4: 160 + x / (4 tan 30) * 120.
+    auto column = [](float x) { return static_cast<int>(160 + x / (4 * std::tan(0.5236f)) * 120); };
+    const Case cases[] = {
+        {column(-1.6f), {255, 0, 0}, "red vertices"},
+        {column(-0.6f), {0, 255, 0}, "green vertices"},
+        {column(0.6f), {128, 0, 0}, "red texel, half base"},
+        {column(1.6f), {0, 0, 128}, "blue texel, half base"},
+    };
+    for (const Case& c : cases)
+        EXPECT_TRUE(near(at(c.x, 120), c.expected, c.x, 120, 4)) << c.what;
+}
+
+// Two joints: the lower half of a bar follows joint 0, the upper half joint 1.
+TEST_F(RendererPixelsTest, ASkinnedMeshFollowsItsJoints) {
+    std::vector<MeshVertex> v;
+    std::vector<std::uint32_t> idx;
+    for (int row = 0; row <= 2; ++row)
+        for (float x : {-0.2f, 0.2f}) {
+            MeshVertex vertex;
+            vertex.position = {x, -1.0f + static_cast<float>(row), 0};
+            vertex.normal = {0, 0, -1};
+            vertex.joints = {static_cast<std::uint16_t>(row == 2 ? 1 : 0), 0, 0, 0};
+            vertex.weights = {1, 0, 0, 0};
+            v.push_back(vertex);
+        }
+    for (std::uint32_t row = 0; row < 2; ++row) {
+        std::uint32_t a = row * 2, b = a + 1, c = a + 3, d = a + 2;
+        idx.insert(idx.end(), {a, c, b, a, d, c});
+    }
+    Mesh bar(std::move(v), std::move(idx));
+    auto draw = [&](const std::vector<Mat4>& joints, const char* name) {
+        renderer_->beginFrame(window_->size(), {0, 0, 0, 1});
+        frontCamera();
+        renderer_->drawSkinnedMesh(bar, Mat4::identity(), {1, 1, 0, 1}, joints.data(), joints.size());
+        return frame(name);
+    };
+    auto yellow = [](const std::vector<std::uint8_t>& rgb, int x, int y) {
+        size_t i = (static_cast<size_t>(y) * 320 + static_cast<size_t>(x)) * 3;
+        return rgb[i] > 200 && rgb[i + 1] > 200 && rgb[i + 2] < 50;
+    };
+    // The top vertices at y = 1 reach row 120 - 52 = 68; the middle row stays at 120.
+    const int upper = 80, lower = 160, right = 160 + 78; // x = 1.5 at distance 4
+    auto rest = draw({Mat4::identity(), Mat4::identity()}, "skin-rest");
+    EXPECT_TRUE(yellow(rest, 160, upper));
+    EXPECT_TRUE(yellow(rest, 160, lower));
+    EXPECT_FALSE(yellow(rest, right, upper));
+
+    // Joint 1 moves 1.5 to the right: the top edge slides over, the bottom half stays.
+    auto moved = draw({Mat4::identity(), Mat4::trs({1.5f, 0, 0}, Quat::identity(), {1, 1, 1})}, "skin-moved");
+    EXPECT_TRUE(yellow(moved, 160, lower));
+    EXPECT_TRUE(yellow(moved, right - 4, 70)) << "the top edge follows joint 1";
+    EXPECT_FALSE(yellow(moved, 160, 70)) << "and leaves its rest place";
+    EXPECT_NE(rest, moved);
+
+    // A joint index past the matrices given uses the last one instead of reading garbage.
+    auto one = draw({Mat4::trs({-1.5f, 0, 0}, Quat::identity(), {1, 1, 1})}, "skin-one-joint");
+    EXPECT_FALSE(yellow(one, 160, lower));
+    EXPECT_TRUE(yellow(one, 160 - 78, lower));
+}
+
+TEST_F(RendererPixelsTest, BatchedQuadsDrawTheSamePixelsInFewerCalls) {
+    auto drawPanel = [&](bool flushEach) {
+        renderer_->beginFrame(window_->size(), {0.1f, 0.1f, 0.1f, 1});
+        renderer_->beginUi();
+        for (int i = 0; i < 40; ++i) {
+            float x = static_cast<float>(i % 8) * 38 + 6, y = static_cast<float>(i / 8) * 30 + 6;
+            // Overlapping, some see-through: order and blending must survive the batching.
+            renderer_->fillRect({x, y, 44, 34}, {static_cast<float>(i % 3) / 2, 0.4f, 1 - (i % 5) / 4.0f,
+                                                 i % 4 == 0 ? 0.5f : 1.0f});
+            if (i == 20) renderer_->drawImage({100, 100, 60, 60}, white_.get(), {1, 0, 1, 0.7f});
+            // Fully transparent quads cost nothing and change nothing.
+            renderer_->fillRect({0, 0, 320, 240}, {1, 1, 1, 0});
+            if (flushEach) renderer_->endFrame();
+        }
+        renderer_->drawText({10, 200, 300, 30}, "Batched <b>text</b>", 18, Color::white());
+        auto pixels = frame(flushEach ? "ui-separate" : "ui-batched");
+        return std::pair{pixels, renderer_->stats().drawCalls};
+    };
+    auto [separate, separateCalls] = drawPanel(true);
+    auto [batched, batchedCalls] = drawPanel(false);
+    EXPECT_EQ(separateCalls, 43); // 40 rects, the image and two text runs
+    EXPECT_EQ(batchedCalls, 5);   // rects, the image, rects, two text runs
+    EXPECT_TRUE(separate == batched) << "batching changed the picture";
 }
 
 } // namespace

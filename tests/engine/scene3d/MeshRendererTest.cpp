@@ -101,14 +101,18 @@ TEST_F(MeshRendererTest, ChangingShapeOrFileResolvesTheMeshAgain) {
 
 TEST_F(MeshRendererTest, TypesAreRegisteredByName) {
     registerEngineTypes(engine.types());
-    for (const char* name : {"MeshRenderer", "Camera", "VirtualCamera", "CameraBrain"}) {
+    for (const char* name :
+         {"MeshRenderer", "Camera", "VirtualCamera", "CameraBrain", "DirectionalLight", "SceneEnvironment"}) {
         SCOPED_TRACE(name);
         const TypeInfo* info = engine.types().find(name);
         ASSERT_NE(info, nullptr);
         EXPECT_NE(engine.types().create(name), nullptr);
     }
     const TypeInfo* info = engine.types().find("MeshRenderer");
-    ASSERT_EQ(info->fields.size(), 3u);
+    std::vector<std::string> names;
+    for (const auto& field : info->fields)
+        names.push_back(field.name);
+    EXPECT_EQ(names, (std::vector<std::string>{"shape", "meshFile", "color", "texture", "castShadows"}));
     EXPECT_EQ(info->fields[0].type.enumNames.size(), 5u);
     EXPECT_EQ(info->fields[0].type.enumNames[4].first, "File");
 }

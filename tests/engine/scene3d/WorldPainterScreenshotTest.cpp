@@ -5,7 +5,9 @@
 #include "engine/render/Renderer.h"
 #include "engine/render/Window.h"
 #include "engine/scene3d/Camera.h"
+#include "engine/scene3d/DirectionalLight.h"
 #include "engine/scene3d/MeshRenderer.h"
+#include "engine/scene3d/SceneEnvironment.h"
 #include "engine/scene3d/WorldPainter.h"
 
 #include "Scene3dTempDir.h"
@@ -196,6 +198,185 @@ TEST_F(WorldPainterScreenshotTest, TheDeepestCameraDrawsAndWithoutOneTheSkyShows
     ASSERT_NO_FATAL_FAILURE(shoot("front"));
     EXPECT_TRUE(dominated(Width / 2, Height / 2, 0));
     EXPECT_TRUE(isColour(2, 2, front->clearColor));
+}
+
+} // namespace
+
+namespace {
+
+// The scene lit by a sun, seen from a camera up and behind, looking down at the origin.
+class LitWorldTest : public WorldPainterScreenshotTest {
+protected:
+    Camera* camera_ = nullptr;
+
+    void SetUp() override {
+        WorldPainterScreenshotTest::SetUp();
+        if (IsSkipped()) return;
+        camera_ = addCamera();
+        camera_->transform().setPosition({0, 4, -8});
+        camera_->transform().setRotation(Quat::euler(20, 0, 0));
+    }
+    DirectionalLight* addSun(Vec3 direction) {
+        GameObject* o = world_.createObject("Sun");
+        o->transform().setRotation(Quat::lookRotation(direction));
+        return o->addComponent<DirectionalLight>();
+    }
+    // Where a world point lands on the screen.
+    std::pair<int, int> pixelOf(Vec3 p) const {
+        Mat4 vp = camera_->projectionMatrix(float(Width) / Height) * camera_->viewMatrix();
+        Vec3 ndc = vp.transformPoint(p);
+        return {static_cast<int>(std::lround((ndc.x + 1) / 2 * Width)),
+                static_cast<int>(std::lround((1 - ndc.y) / 2 * Height))};
+    }
+    // The hue in shade: the channel is the largest by a clear margin.
+    bool hue(Vec3 p, int channelIndex) const {
+        auto [x, y] = pixelOf(p);
+        Pixel c = at(x, y);
+        int v[3] = {c.r, c.g, c.b};
+        for (int i = 0; i < 3; ++i)
+            if (i != channelIndex && v[channelIndex] < v[i] + 20) return false;
+        return true;
+    }
+    int brightness(Vec3 p) const {
+        auto [x, y] = pixelOf(p);
+        Pixel c = at(x, y);
+        return c.r + c.g + c.b;
+    }
+};
+
+TEST_F(LitWorldTest, AFigureAndABoxStackThrowShadowsOnTheGround) {
+    // Light falls steeply down and towards +x: shadows lie on the +x side of what casts them.
+    DirectionalLight* sun = addSun({1, -1.2f, 0});
+    addMesh("Ground", MeshShape::Plane, {0, 0, 0}, {0.45f, 0.7f, 0.35f, 1}, 1);
+    MeshRenderer* figure = addMesh("Figure", MeshShape::Capsule, {0, 1, 0}, {0.2f, 0.4f, 0.9f, 1}, 1);
+    for (int i = 0; i < 3; ++i)
+        addMesh("Box", MeshShape::Box, {-2.5f, 0.5f + static_cast<float>(i), 2}, {0.8f, 0.5f, 0.2f, 1}, 1);
+    ASSERT_NO_FATAL_FAILURE(shoot("shadows"));
+    EXPECT_EQ(painter_.shadowCasterCount(), 5);
+
+    int lit = brightness({2.5f, 0, -1.5f});
+    int figureShadow = brightness({0.9f, 0, 0});
+    int stackShadow = brightness({-1.2f, 0, 2});
+    EXPECT_LT(figureShadow * 10, lit * 7) << "the figure's shadow beside it";
+    EXPECT_LT(stackShadow * 10, lit * 7) << "the stack's shadow";
+    // Shadow, not a change of material: the shaded ground keeps its green.
+    EXPECT_TRUE(hue({0.9f, 0, 0}, 1));
+    // The side of the ground away from every caster is evenly lit.
+    EXPECT_NEAR(brightness({2.5f, 0, -2.5f}), lit, 6);
+    EXPECT_TRUE(hue({0, 1, 0}, 2)) << "the figure";
+
+    // A still frame keeps the shadow map instead of drawing the casters again...
+    // (ground, figure and one instanced call for the boxes).
+    painter_.draw(world_, *renderer_, window_->size());
+    EXPECT_EQ(renderer_->stats().drawCalls, 3);
+    // ...and a caster that moves takes its shadow along.
+    figure->transform().setPosition({0, 1, -2});
+    painter_.draw(world_, *renderer_, window_->size());
+    EXPECT_EQ(renderer_->stats().drawCalls, 3 + 5) << "the five casters drawn into the map again";
+    ASSERT_NO_FATAL_FAILURE(shoot("figure-moved"));
+    EXPECT_NEAR(brightness({0.9f, 0, 0}), lit, 6);
+    EXPECT_LT(brightness({0.9f, 0, -2}) * 10, lit * 7);
+    figure->transform().setPosition({0, 1, 0});
+
+    // Turned off, the ground under the figure is as bright as anywhere else.
+    sun->shadows = false;
+    ASSERT_NO_FATAL_FAILURE(shoot("no-shadows"));
+    EXPECT_EQ(painter_.shadowCasterCount(), 0);
+    EXPECT_NEAR(brightness({0.9f, 0, 0}), brightness({2.5f, 0, -1.5f}), 6);
+
+    // A renderer that casts no shadow leaves the ground lit while the others still cast.
+    sun->shadows = true;
+    figure->castShadows = false;
+    ASSERT_NO_FATAL_FAILURE(shoot("figure-casts-none"));
+    EXPECT_NEAR(brightness({0.9f, 0, 0}), brightness({2.5f, 0, -1.5f}), 6);
+    EXPECT_LT(brightness({-1.2f, 0, 2}) * 10, lit * 7);
+}
+
+TEST_F(LitWorldTest, SkyGradientAndFogFollowTheEnvironment) {
+    camera_->transform().setPosition({0, 1, 0});
+    camera_->transform().setRotation(Quat::identity()); // looking at the horizon
+    addSun({0, -1, 1});
+    auto* env = world_.createObject("Environment")->addComponent<SceneEnvironment>();
+    env->skyZenithColor = {0, 0, 1, 1};
+    env->skyHorizonColor = {1, 1, 1, 1};
+    env->skyGroundColor = {0.3f, 0.2f, 0.1f, 1};
+    env->fog = true;
+    env->fogColor = {1, 0, 1, 1};
+    env->fogStart = 10;
+    env->fogEnd = 60;
+    addMesh("Near", MeshShape::Box, {-2, 1, 6}, {0, 1, 0, 1}, 1);
+    addMesh("Far", MeshShape::Box, {40, 1, 80}, {0, 1, 0, 1}, 12);
+    ASSERT_NO_FATAL_FAILURE(shoot("sky-fog"));
+
+    Pixel top = at(Width / 2, 2), horizon = at(Width / 2 + 60, Height / 2 - 2),
+          below = at(Width / 2, Height - 3);
+    EXPECT_GT(top.b, top.r + 60) << "towards the zenith the sky is blue";
+    EXPECT_GT(horizon.r, 220) << "at the horizon it is white";
+    EXPECT_GT(horizon.g, 220);
+    EXPECT_GT(below.r, below.b + 40) << "below the horizon it is the ground colour";
+    // The near box is green; the far one, past the fog's end, is all fog.
+    auto [nx, ny] = pixelOf({-2, 1, 6});
+    EXPECT_TRUE(dominated(nx, ny, 1));
+    auto [fx, fy] = pixelOf({40, 1, 74});
+    EXPECT_TRUE(isColour(fx, fy, env->fogColor));
+
+    env->sky = false;
+    env->fog = false;
+    ASSERT_NO_FATAL_FAILURE(shoot("no-sky-fog"));
+    EXPECT_TRUE(isColour(Width / 2, 2, Clear)) << "without the sky the camera's clear colour shows";
+    EXPECT_TRUE(dominated(fx, fy, 1));
+}
+
+TEST_F(LitWorldTest, CopiesOfAMeshShareADrawCallAndWhatIsOutOfViewIsNotDrawn) {
+    for (int i = 0; i < 10; ++i)
+        addMesh("Ball", MeshShape::Sphere, {-4.5f + static_cast<float>(i), 0.5f, 0}, {1, 0, 0, 1}, 0.8f);
+    addMesh("Behind", MeshShape::Box, {0, 4, -12}, {0, 1, 0, 1}, 1);
+    addMesh("Far left", MeshShape::Box, {-40, 0, 0}, {0, 1, 0, 1}, 1);
+    painter_.draw(world_, *renderer_, window_->size());
+    int calls = renderer_->stats().drawCalls;
+    ASSERT_NO_FATAL_FAILURE(shoot("instances"));
+    EXPECT_EQ(painter_.drawnCount(), 10);
+    EXPECT_EQ(calls, 1) << "ten balls in one instanced call, nothing for the culled boxes";
+    for (int i = 0; i < 10; ++i) {
+        auto [x, y] = pixelOf({-4.5f + static_cast<float>(i), 0.5f, 0});
+        EXPECT_TRUE(dominated(x, y, 0)) << "ball " << i;
+    }
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(LitWorldTest, AStillWorldShowsTheKeptPictureUntilSomethingChanges) {
+    addSun({1, -1.2f, 0.3f});
+    world_.createObject("Environment")->addComponent<SceneEnvironment>();
+    addMesh("Ground", MeshShape::Plane, {0, 0, 0}, {0.45f, 0.7f, 0.35f, 1}, 1);
+    MeshRenderer* ball = addMesh("Ball", MeshShape::Sphere, {0, 1, 0}, {0.9f, 0.2f, 0.2f, 1}, 1);
+    ASSERT_NO_FATAL_FAILURE(shoot("still-1"));
+    EXPECT_FALSE(painter_.reusedLastFrame());
+    PngImage first = shot_;
+    // The second identical frame is drawn and kept, the third shows the kept picture.
+    ASSERT_NO_FATAL_FAILURE(shoot("still-2"));
+    EXPECT_FALSE(painter_.reusedLastFrame());
+    painter_.draw(world_, *renderer_, window_->size());
+    EXPECT_TRUE(painter_.reusedLastFrame());
+    EXPECT_EQ(renderer_->stats().drawCalls, 0);
+    EXPECT_EQ(painter_.drawnCount(), 2);
+    ASSERT_NO_FATAL_FAILURE(shoot("still-3"));
+    EXPECT_TRUE(painter_.reusedLastFrame());
+    EXPECT_EQ(shot_.rgba, first.rgba) << "the kept picture is the drawn one";
+
+    // Any change in view draws again: a colour, a position, the camera.
+    ball->color = {0.2f, 0.2f, 0.9f, 1};
+    ASSERT_NO_FATAL_FAILURE(shoot("still-recoloured"));
+    EXPECT_FALSE(painter_.reusedLastFrame());
+    EXPECT_TRUE(hue({0, 1, 0}, 2));
+    ball->transform().setPosition({1.5f, 1, 0});
+    painter_.draw(world_, *renderer_, window_->size());
+    EXPECT_FALSE(painter_.reusedLastFrame());
+    camera_->transform().setPosition({0, 4, -9});
+    painter_.draw(world_, *renderer_, window_->size());
+    EXPECT_FALSE(painter_.reusedLastFrame());
 }
 
 } // namespace

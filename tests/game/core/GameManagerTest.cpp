@@ -219,6 +219,31 @@ TEST_F(GameManagerTest, AHandOffWithoutCamerasOrHudStillMovesThePlayer) {
     }
 }
 
+// The hand-off reaches whatever cameras and HUD the scene has now: without
+// them it warns and goes on; a replaced HUD is found again.
+TEST_F(GameManagerTest, HandOffWithoutCamerasOrHudWarnsAndFindsReplacements) {
+    frames(1);
+    world.destroyImmediate(&cameras->gameObject());
+    world.destroyImmediate(&hud->gameObject());
+    log.clear();
+    gm->Drive(true);
+    EXPECT_TRUE(gm->PlayerisDriving);
+    EXPECT_TRUE(car->canControl);
+    EXPECT_TRUE(log.contains("GameManager: no CameraManager in the scene to switch to the car camera"));
+    EXPECT_TRUE(log.contains("GameManager: no UIManager in the scene to show the car controls"));
+    gm->Drive(false);
+
+    auto* laterHud = world.createObject("LaterHUD")->addComponent<game::UIManager>();
+    GameObject* bikeButtons = world.createObject("BikeButtons");
+    bikeButtons->setActive(false);
+    laterHud->BikeControls.emplace_back(bikeButtons);
+    log.clear();
+    gm->Ride(true);
+    EXPECT_TRUE(bikeButtons->activeSelf());
+    EXPECT_TRUE(log.contains("GameManager: no CameraManager in the scene to switch to the bike camera"));
+    EXPECT_FALSE(log.contains("GameManager: no UIManager in the scene to show the bike controls"));
+}
+
 TEST_F(GameManagerTest, RideSeatsTheStoredCharacterOnTheBike) {
     frames(1);
     store().setInt(Keys::CurrentPlayer, 1);

@@ -1,6 +1,7 @@
 #include "GameSceneFixture.h"
 
 #include "engine/core/GameObject.h"
+#include "engine/reflect/TypeRegistry.h"
 #include "game/core/IFixedUpdateOptimizer.h"
 #include "game/core/IUpdateOptimizer.h"
 
@@ -187,6 +188,77 @@ TEST_F(TickDispatchTest, AComponentDestroyedWithoutLeavingIsNotCalledAgain) {
     frames(1);
     EXPECT_EQ((Names{"A", "C"}), frame());
     EXPECT_EQ(base + 2, gm->m_TickUpdate.size());
+}
+
+// Destroyed at once by an earlier tick of the same pass: never called again,
+// whether it was still listed or had left during the pass (a leave only shows
+// from the next pass, a destruction at once).
+TEST_F(TickDispatchTest, AComponentDestroyedDuringAPassIsNotCalledLaterInIt) {
+    for (bool leavesFirst : {false, true}) {
+        SCOPED_TRACE(leavesFirst ? "left during the pass, then destroyed" : "destroyed while listed");
+        Ticker* a = ticker("A");
+        Ticker* b = ticker("B");
+        Ticker* c = ticker("C");
+        b->leavesOnDisable = false;
+        a->onTick = [&, leavesFirst](Ticker&) {
+            if (leavesFirst) b->RemoveUpdate();
+            world.destroyImmediate(&b->gameObject());
+        };
+        EXPECT_EQ((Names{"A", "C"}), frame());
+        a->onTick = nullptr;
+        EXPECT_EQ((Names{"A", "C"}), frame());
+        world.destroyImmediate(&a->gameObject());
+        world.destroyImmediate(&c->gameObject());
+    }
+}
+
+TEST_F(TickDispatchTest, AGameManagerDestroyedByATickEndsThePass) {
+    Ticker* a = ticker("A");
+    ticker("B");
+    a->onTick = [&](Ticker&) { world.destroyImmediate(&gm->gameObject()); };
+    EXPECT_EQ((Names{"A"}), frame());
+    EXPECT_TRUE(frame().empty());
+}
+
+// Every component ticked while enabled joins on enable and leaves on disable,
+// and its registered operations join and leave the same entry.
+TEST_F(TickDispatchTest, ComponentsTickedWhileEnabledJoinAndLeaveWithOneBinder) {
+    struct Case {
+        const char* type;
+        bool physicsStep;
+    };
+    const Case cases[] = {{"AudioManager", false},
+                          {"CameraManager", false},
+                          {"UIManager", false},
+                          {"ControllerInputManager", false},
+                          {"GroundMechanics", true}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.type);
+        CallbackList& list = c.physicsStep ? gm->m_FixedTickUpdate : gm->m_TickUpdate;
+        const TypeInfo* type = engine.types().find(c.type);
+        ASSERT_NE(nullptr, type);
+        auto op = [&](const char* name) {
+            const OperationInfo* info = type->findOperation(name, ParamKind::None);
+            EXPECT_NE(nullptr, info) << name;
+            return info;
+        };
+        const char* join = c.physicsStep ? "AddFixedUpdate" : "AddUpdate";
+        const char* leave = c.physicsStep ? "RemoveFixedUpdate" : "RemoveUpdate";
+        ASSERT_TRUE(op(c.physicsStep ? "FixedTickUpdate" : "TickUpdate"));
+        size_t before = list.size();
+        Component* made =
+            world.createObject(std::string("Made") + c.type)->addComponent(engine.types().create(c.type));
+        EXPECT_EQ(before + 1, list.size()) << "joins when enabled";
+        op(leave)->call(*made, Value{});
+        EXPECT_EQ(before, list.size()) << "its leave removes the entry its enable added";
+        op(join)->call(*made, Value{});
+        made->setEnabled(false);
+        EXPECT_EQ(before, list.size()) << "leaves when disabled";
+        made->setEnabled(true);
+        EXPECT_EQ(before + 1, list.size());
+        world.destroyImmediate(&made->gameObject());
+        EXPECT_EQ(before, list.size());
+    }
 }
 
 TEST_F(TickDispatchTest, PhysicsStepListRunsOncePerPhysicsStep) {

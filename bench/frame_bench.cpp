@@ -1,0 +1,72 @@
+// Window frame time on the machine's OpenGL (run under xvfb-run with
+// LIBGL_ALWAYS_SOFTWARE=1 for the software rasteriser; LP_NUM_THREADS=1 for one core)
+// for every shipped scene: one whole frame (events, step, world, shadows, sky, UI,
+// present) at 1280x720 without the pacing wait.
+#include "engine/app/FrameLoop.h"
+#include "engine/core/Engine.h"
+#include "engine/core/GameObject.h"
+#include "engine/core/Transform.h"
+#include "engine/core/World.h"
+#include "game/GameTypes.h"
+
+#include <benchmark/benchmark.h>
+
+#include <filesystem>
+#include <unistd.h>
+
+namespace {
+
+// `redraw`: the sun turns a hair each frame, so neither the kept world picture nor the
+// kept shadow map can be used: the cost of a frame in which things move.
+void BM_WindowFrame(benchmark::State& state, const char* scene, bool redraw) {
+    engine::FrameLoopOptions o;
+    o.contentDir = GAME_CONTENT_DIR;
+    o.dataDir = std::filesystem::temp_directory_path() / ("frame-bench-" + std::to_string(::getpid()));
+    o.fresh = true;
+    o.scene = scene;
+    o.echoLog = false;
+    o.window = true;
+    o.windowOptions.vsync = false;
+    o.registerTypes = game::registerGameTypes;
+    engine::FrameLoop loop(o);
+    std::string error;
+    if (!loop.start(error)) {
+        state.SkipWithError(error.c_str());
+        return;
+    }
+    loop.setFixedFrameTime(1.0f / 60);
+    loop.run(240); // past opening fades and first text images
+    engine::GameObject* sun = loop.engine().world().find("Sun");
+    if (redraw && !sun) {
+        state.SkipWithError("the scene has no Sun");
+        return;
+    }
+    long frame = 0;
+    for (auto _ : state) {
+        loop.engine().world().time().targetFrameRate = 0; // no pacing wait
+        if (redraw) sun->transform().setRotation(engine::Quat::euler(50 + (++frame % 2) * 0.01f, -35, 0));
+        loop.frame();
+    }
+    state.counters["fps"] =
+        benchmark::Counter(static_cast<double>(state.iterations()), benchmark::Counter::kIsRate);
+    std::filesystem::remove_all(o.dataDir);
+}
+// One window per process works best under a virtual display that resets between
+// clients: run one at a time with --benchmark_filter (see the README).
+BENCHMARK_CAPTURE(BM_WindowFrame, Splash, "Splash", false)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK_CAPTURE(BM_WindowFrame, MainMenu, "MainMenu", false)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK_CAPTURE(BM_WindowFrame, LevelSelection, "LevelSelection", false)
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime();
+BENCHMARK_CAPTURE(BM_WindowFrame, GamePlay, "GamePlay", false)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK_CAPTURE(BM_WindowFrame, MainMenuRedrawn, "MainMenu", true)
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime();
+BENCHMARK_CAPTURE(BM_WindowFrame, LevelSelectionRedrawn, "LevelSelection", true)
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime();
+BENCHMARK_CAPTURE(BM_WindowFrame, GamePlayRedrawn, "GamePlay", true)
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime();
+
+} // namespace

@@ -1,0 +1,96 @@
+#include "engine/content/JsonDocument.h"
+
+#include "engine/content/JsonFile.h"
+
+#include <limits>
+
+namespace engine {
+
+bool JsonDocument::parse(std::string_view text, std::string& error) {
+    simdjson::dom::parser parser;
+    auto result = parser.parse_into_document(doc_, text.data(), text.size());
+    if (result.error() == simdjson::SUCCESS) {
+        root_ = result.value_unsafe();
+        return true;
+    }
+    // The fast parser does not say where it failed: ask the slower one, which
+    // names line and column. Some texts only the fast one refuses (nesting
+    // deeper than it follows, numbers out of range).
+    nlohmann::json ignored;
+    if (!JsonFile::parse(text, ignored, error)) return false;
+    error = std::string("malformed JSON: ") + simdjson::error_message(result.error());
+    return false;
+}
+
+DataKind JsonValue::kind() const {
+    switch (e_.type()) {
+    case simdjson::dom::element_type::ARRAY:
+        return DataKind::Array;
+    case simdjson::dom::element_type::OBJECT:
+        return DataKind::Object;
+    case simdjson::dom::element_type::INT64:
+    case simdjson::dom::element_type::UINT64:
+        return DataKind::Integer;
+    case simdjson::dom::element_type::DOUBLE:
+        return DataKind::Number;
+    case simdjson::dom::element_type::STRING:
+        return DataKind::String;
+    case simdjson::dom::element_type::BOOL:
+        return DataKind::Bool;
+    case simdjson::dom::element_type::NULL_VALUE:
+        return DataKind::Null;
+    }
+    return DataKind::Null;
+}
+
+bool JsonValue::boolean() const {
+    bool b = false;
+    return e_.get_bool().get(b) == simdjson::SUCCESS && b;
+}
+
+bool JsonValue::integer(int64_t& out) const {
+    if (e_.type() == simdjson::dom::element_type::INT64) return e_.get_int64().get(out) == simdjson::SUCCESS;
+    if (e_.type() == simdjson::dom::element_type::UINT64) {
+        uint64_t u = 0;
+        if (e_.get_uint64().get(u) != simdjson::SUCCESS ||
+            u > static_cast<uint64_t>(std::numeric_limits<int64_t>::max()))
+            return false;
+        out = static_cast<int64_t>(u);
+        return true;
+    }
+    return false;
+}
+
+double JsonValue::number() const {
+    switch (e_.type()) {
+    case simdjson::dom::element_type::INT64:
+        return static_cast<double>(e_.get_int64().value_unsafe());
+    case simdjson::dom::element_type::UINT64:
+        return static_cast<double>(e_.get_uint64().value_unsafe());
+    case simdjson::dom::element_type::DOUBLE:
+        return e_.get_double().value_unsafe();
+    default:
+        return 0;
+    }
+}
+
+std::string_view JsonValue::text() const {
+    std::string_view s;
+    if (e_.get_string().get(s) != simdjson::SUCCESS) return {};
+    return s;
+}
+
+size_t JsonValue::size() const {
+    simdjson::dom::array a;
+    if (e_.get_array().get(a) != simdjson::SUCCESS) return 0;
+    return a.size();
+}
+
+void JsonValue::forEach(const std::function<void(const DataValue& element)>& fn) const {
+    simdjson::dom::array a;
+    if (e_.get_array().get(a) != simdjson::SUCCESS) return;
+    for (simdjson::dom::element e : a)
+        fn(JsonValue(e));
+}
+
+} // namespace engine

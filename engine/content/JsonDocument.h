@@ -1,0 +1,42 @@
+#pragma once
+
+#include "engine/reflect/DataValue.h"
+
+#include <simdjson.h>
+
+#include <string>
+#include <string_view>
+
+namespace engine {
+
+// A content file parsed in one pass into a flat tape (freed at once, no tree of
+// nodes), navigated by the scene builder. Parse errors name line and column.
+class JsonDocument {
+public:
+    // False with `error` ("malformed JSON at line 3, column 7: ...") when `text` is not JSON.
+    bool parse(std::string_view text, std::string& error);
+    simdjson::dom::element root() const { return root_; }
+
+private:
+    simdjson::dom::document doc_;
+    simdjson::dom::element root_;
+};
+
+// A value of a parsed document as the field kinds and the binder read it.
+class JsonValue final : public DataValue {
+public:
+    explicit JsonValue(simdjson::dom::element e) : e_(e) {}
+    DataKind kind() const override;
+    bool boolean() const override;
+    bool integer(int64_t& out) const override;
+    double number() const override;
+    std::string_view text() const override;
+    size_t size() const override;
+    void forEach(const std::function<void(const DataValue& element)>& fn) const override;
+    simdjson::dom::element element() const { return e_; }
+
+private:
+    simdjson::dom::element e_;
+};
+
+} // namespace engine

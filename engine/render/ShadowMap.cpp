@@ -1,0 +1,103 @@
+#include "engine/render/ShadowMap.h"
+
+#include "engine/math/Quat.h"
+#include "engine/render/Gl.h"
+#include "engine/render/GpuResources.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace engine {
+
+namespace {
+// How far behind the fitted area (towards the sun) casters are still drawn.
+constexpr float CasterReach = 100;
+} // namespace
+
+void ShadowMap::fit(const Mat4& inverseViewProjection, Vec3 sunDirection, float distance, int resolution) {
+    resolution_ = std::clamp(resolution, 64, 4096);
+    distance = std::max(distance, 1.0f);
+    Vec3 eye = inverseViewProjection.transformPoint({0, 0, -1});
+    Vec3 farCentre = inverseViewProjection.transformPoint({0, 0, 1});
+    Vec3 forward = (farCentre - eye).normalized();
+
+    // The view volume from the eye out to `distance`: its far corners, and the smallest
+    // sphere along the view axis that holds them and the eye.
+    float lateral = 0;
+    for (float x : {-1.0f, 1.0f})
+        for (float y : {-1.0f, 1.0f}) {
+            Vec3 edge = inverseViewProjection.transformPoint({x, y, 1}) - eye;
+            float along = Vec3::dot(edge, forward);
+            if (along <= 1e-6f) continue;
+            Vec3 corner = edge * (distance / along);
+            lateral = std::max(lateral, (corner - forward * distance).length());
+        }
+    float z = std::min(distance, (distance * distance + lateral * lateral) / (2 * distance));
+    Vec3 centre = eye + forward * z;
+    radius_ = std::sqrt((distance - z) * (distance - z) + lateral * lateral);
+    radius_ = std::max(radius_, z);
+    // A fixed size per distance keeps texels the same size from frame to frame.
+    radius_ = std::ceil(radius_);
+
+    Vec3 dir = sunDirection.sqrLength() > 1e-12f ? sunDirection.normalized() : Vec3{0, -1, 0};
+    Vec3 up = std::fabs(dir.y) > 0.99f ? Vec3::forward() : Vec3::up();
+    lightView_ = Mat4::view({}, Quat::lookRotation(dir, up));
+    Vec3 c = lightView_.transformPoint(centre);
+    texelSize_ = 2 * radius_ / static_cast<float>(resolution_);
+    c.x = std::floor(c.x / texelSize_) * texelSize_;
+    c.y = std::floor(c.y / texelSize_) * texelSize_;
+    centreInLight_ = c;
+    // The light looks down its -z: depth along the light is -z.
+    nearDepth_ = -c.z - radius_ - CasterReach;
+    farDepth_ = -c.z + radius_;
+    Mat4 projection =
+        Mat4::orthographic(c.x - radius_, c.x + radius_, c.y - radius_, c.y + radius_, nearDepth_, farDepth_);
+    lightViewProjection_ = projection * lightView_;
+    Mat4 bias;
+    for (int i = 0; i < 3; ++i) {
+        bias.at(i, i) = 0.5f;
+        bias.at(i, 3) = 0.5f;
+    }
+    textureMatrix_ = bias * lightViewProjection_;
+}
+
+bool ShadowMap::reaches(Vec3 centre, float radius) const {
+    Vec3 p = lightView_.transformPoint(centre);
+    float reach = radius_ + radius;
+    if (std::fabs(p.x - centreInLight_.x) > reach || std::fabs(p.y - centreInLight_.y) > reach) return false;
+    float depth = -p.z;
+    return depth + radius >= nearDepth_ && depth - radius <= farDepth_;
+}
+
+bool ShadowMap::prepare(GpuResources& resources) {
+    if (allocated_ == resolution_ && framebuffer_) return true;
+    if (!framebuffer_) {
+        glGenFramebuffers(1, &framebuffer_);
+        glGenTextures(1, &texture_);
+        resources.track(GpuResources::Kind::Framebuffer, framebuffer_);
+        resources.track(GpuResources::Kind::Texture, texture_);
+    }
+    glBindTexture(GL_TEXTURE_2D, texture_);
+    glTexImage2D(GL_TEXTURE_2D, 0, GL_DEPTH_COMPONENT24, resolution_, resolution_, 0, GL_DEPTH_COMPONENT,
+                 GL_UNSIGNED_INT, nullptr);
+    // Hardware comparison with linear filtering: each lookup is already a 2x2 percentage test.
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+    // Beyond the map's edges the border is the farthest depth: no shadow there.
+    const float border[4] = {1, 1, 1, 1};
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_BORDER);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_BORDER);
+    glTexParameterfv(GL_TEXTURE_2D, GL_TEXTURE_BORDER_COLOR, border);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_COMPARE_MODE, GL_COMPARE_REF_TO_TEXTURE);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_COMPARE_FUNC, GL_LEQUAL);
+    glBindFramebuffer(GL_FRAMEBUFFER, framebuffer_);
+    glFramebufferTexture2D(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_TEXTURE_2D, texture_, 0);
+    glDrawBuffer(GL_NONE);
+    glReadBuffer(GL_NONE);
+    bool complete = glCheckFramebufferStatus(GL_FRAMEBUFFER) == GL_FRAMEBUFFER_COMPLETE;
+    glBindFramebuffer(GL_FRAMEBUFFER, 0);
+    allocated_ = complete ? resolution_ : 0;
+    return complete;
+}
+
+} // namespace engine

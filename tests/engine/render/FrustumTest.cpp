@@ -1,0 +1,55 @@
+#include "engine/render/Frustum.h"
+#include "engine/render/ShadowMap.h"
+
+#include <gtest/gtest.h>
+
+namespace engine {
+namespace {
+
+// Eye at the origin looking along +z, 90 degrees up and down, square, near 1, far 100.
+Mat4 viewProjection() {
+    return Mat4::perspective(90, 1, 1, 100) * Mat4::view({}, Quat::identity());
+}
+
+TEST(FrustumTest, KeepsSpheresThatReachIntoTheView) {
+    Frustum frustum(viewProjection());
+    struct Case {
+        Vec3 centre;
+        float radius;
+        bool inside;
+        const char* what;
+    };
+    const Case cases[] = {
+        {{0, 0, 10}, 1, true, "straight ahead"},
+        {{0, 0, -10}, 1, false, "behind"},
+        {{0, 0, -1}, 2.5f, true, "around the eye, reaching past the near plane"},
+        {{0, 0, 150}, 10, false, "past the far plane"},
+        {{0, 0, 105}, 10, true, "straddling the far plane"},
+        {{30, 0, 10}, 1, false, "far to the right"},
+        {{11, 0, 10}, 1.5f, true, "over the right edge"},
+        {{0, -12, 10}, 1, false, "below"},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(frustum.intersectsSphere(c.centre, c.radius), c.inside) << c.what;
+}
+
+TEST(ShadowMapTest, CoversTheNearViewAndWhatCanShadowIt) {
+    ShadowMap map;
+    Vec3 sun = Vec3{0, -1, 0.2f}.normalized();
+    map.fit(viewProjection().inverse(), sun, 30, 1024);
+    EXPECT_GT(map.texelSize(), 0);
+    EXPECT_TRUE(map.reaches({0, 0, 10}, 1)) << "in view, near";
+    EXPECT_TRUE(map.reaches({0, 60, 0}, 1)) << "high above the view, between it and the sun";
+    EXPECT_FALSE(map.reaches({0, 0, 90}, 1)) << "in view but past the shadow distance";
+    EXPECT_FALSE(map.reaches({80, 0, 0}, 1)) << "far to the side";
+
+    // Turning the camera in place moves the covered area but keeps its texel size.
+    float texel = map.texelSize();
+    map.fit((Mat4::perspective(90, 1, 1, 100) * Mat4::view({}, Quat::euler(0, 70, 0))).inverse(), sun, 30,
+            1024);
+    EXPECT_FLOAT_EQ(map.texelSize(), texel);
+    EXPECT_TRUE(map.reaches({10, 0, 3}, 1));
+}
+
+} // namespace
+} // namespace engine
