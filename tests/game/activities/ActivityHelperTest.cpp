@@ -1,5 +1,8 @@
 #include "engine/animation/Animator.h"
+#include "engine/animation/AnimatorController.h"
 #include "engine/audio/AudioSource.h"
+#include "engine/content/AssetCache.h"
+#include "engine/content/Diagnostics.h"
 #include "engine/core/Engine.h"
 #include "engine/core/SceneManager.h"
 #include "engine/core/World.h"
@@ -125,10 +128,22 @@ TEST_F(Helpers, TaskCounterAtZeroFiresInItsFirstFrame) {
 }
 
 TEST_F(Helpers, AnimationStarterPlaysItsStateAndOnRequest) {
+    // States of a shipped figure's clips; the starter names them only.
+    engine.get<AssetCache>().setRoot(GAME_CONTENT_DIR);
+    Diagnostics d;
+    auto controller =
+        AnimatorController::parse(nlohmann::json::parse(R"({"clips": ["models/cast/daughter.glb"],
+        "layers": [{"name": "Base", "states": [{"name": "Stand", "clip": "Idle"}, {"name": "Open", "clip": "Wave"},
+                                               {"name": "Close", "clip": "Clap"}]}]})"),
+                                  "door.controller.json", engine.get<AssetCache>(), engine.types(), d);
+    ASSERT_TRUE(controller) << (d.all().empty() ? "" : d.all()[0].text());
     GameObject* o = world.createObject("Door");
+    o->setActive(false);
     auto* anim = o->addComponent<Animator>();
+    anim->controller = controller;
     auto* starter = o->addComponent<overAnim>();
     starter->nameAnim = "Open";
+    o->setActive(true);
     frames(1);
     EXPECT_EQ("Open", anim->currentStateName());
     starter->playAnim("Close");
