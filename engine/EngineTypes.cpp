@@ -25,6 +25,7 @@
 #include "engine/scene3d/MeshAsset.h"
 #include "engine/scene3d/MeshRenderer.h"
 #include "engine/scene3d/SceneEnvironment.h"
+#include "engine/scene3d/SpriteRenderer.h"
 #include "engine/scene3d/VirtualCamera.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/Canvas.h"
@@ -32,6 +33,7 @@
 #include "engine/ui/Image.h"
 #include "engine/ui/InputField.h"
 #include "engine/ui/OnScreenKeyboard.h"
+#include "engine/ui/PointerEvents.h"
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/Selectable.h"
 #include "engine/ui/Slider.h"
@@ -45,6 +47,7 @@ namespace engine {
 void registerEngineTypes(TypeRegistry& registry) {
     CanvasGroup::registerType(registry);
     MeshRenderer::registerType(registry);
+    SpriteRenderer::registerType(registry);
     Camera::registerType(registry);
     VirtualCamera::registerType(registry);
     CameraBrain::registerType(registry);
@@ -72,6 +75,7 @@ void registerEngineTypes(TypeRegistry& registry) {
     Slider::registerType(registry);
     InputField::registerType(registry);
     OnScreenKeyboard::registerType(registry);
+    PointerEvents::registerType(registry);
     AudioSource::registerType(registry);
 }
 

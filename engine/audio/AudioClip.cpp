@@ -1,7 +1,10 @@
 #include "engine/audio/AudioClip.h"
 
+#include "engine/audio/OggDecoder.h"
+
 #include <SDL2/SDL.h>
 
+#include <cctype>
 #include <cstring>
 #include <system_error>
 
@@ -26,6 +29,17 @@ std::shared_ptr<AudioClip> AudioClip::loadFile(const std::filesystem::path& file
     if (!std::filesystem::is_regular_file(file, ec)) {
         error = name + ": no such audio file";
         return nullptr;
+    }
+    std::string extension = file.extension().string();
+    for (char& c : extension)
+        c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    if (extension == ".ogg") {
+        OggDecoder::Result ogg;
+        if (!OggDecoder::decode(file, ogg, error)) return nullptr;
+        auto clip =
+            std::shared_ptr<AudioClip>(new AudioClip(std::move(ogg.samples), ogg.channels, ogg.sampleRate));
+        clip->setPath(name);
+        return clip;
     }
     SDL_AudioSpec format{};
     WavBuffer wav;

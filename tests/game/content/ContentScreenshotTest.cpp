@@ -140,4 +140,37 @@ TEST_F(ContentScreenshotTest, LevelCompleteScreenShowsItsPanel) {
         << "backdrop should dim, saw " << describe(outside);
 }
 
+TEST_F(ContentScreenshotTest, TheSplashWithoutAConnectionShowsItsAlert) {
+    fs::path png = dir / "splash.png";
+    ASSERT_EQ(0, runGame({"--screenshot", png.string(), "--frames", "10", "--offline"}));
+    PngImage img = read(png);
+    ASSERT_GT(img.width, 0);
+    // The alert's box, clear of its texts, and the dimmed splash around it.
+    const std::uint8_t* box = at(img, {-520, 0});
+    EXPECT_TRUE(near(box, 0xF4, 0xF1, 0xDE)) << "alert box should be cream, saw " << describe(box);
+    const std::uint8_t* around = at(img, {-850, 0});
+    EXPECT_LT(int(around[0]) + around[1] + around[2], 3 * 110)
+        << "splash should be dimmed, saw " << describe(around);
+}
+
+TEST_F(ContentScreenshotTest, AnInterstitialCoversTheMenuUntilClosed) {
+    fs::path png = dir / "interstitial.png";
+    fs::path script = dir / "interstitial.script";
+    std::ofstream(script) << "wait 3 s\n"
+                             "expect scene MainMenu\n"
+                             "call \"/Menu Canvas\" MainMenu.Adds\n"
+                             "expect active \"/AdOverlay/FullScreen\"\n"
+                             "wait 2 frames\n"
+                             "screenshot "
+                          << png.string() << "\n";
+    ASSERT_EQ(0, runGame({"run", "--script", script.string()}));
+    PngImage img = read(png);
+    ASSERT_GT(img.width, 0);
+    const std::uint8_t* card = at(img, {-500, -40});
+    EXPECT_TRUE(near(card, 0xE0, 0x7A, 0x5F)) << "the ad's card should be coral, saw " << describe(card);
+    const std::uint8_t* backdrop = at(img, {-850, 420});
+    EXPECT_TRUE(near(backdrop, 0x29, 0x2E, 0x45, 30))
+        << "the overlay should cover the menu, saw " << describe(backdrop);
+}
+
 } // namespace
