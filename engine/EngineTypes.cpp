@@ -12,6 +12,10 @@
 #include "engine/audio/AudioSource.h"
 #include "engine/content/AssetCache.h"
 #include "engine/content/Template.h"
+#include "engine/ik/FullBodyIK.h"
+#include "engine/ik/GrounderIK.h"
+#include "engine/ik/HandPoser.h"
+#include "engine/ik/LookAtIK.h"
 #include "engine/physics/BoxCollider.h"
 #include "engine/physics/CapsuleCollider.h"
 #include "engine/physics/Collider.h"
@@ -55,6 +59,10 @@ void registerEngineTypes(TypeRegistry& registry) {
     SceneEnvironment::registerType(registry);
     StateHook::registerType(registry);
     Animator::registerType(registry);
+    FullBodyIK::registerType(registry);
+    LookAtIK::registerType(registry);
+    HandPoser::registerType(registry);
+    GrounderIK::registerType(registry);
     ModelNode::registerType(registry);
     ModelInstance::registerType(registry);
     SkinnedMesh::registerType(registry);

@@ -2,8 +2,15 @@
 
 #include "engine/reflect/TypeRegistry.h"
 #include "game/activities/ActivityTypes.h"
+#include "game/characters/AIActionTrigger.h"
+#include "game/characters/ActionTrigger.h"
 #include "game/characters/ControllerInputManager.h"
 #include "game/characters/GroundMechanics.h"
+#include "game/characters/HumanoidAIBehaviour.h"
+#include "game/characters/HumanoidBehavior.h"
+#include "game/characters/LookAtIKHandler.h"
+#include "game/characters/StateIK.h"
+#include "game/characters/m_AnimatorSetBool.h"
 #include "game/core/Fading.h"
 #include "game/core/GameManager.h"
 #include "game/core/SaveManager.h"
@@ -29,7 +36,10 @@
 #include "game/levels/LevelSelection.h"
 #include "game/levels/TaskManager.h"
 #include "game/levels/UIManager.h"
+#include "game/narrative/CameraFocus.h"
 #include "game/narrative/CameraManager.h"
+#include "game/narrative/DialogueManager.h"
+#include "game/narrative/DialogueTrigger.h"
 #include "game/toolkit/AudioManager.h"
 #include "game/toolkit/ToolkitTypes.h"
 
@@ -60,6 +70,16 @@ void registerGameTypes(engine::TypeRegistry& registry) {
     SaveManager::registerType(registry);
     Fading::registerType(registry);
     CameraManager::registerType(registry);
+    StateIK::registerType(registry);
+    LookAtIKHandler::registerType(registry);
+    HumanoidBehavior::registerType(registry);
+    ActionTrigger::registerType(registry);
+    HumanoidAIBehaviour::registerType(registry);
+    AIActionTrigger::registerType(registry);
+    m_AnimatorSetBool::registerType(registry);
+    DialogueManager::registerType(registry);
+    DialogueTrigger::registerType(registry);
+    CameraFocus::registerType(registry);
     AudioManager::registerType(registry);
     Activity::registerType(registry);
     ActivityManager::registerType(registry);
