@@ -12,6 +12,7 @@
 #include "engine/audio/AudioSource.h"
 #include "engine/content/AssetCache.h"
 #include "engine/content/Template.h"
+#include "engine/core/Engine.h"
 #include "engine/ik/FullBodyIK.h"
 #include "engine/ik/GrounderIK.h"
 #include "engine/ik/HandPoser.h"
@@ -31,6 +32,9 @@
 #include "engine/scene3d/SceneEnvironment.h"
 #include "engine/scene3d/SpriteRenderer.h"
 #include "engine/scene3d/VirtualCamera.h"
+#include "engine/timeline/PlayableDirector.h"
+#include "engine/timeline/TimelineAsset.h"
+#include "engine/timeline/TimelineTrackKinds.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/Canvas.h"
 #include "engine/ui/CanvasGroup.h"
@@ -85,6 +89,7 @@ void registerEngineTypes(TypeRegistry& registry) {
     OnScreenKeyboard::registerType(registry);
     PointerEvents::registerType(registry);
     AudioSource::registerType(registry);
+    PlayableDirector::registerType(registry);
 }
 
 void registerEngineAssets(AssetCache& cache) {
@@ -97,6 +102,12 @@ void registerEngineAssets(AssetCache& cache) {
     cache.registerLoader(Avatar::AssetType, Avatar::loadFile);
     cache.registerLoader(Sprite::AssetType, [](const std::filesystem::path& file, std::string& error) {
         return std::shared_ptr<Asset>(Sprite::load(file, error));
+    });
+    // Timelines read their tracks with the kinds the running engine knows,
+    // the game's custom tracks included.
+    cache.registerLoader(TimelineAsset::AssetType, [](const std::filesystem::path& file, std::string& error) {
+        return std::shared_ptr<Asset>(
+            TimelineAsset::loadFile(file, Engine::current().get<TimelineTrackKinds>(), error));
     });
     cache.registerLoader(Template::AssetType, [](const std::filesystem::path& file, std::string& error) {
         return std::shared_ptr<Asset>(Template::loadFile(file, error));

@@ -1,6 +1,8 @@
 #include "game/GameTypes.h"
 
+#include "engine/core/Engine.h"
 #include "engine/reflect/TypeRegistry.h"
+#include "engine/timeline/TimelineTrackKinds.h"
 #include "game/activities/ActivityTypes.h"
 #include "game/characters/AIActionTrigger.h"
 #include "game/characters/ActionTrigger.h"
@@ -40,6 +42,11 @@
 #include "game/narrative/CameraManager.h"
 #include "game/narrative/DialogueManager.h"
 #include "game/narrative/DialogueTrigger.h"
+#include "game/narrative/SubtitleTrack.h"
+#include "game/narrative/TimelineController.h"
+#include "game/narrative/TimelineEvents.h"
+#include "game/narrative/TimelineHandler.h"
+#include "game/narrative/TimelineManager.h"
 #include "game/toolkit/AudioManager.h"
 #include "game/toolkit/ToolkitTypes.h"
 
@@ -87,6 +94,13 @@ void registerGameTypes(engine::TypeRegistry& registry) {
     TaskManager::registerType(registry);
     LevelSelection::registerType(registry);
     LevelLockUnlock::registerType(registry);
+    TimelineManager::registerType(registry);
+    TimelineController::registerType(registry);
+    TimelineEvents::registerType(registry);
+    TimelineHandler::registerType(registry);
+    // The game's custom timeline track, known to the engine whose types these are.
+    if (auto* engine = engine::Engine::currentOrNull())
+        engine->get<engine::TimelineTrackKinds>().add<SubtitleTrack>("SubtitleTrack");
 }
 
 } // namespace game

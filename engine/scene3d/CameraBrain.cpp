@@ -37,7 +37,7 @@ void CameraBrain::lateUpdate() {
         // A handle that is set but gone still counts: its camera was live last frame.
         bool hadLive = live_.assigned();
         live_ = next;
-        blending_ = hadLive && blendStyle == CameraBlendStyle::EaseInOut && blendTime > 0;
+        blending_ = hadLive && !next->cutIn && blendStyle == CameraBlendStyle::EaseInOut && blendTime > 0;
         if (blending_) {
             blendElapsed_ = 0;
             blendDuration_ = blendTime;

@@ -23,7 +23,7 @@ template <> struct EnumNames<CameraBlendStyle> { static std::vector<std::pair<st
 // view of the Camera beside it. When the live camera changes it blends position,
 // rotation and field of view from where the camera is to the new one's moving pose
 // over blendTime (eased in and out), or jumps at once with Cut. The very first live
-// camera, and one that follows a time with none, is always a cut.
+// camera, one that follows a time with none, and one marked cutIn are always a cut.
 class CameraBrain : public Component {
 public:
     CameraBlendStyle blendStyle = CameraBlendStyle::EaseInOut;

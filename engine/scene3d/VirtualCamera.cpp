@@ -34,7 +34,8 @@ void VirtualCamera::registerType(TypeRegistry& registry) {
         .field("follow", &VirtualCamera::follow)
         .field("lookAt", &VirtualCamera::lookAt)
         .field("offset", &VirtualCamera::offset)
-        .field("fieldOfView", &VirtualCamera::fieldOfView);
+        .field("fieldOfView", &VirtualCamera::fieldOfView)
+        .field("cutIn", &VirtualCamera::cutIn);
 }
 
 } // namespace engine

@@ -31,6 +31,9 @@ public:
     Ref<Transform> lookAt;
     Vec3 offset;
     float fieldOfView = 60;
+    // The brain jumps to this camera when it becomes live instead of blending
+    // (the shots of a cutscene cut).
+    bool cutIn = false;
 
     CameraPose pose() const;
     // Grows each time a virtual camera of this engine is enabled; breaks priority ties.

@@ -104,15 +104,23 @@ TEST_F(CameraBrainTest, RaisingAPriorityAtRunTimeSwitchesTheLiveCamera) {
 }
 
 TEST_F(CameraBrainTest, CutJumpsToTheNewCameraInTheSameFrame) {
-    brain->blendStyle = CameraBlendStyle::Cut;
-    virtualCamera("A", 10, {0, 0, 0}, 60);
-    VirtualCamera* b = virtualCamera("B", 5, {10, 0, 0}, 30);
-    frames(1);
-    b->priority = 20;
-    frames(1);
-    EXPECT_FALSE(brain->isBlending());
-    EXPECT_EQ(cameraPosition(), (Vec3{10, 0, 0}));
-    EXPECT_FLOAT_EQ(camera->fieldOfView, 30);
+    // A brain that always cuts, and a blending brain meeting a camera marked to cut in.
+    for (auto [style, cutIn] :
+         {std::pair{CameraBlendStyle::Cut, false}, std::pair{CameraBlendStyle::EaseInOut, true}}) {
+        brain->blendStyle = style;
+        VirtualCamera* a = virtualCamera("A", 10, {0, 0, 0}, 60);
+        VirtualCamera* b = virtualCamera("B", 5, {10, 0, 0}, 30);
+        b->cutIn = cutIn;
+        frames(1);
+        b->priority = 20;
+        frames(1);
+        EXPECT_FALSE(brain->isBlending());
+        EXPECT_EQ(cameraPosition(), (Vec3{10, 0, 0}));
+        EXPECT_FLOAT_EQ(camera->fieldOfView, 30);
+        world.destroy(&a->gameObject());
+        world.destroy(&b->gameObject());
+        frames(1);
+    }
 }
 
 TEST_F(CameraBrainTest, EaseInOutBlendFollowsTheCurveAndEndsAfterTheBlendTime) {

@@ -146,6 +146,8 @@ TEST_F(ContentScreenshotTest, DialogueBoxMidSentence) {
     std::ofstream(script) << "set-key Activity 0\n"
                              "scene GamePlay\n"
                              "wait 3.5 s\n"
+                             "tap \"/HUD/Skip\"\n"
+                             "wait 1.2 s\n"
                              "tap \"/Dialogue UI/Box/Continue\"\n"
                              "wait 20 frames\n"
                              "expect text \"/Dialogue UI/Box/Name\" \"Mom\"\n"
