@@ -40,6 +40,7 @@
 #include "engine/ui/CanvasGroup.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/InputField.h"
+#include "engine/ui/OnScreenKeyboard.h"
 #include "engine/ui/PointerEvents.h"
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/Selectable.h"
@@ -85,6 +86,7 @@ void registerEngineTypes(TypeRegistry& registry) {
     Button::registerType(registry);
     Slider::registerType(registry);
     InputField::registerType(registry);
+    OnScreenKeyboard::registerType(registry);
     PointerEvents::registerType(registry);
     AudioSource::registerType(registry);
     PlayableDirector::registerType(registry);

@@ -3,6 +3,7 @@
 #include "engine/core/Engine.h"
 #include "engine/reflect/TypeRegistry.h"
 #include "engine/timeline/TimelineTrackKinds.h"
+#include "game/activities/ActivityTypes.h"
 #include "game/characters/AIActionTrigger.h"
 #include "game/characters/ActionTrigger.h"
 #include "game/characters/CarCharacters.h"
@@ -60,6 +61,7 @@ namespace game {
 
 void registerGameTypes(engine::TypeRegistry& registry) {
     registerToolkitTypes(registry);
+    registerActivityTypes(registry);
     MainMenu::registerType(registry);
     Splash::registerType(registry);
     MainMenuIH::registerType(registry);

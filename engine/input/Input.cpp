@@ -390,6 +390,9 @@ bool Input::beginTouch(std::int64_t fingerId, Vec2 position) {
 bool Input::moveTouch(std::int64_t fingerId, Vec2 position) {
     auto it = findTouch(fingerId);
     if (it == touchStates_.end()) return false;
+    // A finger dragged over the screen turns the mouse axes as a mouse drag does;
+    // the touch the mouse plays has already been counted as one.
+    if (fingerId != MouseFingerId) dragDelta_ += position - it->touch.position;
     it->touch.deltaPosition += position - it->touch.position;
     it->touch.position = position;
     if (it->touch.phase != TouchPhase::Began) it->touch.phase = TouchPhase::Moved;

@@ -25,9 +25,9 @@ class Engine;
 //
 // Default bindings: "Horizontal" a/d and left/right arrows, "Vertical" s/w and
 // down/up arrows, "Mouse X"/"Mouse Y" the mouse movement while a mouse button is
-// held (y positive upwards), "Jump" space, "Run" either shift, "Fire1" left ctrl or
-// the left mouse button. Keys are named as the window names them, in lower case:
-// "w", "space", "escape", "left shift", "up", "return", "f1".
+// held, or a finger's movement over the screen (y positive upwards), "Jump" space, "Run" either shift,
+// "Fire1" left ctrl or the left mouse button. Keys are named as the window names them, in lower case: "w",
+// "space", "escape", "left shift", "up", "return", "f1".
 class Input {
 public:
     // Finger id of the touch the mouse plays in mobile mode.

@@ -267,6 +267,23 @@ TEST_F(InputTest, MouseDragDrivesTheMouseAxesForOneFrame) {
     frame([&] { EXPECT_FLOAT_EQ(input.axis("Mouse X"), 1); }); // clamped
 }
 
+TEST_F(InputTest, FingerDragDrivesTheMouseAxesOnceEvenWhenTheMousePlaysIt) {
+    input.handle(finger(WindowEvent::Type::FingerDown, 7, {100, 100}));
+    input.handle(finger(WindowEvent::Type::FingerMove, 7, {104, 98}));
+    frame([&] {
+        EXPECT_NEAR(input.axis("Mouse X"), 0.4f, 1e-6);
+        EXPECT_NEAR(input.axis("Mouse Y"), 0.2f, 1e-6);
+    });
+    frame([&] { EXPECT_FLOAT_EQ(input.axis("Mouse X"), 0); });
+    input.handle(finger(WindowEvent::Type::FingerUp, 7, {104, 98}));
+    frame([] {});
+
+    input.setMobile(true); // the mouse plays a finger: its drag counts once
+    input.handle(mouse(WindowEvent::Type::MouseDown, {100, 100}, 1));
+    input.handle(mouse(WindowEvent::Type::MouseMove, {103, 100}));
+    frame([&] { EXPECT_NEAR(input.axis("Mouse X"), 0.3f, 1e-6); });
+}
+
 TEST_F(InputTest, TouchesGoThroughTheirPhases) {
     std::vector<Touch> seen;
     auto read = [&] { seen = input.touches(); };

@@ -52,6 +52,26 @@ const Names Pinned[] = {
     {"DelayTriggerEvent", "Events TimerText", "TriggerEvent"},
     {"EventTriggers", "OnAwakeEvent OnEnableEvent OnStartEvent OnDisableEvents", ""},
     {"EventTriggersDelay", "EnableDelay OnEnableEvent", ""},
+    {"TemplateQuestions1", "question answer hint image showImage", ""},
+    {"TestTemplate1",
+     "totalQuestions questionNumberText questionText confirmationText inputField submitButton hintText "
+     "skipBtn "
+     "OnQuestionareEnd templateQuestions1",
+     "Submit Skip DisplayHint ShowNext RefreshUI QuestionareComplete"},
+    {"ballThrowController", "ballCamera instBalPrefab instPoint senstivity onComplete completionThershold",
+     "throwDone checkCompletion cameraMove"},
+    {"balloonMovement", "speed waterImpactParticle", ""},
+    {"fuggooScript",
+     "playerControls baloonInplayerHand balloonCamera baloonObject turnThisOn balloonsInBasket",
+     "balloonFilled turnBalloonOn"},
+    {"tapBalloom", "", "checkTap"},
+    {"hairSelection", "hair", "changeHair selectHair updateDress"},
+    {"dogSelection", "wayPoints Camera", "nextOption"},
+    {"ColorPickerBySliders", "color redSlider greenSlider blueSlider", ""},
+    {"timer", "timerText Time OnTimerEnd", "StartTime"},
+    {"overAnim", "nameAnim", "playAnim"},
+    {"extraTask", "numberOfTasks onComplete", "taskDone"},
+    {"audioControl", "", ""},
 };
 
 std::vector<std::string> words(const char* list) {

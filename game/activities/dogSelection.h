@@ -1,0 +1,39 @@
+#pragma once
+
+#include "engine/core/Component.h"
+
+#include <cstdint>
+#include <vector>
+
+namespace engine {
+class TypeRegistry;
+}
+
+namespace game {
+
+// A pet chooser: glides the camera to the way point of the chosen pet, easing
+// out, and stops once it is within 0.01 of it.
+class dogSelection : public engine::Component {
+public:
+    static constexpr float StopDistance = 0.01f;
+
+    std::vector<engine::Ref<engine::GameObject>> wayPoints;
+    engine::Ref<engine::GameObject> Camera;
+
+    void start() override;
+    void update() override;
+
+    void nextOption(int32_t x);
+
+    int32_t chosen() const { return currentIndex; }
+
+    static void registerType(engine::TypeRegistry& registry);
+
+private:
+    engine::GameObject* wayPoint(int32_t index) const;
+
+    engine::Ref<engine::GameObject> targetPoint;
+    int32_t currentIndex = 0;
+};
+
+} // namespace game
