@@ -5,6 +5,8 @@
 #include "engine/audio/AudioSource.h"
 #include "engine/content/AssetCache.h"
 #include "engine/content/Template.h"
+#include "engine/navigation/NavMeshAgent.h"
+#include "engine/navigation/NavMeshSurface.h"
 #include "engine/physics/BoxCollider.h"
 #include "engine/physics/CapsuleCollider.h"
 #include "engine/physics/Collider.h"
@@ -49,6 +51,8 @@ void registerEngineTypes(TypeRegistry& registry) {
     SphereCollider::registerType(registry);
     CapsuleCollider::registerType(registry);
     MeshCollider::registerType(registry);
+    NavMeshAgent::registerType(registry);
+    NavMeshSurface::registerType(registry);
     CarController::registerType(registry);
     MotorbikeController::registerType(registry);
     RectTransform::registerType(registry);
