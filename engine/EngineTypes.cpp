@@ -1,6 +1,13 @@
 #include "engine/EngineTypes.h"
 
 #include "engine/animation/Animator.h"
+#include "engine/animation/AnimatorController.h"
+#include "engine/animation/Avatar.h"
+#include "engine/animation/ModelAsset.h"
+#include "engine/animation/ModelInstance.h"
+#include "engine/animation/ModelNode.h"
+#include "engine/animation/SkinnedMesh.h"
+#include "engine/animation/StateHook.h"
 #include "engine/audio/AudioClip.h"
 #include "engine/audio/AudioSource.h"
 #include "engine/content/AssetCache.h"
@@ -44,7 +51,11 @@ void registerEngineTypes(TypeRegistry& registry) {
     CameraBrain::registerType(registry);
     DirectionalLight::registerType(registry);
     SceneEnvironment::registerType(registry);
+    StateHook::registerType(registry);
     Animator::registerType(registry);
+    ModelNode::registerType(registry);
+    ModelInstance::registerType(registry);
+    SkinnedMesh::registerType(registry);
     Rigidbody::registerType(registry);
     Collider::registerType(registry);
     BoxCollider::registerType(registry);
@@ -71,6 +82,9 @@ void registerEngineAssets(AssetCache& cache) {
         return std::shared_ptr<Asset>(AudioClip::loadFile(file, error));
     });
     cache.registerLoader(MeshAsset::AssetType, MeshAsset::loadFile);
+    cache.registerLoader(ModelAsset::AssetType, ModelAsset::loadFile);
+    cache.registerLoader(AnimatorController::AssetType, AnimatorController::loadFile);
+    cache.registerLoader(Avatar::AssetType, Avatar::loadFile);
     cache.registerLoader(Sprite::AssetType, [](const std::filesystem::path& file, std::string& error) {
         return std::shared_ptr<Asset>(Sprite::load(file, error));
     });

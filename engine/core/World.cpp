@@ -498,6 +498,7 @@ void World::step(float realDelta) {
 
     runList(updaters_, &Component::update, "update");
     routines_.resume();
+    if (animationStep_) animationStep_(time_.deltaTime);
     runList(lateUpdaters_, &Component::lateUpdate, "lateUpdate");
 
     scenes_->advance();

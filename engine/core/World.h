@@ -113,6 +113,9 @@ public:
     void step(float realDelta);
     // Called once per physics step after the components' fixedUpdate.
     void setPhysicsStep(std::function<void(float)> stepFn) { physicsStep_ = std::move(stepFn); }
+    // Called once per frame after the update callbacks and routines, before late
+    // update (animators evaluate and hand out root motion there).
+    void setAnimationStep(std::function<void(float)> stepFn) { animationStep_ = std::move(stepFn); }
     // Called at the end of every frame (rendering, input bookkeeping).
     int addFrameEndHook(std::function<void()> hook);
     void removeFrameEndHook(int id);
@@ -181,6 +184,7 @@ private:
     std::vector<PendingDestroy> pendingDestroy_;
     double fixedAccumulator_ = 0;
     std::function<void(float)> physicsStep_;
+    std::function<void(float)> animationStep_;
     std::vector<std::pair<int, std::function<void()>>> frameEndHooks_;
     int nextHookId_ = 1;
 };

@@ -1,0 +1,141 @@
+#include "engine/animation/ModelInstance.h"
+
+#include "engine/animation/ModelNode.h"
+#include "engine/animation/SkinnedMesh.h"
+#include "engine/core/GameObject.h"
+#include "engine/core/Transform.h"
+#include "engine/core/World.h"
+#include "engine/physics/BoxCollider.h"
+#include "engine/physics/CapsuleCollider.h"
+#include "engine/physics/MeshCollider.h"
+#include "engine/physics/SphereCollider.h"
+#include "engine/reflect/TypeRegistry.h"
+#include "engine/scene3d/MeshRenderer.h"
+
+#include <algorithm>
+
+namespace engine {
+
+GameObject* ModelInstance::nodeObject(int node) const {
+    return node >= 0 && static_cast<size_t>(node) < nodes_.size() ? nodes_[static_cast<size_t>(node)].get()
+                                                                  : nullptr;
+}
+
+GameObject* ModelInstance::findNode(std::string_view name) const {
+    return model ? nodeObject(model->findNode(name)) : nullptr;
+}
+
+void ModelInstance::awake() {
+    build();
+}
+
+void ModelInstance::build() {
+    if (!model) return;
+    nodes_.assign(model->nodes().size(), {});
+    // A copy of an instance already has its node objects: take them over.
+    bool adopted = false;
+    for (ModelNode* marker : gameObject().getComponentsInChildren<ModelNode>(true))
+        if (marker->node >= 0 && static_cast<size_t>(marker->node) < nodes_.size() &&
+            marker->gameObject().getComponentInParent<ModelInstance>() == this) {
+            nodes_[static_cast<size_t>(marker->node)] = &marker->gameObject();
+            adopted = true;
+        }
+    if (!adopted)
+        for (int root : model->roots())
+            createNode(root, gameObject());
+    for (size_t i = 0; i < nodes_.size(); ++i)
+        dress(static_cast<int>(i));
+}
+
+GameObject* ModelInstance::createNode(int node, GameObject& parent) {
+    const ModelAsset::Node& n = model->nodes()[static_cast<size_t>(node)];
+    GameObject* o = world().createObject(n.name, &parent);
+    o->setLayer(parent.layer());
+    Transform& t = o->transform();
+    t.setLocalPosition(n.rest.translation);
+    t.setLocalRotation(n.rest.rotation);
+    t.setLocalScale(n.rest.scale);
+    o->addComponent<ModelNode>()->node = node;
+    nodes_[static_cast<size_t>(node)] = o;
+    for (int child : n.children)
+        createNode(child, *o);
+    return o;
+}
+
+void ModelInstance::addCollider(GameObject& o, const ModelAsset::ColliderShape& shape) {
+    // A copy brings its colliders along; only a mesh collider's mesh is not copied.
+    if (auto* existing = o.getComponent<Collider>()) {
+        if (auto* mc = dynamic_cast<MeshCollider*>(existing); mc && !mc->sharedMesh)
+            mc->sharedMesh = shape.mesh;
+        return;
+    }
+    Vec3 size = shape.size;
+    switch (shape.kind) {
+    case ModelAsset::ColliderKind::Box: {
+        auto* c = o.addComponent<BoxCollider>();
+        c->center = shape.center;
+        c->size = size;
+        break;
+    }
+    case ModelAsset::ColliderKind::Sphere: {
+        auto* c = o.addComponent<SphereCollider>();
+        c->center = shape.center;
+        c->radius = std::max({size.x, size.y, size.z}) * 0.5f;
+        break;
+    }
+    case ModelAsset::ColliderKind::Capsule: {
+        // Along the longest side of the bounds, as thick as the wider of the other two.
+        auto* c = o.addComponent<CapsuleCollider>();
+        c->center = shape.center;
+        if (size.x >= size.y && size.x >= size.z) {
+            c->direction = CapsuleDirection::X;
+            c->height = size.x;
+            c->radius = std::max(size.y, size.z) * 0.5f;
+        } else if (size.z >= size.y) {
+            c->direction = CapsuleDirection::Z;
+            c->height = size.z;
+            c->radius = std::max(size.x, size.y) * 0.5f;
+        } else {
+            c->direction = CapsuleDirection::Y;
+            c->height = size.y;
+            c->radius = std::max(size.x, size.z) * 0.5f;
+        }
+        break;
+    }
+    case ModelAsset::ColliderKind::Mesh:
+        o.addComponent<MeshCollider>()->sharedMesh = shape.mesh;
+        break;
+    }
+}
+
+void ModelInstance::dress(int node) {
+    GameObject* o = nodeObject(node);
+    const ModelAsset::Node& n = model->nodes()[static_cast<size_t>(node)];
+    if (!o || n.mesh < 0) return;
+    if (n.collider) {
+        for (const auto& shape : model->colliders())
+            if (shape.node == node) addCollider(*o, shape);
+        return;
+    }
+    auto* mr = o->getComponent<MeshRenderer>();
+    if (!mr) mr = o->addComponent<MeshRenderer>();
+    mr->modelMesh = model->meshes()[static_cast<size_t>(n.mesh)];
+    mr->color = model->meshColors()[static_cast<size_t>(n.mesh)];
+    if (n.skin < 0) return;
+    const ModelAsset::Skin& skin = model->skins()[static_cast<size_t>(n.skin)];
+    auto* sm = o->getComponent<SkinnedMesh>();
+    if (!sm) sm = o->addComponent<SkinnedMesh>();
+    sm->joints.clear();
+    for (int j : skin.joints) {
+        GameObject* joint = nodeObject(j);
+        sm->joints.emplace_back(joint ? &joint->transform() : nullptr);
+    }
+    sm->inverseBind = skin.inverseBind;
+    sm->jointsChanged();
+}
+
+void ModelInstance::registerType(TypeRegistry& registry) {
+    registry.add<ModelInstance>("ModelInstance").field("model", &ModelInstance::model);
+}
+
+} // namespace engine

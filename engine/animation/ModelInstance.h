@@ -1,0 +1,43 @@
+#pragma once
+
+#include "engine/animation/ModelAsset.h"
+#include "engine/core/Component.h"
+#include "engine/core/Object.h"
+
+#include <memory>
+#include <vector>
+
+namespace engine {
+
+class GameObject;
+class TypeRegistry;
+
+// Puts a model's nodes into the scene as child objects of this one, each at its
+// rest pose: mesh nodes get a MeshRenderer drawing the node's mesh (and a
+// SkinnedMesh when skinned), so doors, drawers and bones are objects of their
+// own that animators, scripts and physics can move. Collision shape nodes
+// (COL_Box*, COL_Sphere*, COL_Capsule*, COL_Mesh*) get a collider fitted to
+// their mesh's bounds (the mesh itself for COL_Mesh*) and are not drawn; they
+// belong to the nearest rigid body above them, like any collider.
+class ModelInstance : public Component {
+public:
+    std::shared_ptr<ModelAsset> model;
+
+    // The object made for a node, or null.
+    GameObject* nodeObject(int node) const;
+    GameObject* findNode(std::string_view name) const;
+
+    void awake() override;
+
+    static void registerType(TypeRegistry& registry);
+
+private:
+    void build();
+    GameObject* createNode(int node, GameObject& parent);
+    void dress(int node);
+    static void addCollider(GameObject& o, const ModelAsset::ColliderShape& shape);
+
+    std::vector<Ref<GameObject>> nodes_;
+};
+
+} // namespace engine
