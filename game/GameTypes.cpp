@@ -1,4 +1,6 @@
 #include "game/GameTypes.h"
+#include "game/activities/attendanceAi.h"
+#include "game/activities/checkAttendance.h"
 
 #include "engine/reflect/TypeRegistry.h"
 #include "game/characters/ControllerInputManager.h"
@@ -65,6 +67,8 @@ void registerGameTypes(engine::TypeRegistry& registry) {
     TaskManager::registerType(registry);
     LevelSelection::registerType(registry);
     LevelLockUnlock::registerType(registry);
+    attendanceAi::registerType(registry);
+    checkAttendance::registerType(registry);
 }
 
 } // namespace game
