@@ -1,6 +1,10 @@
 #include "game/GameTypes.h"
+#include "game/activities/ChaseHooks.h"
+#include "game/activities/aiHerd.h"
 #include "game/activities/attendanceAi.h"
 #include "game/activities/checkAttendance.h"
+#include "game/activities/doorHandler.h"
+#include "game/activities/runChase.h"
 
 #include "engine/reflect/TypeRegistry.h"
 #include "game/characters/ControllerInputManager.h"
@@ -69,6 +73,12 @@ void registerGameTypes(engine::TypeRegistry& registry) {
     LevelLockUnlock::registerType(registry);
     attendanceAi::registerType(registry);
     checkAttendance::registerType(registry);
+    runChase::registerType(registry);
+    idleFSM::registerType(registry);
+    runFSM::registerType(registry);
+    sorryFSM::registerType(registry);
+    aiHerd::registerType(registry);
+    doorHandler::registerType(registry);
 }
 
 } // namespace game

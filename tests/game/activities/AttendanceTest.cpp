@@ -129,7 +129,7 @@ TEST_F(AttendanceTest, SingleEntryRegisterCompletesOnTheFirstPress) {
 
 TEST_F(AttendanceTest, AWrongMarkCallsTheSameNameAgainAndChangesNothing) {
     makeClass("PAP");
-    press(1); // student 0, right
+    press(1);   // student 0, right
     advance(2); // student 1 answers
     audio.clearPlayed();
     press(1); // student 1 is absent: wrong
