@@ -1,5 +1,7 @@
 #include "engine/navigation/NavMeshAgent.h"
 
+#include "engine/animation/Animator.h"
+#include "engine/animation/AnimatorController.h"
 #include "engine/core/Engine.h"
 #include "engine/core/Transform.h"
 #include "engine/core/World.h"
@@ -177,6 +179,10 @@ void NavMeshAgent::update() {
     Vec3 vel{ag->vel[0], 0, ag->vel[2]};
     transform().setPosition(pos);
     if (updateRotation && vel.length() > 0.05f) transform().setRotation(Quat::lookRotation(vel.normalized()));
+    // A character's locomotion blends on "Forward"; graphs without it are left alone.
+    if (auto* animator = getComponent<Animator>();
+        animator && animator->controller && animator->controller->findParameter("Forward") >= 0)
+        animator->SetFloat("Forward", forwardAmount());
     // Arrived within the stopping distance, or as close as the crowd lets it
     // come: the avoidance keeps an agent a radius off the mesh's edges.
     float left = hasPath_ ? remainingDistance() : 0;

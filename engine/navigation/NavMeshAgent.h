@@ -12,8 +12,9 @@ class TypeRegistry;
 
 // Moves its object along the navigation mesh to a destination, as one member of
 // the scene's crowd: agents steer around each other and slow down on arrival.
-// The crowd owns the position; the agent writes it to the transform each frame
-// and turns the object to face where it walks. A destination off the mesh, or
+// The crowd owns the position; the agent writes it to the transform each frame,
+// turns the object to face where it walks and hands its walking speed to the
+// animator's "Forward" parameter. A destination off the mesh, or
 // out of reach, is replaced by the nearest point the agent can walk to.
 class NavMeshAgent : public Component {
 public:
