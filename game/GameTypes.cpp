@@ -1,4 +1,5 @@
 #include "game/GameTypes.h"
+#include "engine/animation/StateHook.h"
 #include "game/activities/ChaseHooks.h"
 #include "game/activities/aiHerd.h"
 #include "game/activities/attendanceAi.h"
@@ -74,6 +75,9 @@ void registerGameTypes(engine::TypeRegistry& registry) {
     attendanceAi::registerType(registry);
     checkAttendance::registerType(registry);
     runChase::registerType(registry);
+    // The chase hooks derive from the engine's state hook; a registry made for
+    // game types alone gets that base here.
+    if (!registry.find(typeid(engine::StateHook))) engine::StateHook::registerType(registry);
     idleFSM::registerType(registry);
     runFSM::registerType(registry);
     sorryFSM::registerType(registry);

@@ -216,3 +216,24 @@ TEST_F(ChaseTest, HerdPicksNeverTheFirstWaypointAndTheLastOnlyAtStart) {
 }
 
 } // namespace
+
+namespace {
+
+// The shipped graphs of the classroom students load with their hooks.
+TEST(StudentGraphs, LoadWithTheirHooks) {
+    Engine engine;
+    engine.log().setEcho(false);
+    registerEngineTypes(engine.types());
+    game::registerGameTypes(engine.types());
+    engine.get<AssetCache>().setRoot(GAME_CONTENT_DIR);
+    for (const char* file :
+         {"animators/student_chase.controller.json", "animators/student_herd.controller.json",
+          "animators/student_attendance.controller.json"}) {
+        SCOPED_TRACE(file);
+        std::string error;
+        auto c = engine.get<AssetCache>().load<AnimatorController>(file, error);
+        EXPECT_TRUE(c) << error;
+    }
+}
+
+} // namespace
