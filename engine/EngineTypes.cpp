@@ -12,6 +12,10 @@
 #include "engine/audio/AudioSource.h"
 #include "engine/content/AssetCache.h"
 #include "engine/content/Template.h"
+#include "engine/ik/FullBodyIK.h"
+#include "engine/ik/GrounderIK.h"
+#include "engine/ik/HandPoser.h"
+#include "engine/ik/LookAtIK.h"
 #include "engine/navigation/NavMeshAgent.h"
 #include "engine/navigation/NavMeshSurface.h"
 #include "engine/physics/BoxCollider.h"
@@ -27,12 +31,14 @@
 #include "engine/scene3d/MeshAsset.h"
 #include "engine/scene3d/MeshRenderer.h"
 #include "engine/scene3d/SceneEnvironment.h"
+#include "engine/scene3d/SpriteRenderer.h"
 #include "engine/scene3d/VirtualCamera.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/Canvas.h"
 #include "engine/ui/CanvasGroup.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/InputField.h"
+#include "engine/ui/PointerEvents.h"
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/Selectable.h"
 #include "engine/ui/Slider.h"
@@ -46,6 +52,7 @@ namespace engine {
 void registerEngineTypes(TypeRegistry& registry) {
     CanvasGroup::registerType(registry);
     MeshRenderer::registerType(registry);
+    SpriteRenderer::registerType(registry);
     Camera::registerType(registry);
     VirtualCamera::registerType(registry);
     CameraBrain::registerType(registry);
@@ -53,6 +60,10 @@ void registerEngineTypes(TypeRegistry& registry) {
     SceneEnvironment::registerType(registry);
     StateHook::registerType(registry);
     Animator::registerType(registry);
+    FullBodyIK::registerType(registry);
+    LookAtIK::registerType(registry);
+    HandPoser::registerType(registry);
+    GrounderIK::registerType(registry);
     ModelNode::registerType(registry);
     ModelInstance::registerType(registry);
     SkinnedMesh::registerType(registry);
@@ -74,6 +85,7 @@ void registerEngineTypes(TypeRegistry& registry) {
     Button::registerType(registry);
     Slider::registerType(registry);
     InputField::registerType(registry);
+    PointerEvents::registerType(registry);
     AudioSource::registerType(registry);
 }
 

@@ -8,8 +8,15 @@
 #include "game/activities/runChase.h"
 
 #include "engine/reflect/TypeRegistry.h"
+#include "game/characters/AIActionTrigger.h"
+#include "game/characters/ActionTrigger.h"
 #include "game/characters/ControllerInputManager.h"
 #include "game/characters/GroundMechanics.h"
+#include "game/characters/HumanoidAIBehaviour.h"
+#include "game/characters/HumanoidBehavior.h"
+#include "game/characters/LookAtIKHandler.h"
+#include "game/characters/StateIK.h"
+#include "game/characters/m_AnimatorSetBool.h"
 #include "game/core/Fading.h"
 #include "game/core/GameManager.h"
 #include "game/core/SaveManager.h"
@@ -35,7 +42,10 @@
 #include "game/levels/LevelSelection.h"
 #include "game/levels/TaskManager.h"
 #include "game/levels/UIManager.h"
+#include "game/narrative/CameraFocus.h"
 #include "game/narrative/CameraManager.h"
+#include "game/narrative/DialogueManager.h"
+#include "game/narrative/DialogueTrigger.h"
 #include "game/toolkit/AudioManager.h"
 #include "game/toolkit/ToolkitTypes.h"
 
@@ -65,6 +75,16 @@ void registerGameTypes(engine::TypeRegistry& registry) {
     SaveManager::registerType(registry);
     Fading::registerType(registry);
     CameraManager::registerType(registry);
+    StateIK::registerType(registry);
+    LookAtIKHandler::registerType(registry);
+    HumanoidBehavior::registerType(registry);
+    ActionTrigger::registerType(registry);
+    HumanoidAIBehaviour::registerType(registry);
+    AIActionTrigger::registerType(registry);
+    m_AnimatorSetBool::registerType(registry);
+    DialogueManager::registerType(registry);
+    DialogueTrigger::registerType(registry);
+    CameraFocus::registerType(registry);
     AudioManager::registerType(registry);
     Activity::registerType(registry);
     ActivityManager::registerType(registry);

@@ -4,9 +4,9 @@ set -euo pipefail
 
 PACKAGES=(
   build-essential cmake ninja-build pkg-config clang clang-format git
-  libsdl2-dev libsdl2-ttf-dev libsdl2-mixer-dev libsdl2-image-dev
+  libsdl2-dev libsdl2-ttf-dev libsdl2-mixer-dev libsdl2-image-dev libvorbis-dev
   libgl1-mesa-dev libgl1-mesa-dri libpng-dev fonts-dejavu-core
-  libsqlite3-dev nlohmann-json3-dev libbullet-dev librecast-dev libvorbis-dev espeak-ng vorbis-tools libcurl4-openssl-dev
+  libsqlite3-dev nlohmann-json3-dev libbullet-dev librecast-dev espeak-ng vorbis-tools libcurl4-openssl-dev
   libtinygltf-dev libsimdjson-dev libcpp-httplib-dev
   libgtest-dev libgmock-dev libbenchmark-dev
   xvfb xauth

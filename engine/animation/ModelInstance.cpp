@@ -56,6 +56,9 @@ GameObject* ModelInstance::createNode(int node, GameObject& parent) {
     t.setLocalRotation(n.rest.rotation);
     t.setLocalScale(n.rest.scale);
     o->addComponent<ModelNode>()->node = node;
+    // Alternative looks (a second hair style, the brows of a mood) come switched off;
+    // a chooser or an animation turns them on.
+    if (n.name.find("Alt_") != std::string::npos) o->setActive(false);
     nodes_[static_cast<size_t>(node)] = o;
     for (int child : n.children)
         createNode(child, *o);

@@ -18,7 +18,8 @@ class TypeRegistry;
 // own that animators, scripts and physics can move. Collision shape nodes
 // (COL_Box*, COL_Sphere*, COL_Capsule*, COL_Mesh*) get a collider fitted to
 // their mesh's bounds (the mesh itself for COL_Mesh*) and are not drawn; they
-// belong to the nearest rigid body above them, like any collider.
+// belong to the nearest rigid body above them, like any collider. Nodes whose name
+// holds "Alt_" (alternative hair styles, mood brows) start switched off.
 class ModelInstance : public Component {
 public:
     std::shared_ptr<ModelAsset> model;

@@ -10,6 +10,14 @@ bool CommandLine::parse(const std::vector<std::string>& args, CommandLine& out, 
     if (!args.empty() && args[0] == "run") {
         out.mode = Mode::Run;
         ++i;
+    } else if (!args.empty() && args[0] == "view") {
+        if (args.size() < 2 || args[1].starts_with("-")) {
+            error = "view needs a model file (.glb)";
+            return false;
+        }
+        out.mode = Mode::View;
+        out.viewFile = args[1];
+        i = 2;
     } else if (!args.empty() && args[0] == "validate") {
         out.mode = Mode::Validate;
         if (args.size() > 2) {
@@ -60,10 +68,10 @@ bool CommandLine::parse(const std::vector<std::string>& args, CommandLine& out, 
         } else if (a == "--script" && out.mode == Mode::Run) {
             if (!value(a, v)) return false;
             out.script = v;
-        } else if (a == "--screenshot" && out.mode == Mode::Play) {
+        } else if (a == "--screenshot" && (out.mode == Mode::Play || out.mode == Mode::View)) {
             if (!value(a, v)) return false;
             out.screenshot = v;
-        } else if (a == "--frames" && out.mode == Mode::Play) {
+        } else if (a == "--frames" && (out.mode == Mode::Play || out.mode == Mode::View)) {
             if (!value(a, v)) return false;
             long n = 0;
             auto [p, ec] = std::from_chars(v.data(), v.data() + v.size(), n);
@@ -101,6 +109,8 @@ std::string CommandLine::usage() {
            "                                      play a script without a window; exit 0 when it passes\n"
            "  game run --script FILE [options]    play a script in the window\n"
            "  game validate [DIR]                 check the content; exit 1 when there are problems\n"
+           "  game view FILE.glb                  show a model of the content turning; Left/Right play its "
+           "clips\n"
            "  game --help\n"
            "options:\n"
            "  --content DIR    content directory (else $GAME_CONTENT_DIR, else the built-in one)\n"

@@ -12,9 +12,10 @@ namespace engine {
 //        [--screenshot FILE] [--frames N] [--frame-stats] [--overlay]
 //   game run [--headless] --script FILE [same options]
 //   game validate [DIR]
+//   game view FILE.glb [--screenshot FILE] [--frames N]
 //   game --help
 struct CommandLine {
-    enum class Mode { Play, Run, Validate, Help };
+    enum class Mode { Play, Run, Validate, View, Help };
     static constexpr long DefaultStatsFrames = 600;
     // Frames played before --frame-stats starts timing (shaders, first text images, fades).
     static constexpr long StatsWarmUpFrames = 30;
@@ -33,6 +34,7 @@ struct CommandLine {
     bool frameStats = false;           // print frame-time statistics at the end
     bool overlay = false;              // start with the debug overlay (F3) shown
     std::filesystem::path validateDir; // empty: the content directory
+    std::filesystem::path viewFile;    // the model `game view` shows
 
     // `args` without the program name. False with a one-line reason.
     static bool parse(const std::vector<std::string>& args, CommandLine& out, std::string& error);

@@ -100,6 +100,7 @@ bool FrameLoop::start(std::string& error, bool* noDisplay) {
     if (!installContent(error)) return false;
 
     SceneManager& scenes = engine_->world().scenes();
+    if (options_.addScenes && !options_.addScenes(scenes, error)) return false;
     std::string first = options_.scene.empty() ? scenes.nameOf(0) : options_.scene;
     return loadScene(first, error);
 }

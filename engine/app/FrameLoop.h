@@ -18,6 +18,7 @@ namespace engine {
 class Engine;
 class Input;
 class Renderer;
+class SceneManager;
 class TypeRegistry;
 class World;
 
@@ -44,6 +45,8 @@ struct FrameLoopOptions {
     std::optional<bool> online;
     // Print the engine log on standard output / error as it is written.
     bool echoLog = true;
+    // Adds scenes beyond the build list's, before the first one loads (the model viewer's).
+    std::function<bool(SceneManager&, std::string& error)> addScenes;
     // Registers the component types beyond the engine's own (the game's).
     std::function<void(TypeRegistry&)> registerTypes;
 };

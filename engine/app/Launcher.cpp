@@ -1,5 +1,8 @@
 #include "engine/app/Launcher.h"
 
+#include "engine/app/ModelViewer.h"
+#include "engine/core/SceneManager.h"
+
 #include "engine/EngineTypes.h"
 #include "engine/app/CommandLine.h"
 #include "engine/app/FrameLoop.h"
@@ -64,6 +67,13 @@ int Launcher::main(const std::vector<std::string>& args, const LaunchSetup& setu
     options.window = !(cl.mode == CommandLine::Mode::Run && cl.headless);
     options.windowOptions.title = setup.windowTitle;
     options.registerTypes = setup.registerTypes;
+    if (cl.mode == CommandLine::Mode::View) {
+        fs::path model = cl.viewFile;
+        options.scene = "ModelView";
+        options.addScenes = [content, model](SceneManager& scenes, std::string& e) {
+            return ModelViewer::addScene(scenes, content, model, e);
+        };
+    }
     FrameLoop loop(options);
     bool noDisplay = false;
     if (!loop.start(error, &noDisplay)) {

@@ -19,7 +19,7 @@ using Kind = ScriptCommand::Kind;
 
 constexpr const char* CommandList =
     "frame-time, scene, wait, wait-until, tap, press, release, key, button, axis, touch, type, call, "
-    "set-key, time-scale, expect, mark, screenshot, log";
+    "set-key, time-scale, connection, expect, mark, screenshot, log";
 
 // A line failed to parse: carries the message to the line's error entry.
 struct BadLine {
@@ -276,6 +276,9 @@ void Script::parseLine(std::string_view line, int number) {
         } else if (head == "tap" || head == "press" || head == "release") {
             cmd.kind = head == "tap" ? Kind::Tap : head == "press" ? Kind::Press : Kind::Release;
             cmd.target = w.word("an object name or /path");
+        } else if (head == "tap-world") {
+            cmd.kind = Kind::TapWorld;
+            cmd.target = w.word("an object name or /path");
         } else if (head == "key") {
             std::string action = w.word("\"down\", \"up\" or \"tap\"");
             if (action == "down")
@@ -334,6 +337,12 @@ void Script::parseLine(std::string_view line, int number) {
         } else if (head == "time-scale") {
             cmd.kind = Kind::TimeScale;
             cmd.number = w.number("a time scale (0 or more, at most 100)", 0, 100);
+        } else if (head == "connection") {
+            cmd.kind = Kind::Connection;
+            std::string state = w.word("on or off");
+            if (state != "on" && state != "off")
+                throw BadLine{"expected on or off after connection, saw " + state};
+            cmd.count = state == "on" ? 1 : 0;
         } else if (head == "expect") {
             std::string what = w.word("log, no-log, active, inactive, text, key or scene");
             if (what == "log" || what == "no-log") {

@@ -17,6 +17,7 @@ struct ScriptCommand {
         Tap,            // target: object
         Press,          // target
         Release,        // target
+        TapWorld,       // target: an object in the world, tapped where the drawing camera shows it
         KeyDown,        // name: key
         KeyUp,          // name
         KeyTap,         // name
@@ -30,6 +31,7 @@ struct ScriptCommand {
         Call,           // target; name: "Type.Operation"; argument (optional)
         SetKey,         // name: store key; count: value
         TimeScale,      // number
+        Connection,     // count: 1 online, 0 offline
         ExpectLog,      // text
         ExpectNoLog,    // text
         ExpectActive,   // target

@@ -4,11 +4,14 @@
 #include "engine/core/Engine.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/SceneManager.h"
+#include "engine/core/Transform.h"
 #include "engine/core/World.h"
+#include "engine/device/Device.h"
 #include "engine/input/Input.h"
 #include "engine/reflect/Binder.h"
 #include "engine/reflect/TypeInfo.h"
 #include "engine/reflect/TypeRegistry.h"
+#include "engine/scene3d/Camera.h"
 #include "engine/store/KeyValueStore.h"
 #include "engine/ui/EventSystem.h"
 #include "engine/ui/InputField.h"
@@ -250,6 +253,25 @@ bool ScriptRunner::execute(const ScriptCommand& cmd, std::string& failure) {
                        : " (the object is inactive)");
         return false;
     }
+    case Kind::TapWorld: {
+        GameObject* o = resolve(cmd.target, failure);
+        if (!o) return false;
+        Camera* camera = Camera::drawing(world);
+        Vec2 at;
+        if (!camera || !camera->worldToScreenPoint(o->transform().position(), ui.screenSize(), at)) {
+            failure = "expected " + o->path() + " in view of the drawing camera but saw " +
+                      (camera ? std::string("it behind the camera") : std::string("no camera drawing"));
+            return false;
+        }
+        GameObject* reached = ui.pick(at);
+        ui.pointerDown(EventSystem::ScriptFinger, at);
+        ui.pointerUp(EventSystem::ScriptFinger, at);
+        if (reached && (reached == o || reached->isChildOf(*o) || o->isChildOf(*reached))) return true;
+        failure = "expected the tap at (" + std::to_string(std::lround(at.x)) + ", " +
+                  std::to_string(std::lround(at.y)) + ") to reach " + o->path() + " but saw it reach " +
+                  (reached ? reached->path() : std::string("nothing"));
+        return false;
+    }
     case Kind::KeyDown:
         input.pressKey(cmd.name);
         return true;
@@ -322,6 +344,9 @@ bool ScriptRunner::execute(const ScriptCommand& cmd, std::string& failure) {
     }
     case Kind::TimeScale:
         time.timeScale = static_cast<float>(cmd.number);
+        return true;
+    case Kind::Connection:
+        loop_.engine().get<Device>().setReachabilityOverride(cmd.count == 1);
         return true;
     case Kind::ExpectLog:
         if (findLog(cmd.text)) return true;

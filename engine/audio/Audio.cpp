@@ -36,6 +36,18 @@ bool Audio::openDevice(std::string& error) {
     }
     backend_ = std::move(device);
     deviceOpen_ = true;
+    // Loops started before the device opened (the music of the first scene)
+    // go on to be heard: they start again from the top on the device. Sounds
+    // of a set length finish silently where they began.
+    dropFinished();
+    const double now = clock();
+    for (auto& [id, v] : voices_) {
+        if (!v.loop || !v.clip) continue;
+        v.start = now;
+        PlayRecord record = v.record;
+        record.time = now;
+        backend_->start(id, v.clip, gainOf(v), record);
+    }
     return true;
 }
 
@@ -102,6 +114,10 @@ VoiceId Audio::play(const Request& request) {
     record.time = v.start;
 
     const VoiceId id = nextId_++;
+    if (v.loop) {
+        v.clip = request.clip;
+        v.record = record;
+    }
     voices_.emplace(id, v);
     backend_->start(id, request.clip, gainOf(v), record);
     return id;

@@ -38,8 +38,9 @@ public:
     Audio& operator=(const Audio&) = delete;
 
     // Switches to the sound device. When there is none, one line goes to the
-    // log, `error` says why and audio stays silent. Voices already running keep
-    // their timing but are not moved to the device.
+    // log, `error` says why and audio stays silent. Looping voices already
+    // running move to the device, starting their clip again; the others keep
+    // their timing and finish unheard.
     bool openDevice(std::string& error);
     // Back to silent.
     void closeDevice();
@@ -75,6 +76,9 @@ private:
         bool loop = false;
         float volume = 1;
         bool mute = false;
+        // Kept for looping voices, which move to the device when it opens.
+        std::shared_ptr<AudioClip> clip;
+        PlayRecord record;
     };
     bool finished(const Voice& v, double now) const;
     float gainOf(const Voice& v) const;

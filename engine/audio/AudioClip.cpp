@@ -1,8 +1,10 @@
 #include "engine/audio/AudioClip.h"
 
-#include <SDL2/SDL.h>
-#include <vorbis/vorbisfile.h>
+#include "engine/audio/OggDecoder.h"
 
+#include <SDL2/SDL.h>
+
+#include <cctype>
 #include <cstring>
 #include <system_error>
 
@@ -19,48 +21,6 @@ struct WavBuffer {
     }
 };
 
-// Decodes a whole Ogg Vorbis file to signed 16-bit samples.
-std::shared_ptr<AudioClip> loadOgg(const std::string& name, std::string& error) {
-    OggVorbis_File vf;
-    if (ov_fopen(name.c_str(), &vf) != 0) {
-        error = name + ": not a readable Ogg Vorbis file";
-        return nullptr;
-    }
-    const vorbis_info* info = ov_info(&vf, -1);
-    const int channels = info ? info->channels : 0;
-    const int rate = info ? static_cast<int>(info->rate) : 0;
-    std::vector<int16_t> samples;
-    char buffer[8192];
-    int section = 0;
-    bool broken = false;
-    for (;;) {
-        long got = ov_read(&vf, buffer, sizeof buffer, SDL_BYTEORDER == SDL_BIG_ENDIAN, 2, 1, &section);
-        if (got == 0) break;
-        if (got < 0) {
-            // A damaged page: the audio before it is kept, and the fault reported.
-            broken = true;
-            break;
-        }
-        const size_t at = samples.size();
-        samples.resize(at + static_cast<size_t>(got) / sizeof(int16_t));
-        std::memcpy(samples.data() + at, buffer,
-                    static_cast<size_t>(got) / sizeof(int16_t) * sizeof(int16_t));
-    }
-    ov_clear(&vf);
-    if (channels <= 0 || rate <= 0) {
-        error = name + ": Ogg Vorbis file has no channels or no sample rate";
-        return nullptr;
-    }
-    if (broken && samples.empty()) {
-        error = name + ": Ogg Vorbis stream is damaged";
-        return nullptr;
-    }
-    samples.resize(samples.size() - samples.size() % static_cast<size_t>(channels));
-    auto clip = AudioClip::fromSamples(std::move(samples), channels, rate);
-    if (clip) clip->setPath(name);
-    return clip;
-}
-
 } // namespace
 
 std::shared_ptr<AudioClip> AudioClip::loadFile(const std::filesystem::path& file, std::string& error) {
@@ -70,7 +30,17 @@ std::shared_ptr<AudioClip> AudioClip::loadFile(const std::filesystem::path& file
         error = name + ": no such audio file";
         return nullptr;
     }
-    if (file.extension() == ".ogg") return loadOgg(name, error);
+    std::string extension = file.extension().string();
+    for (char& c : extension)
+        c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    if (extension == ".ogg") {
+        OggDecoder::Result ogg;
+        if (!OggDecoder::decode(file, ogg, error)) return nullptr;
+        auto clip =
+            std::shared_ptr<AudioClip>(new AudioClip(std::move(ogg.samples), ogg.channels, ogg.sampleRate));
+        clip->setPath(name);
+        return clip;
+    }
     SDL_AudioSpec format{};
     WavBuffer wav;
     if (!SDL_LoadWAV(name.c_str(), &format, &wav.data, &wav.length)) {

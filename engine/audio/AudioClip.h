@@ -17,8 +17,8 @@ class AudioClip : public Asset {
 public:
     static constexpr const char* AssetType = "AudioClip";
 
-    // Decodes a WAV file. Null with "path: reason" in `error` when the file is
-    // missing or is not a WAV file SDL can read.
+    // Decodes an Ogg Vorbis (.ogg) or WAV file. Null with "path: reason" in
+    // `error` when the file is missing or cannot be decoded.
     static std::shared_ptr<AudioClip> loadFile(const std::filesystem::path& file, std::string& error);
     // A clip made from samples already in memory; null when the layout is invalid
     // (no channels, a rate of zero, or a partial frame at the end).

@@ -11,6 +11,7 @@
 #include <string_view>
 #include <typeindex>
 #include <unordered_map>
+#include <utility>
 
 namespace engine {
 
@@ -66,6 +67,22 @@ public:
         f.name = std::move(name);
         f.type = FieldTraits<M>::type(registry_);
         f.address = [member](Component& c) -> void* { return &(static_cast<T&>(c).*member); };
+        info_.fields.push_back(std::move(f));
+        return *this;
+    }
+    // A field inside plain records that the component holds, reached through
+    // a chain of members and listed under its own name in the file:
+    // field("leftHandTarget", &FullBodyIK::leftHand, &IKEffector::target).
+    template <class S, class... Rest>
+    requires(sizeof...(Rest) > 0 && (std::is_member_object_pointer_v<Rest> && ...))
+        TypeBuilder& field(std::string name, S T::*record, Rest... members) {
+        using M = std::remove_reference_t<decltype(follow(std::declval<T&>(), record, members...))>;
+        FieldInfo f;
+        f.name = std::move(name);
+        f.type = FieldTraits<M>::type(registry_);
+        f.address = [record, members...](Component& c) -> void* {
+            return &follow(static_cast<T&>(c), record, members...);
+        };
         info_.fields.push_back(std::move(f));
         return *this;
     }
@@ -150,6 +167,11 @@ public:
     }
 
 private:
+    template <class O> static O& follow(O& o) { return o; }
+    template <class O, class M, class... Rest> static auto& follow(O& o, M O::*member, Rest... rest) {
+        return follow(o.*member, rest...);
+    }
+
     [[noreturn]] void fail(const std::string& message) const {
         throw std::logic_error("registering " + info_.name + ": " + message);
     }

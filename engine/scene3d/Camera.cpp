@@ -2,9 +2,11 @@
 
 #include "engine/core/Transform.h"
 #include "engine/core/World.h"
+#include "engine/math/Mathf.h"
 #include "engine/reflect/TypeRegistry.h"
 
 #include <algorithm>
+#include <cmath>
 
 namespace engine {
 
@@ -34,6 +36,28 @@ Mat4 Camera::projectionMatrix(float aspect) const {
     float nearZ = std::max(nearClip, MinNearClip);
     return Mat4::perspective(std::clamp(fieldOfView, MinFieldOfView, MaxFieldOfView),
                              aspect > 0 ? aspect : 1.0f, nearZ, safeFarClip(nearZ, farClip));
+}
+
+Vec3 Camera::screenPointToDirection(Vec2 position, Vec2 screen) const {
+    float w = screen.x > 0 ? screen.x : 1, h = screen.y > 0 ? screen.y : 1;
+    float x = 2 * position.x / w - 1;
+    float y = 1 - 2 * position.y / h;
+    float halfHeight =
+        std::tan(std::clamp(fieldOfView, MinFieldOfView, MaxFieldOfView) * mathf::Deg2Rad * 0.5f);
+    Vec3 local{x * halfHeight * (w / h), y * halfHeight, 1};
+    return (transform().rotation() * local).normalized();
+}
+
+bool Camera::worldToScreenPoint(Vec3 point, Vec2 screen, Vec2& out) const {
+    Vec3 local = transform().rotation().inverse() * (point - transform().position());
+    if (local.z <= 0) return false;
+    float w = screen.x > 0 ? screen.x : 1, h = screen.y > 0 ? screen.y : 1;
+    float halfHeight =
+        std::tan(std::clamp(fieldOfView, MinFieldOfView, MaxFieldOfView) * mathf::Deg2Rad * 0.5f);
+    float x = local.x / (local.z * halfHeight * (w / h));
+    float y = local.y / (local.z * halfHeight);
+    out = {(x + 1) * 0.5f * w, (1 - y) * 0.5f * h};
+    return true;
 }
 
 Mat4 Camera::viewMatrix(Vec3 eye, Quat rotation) {

@@ -4,6 +4,7 @@
 #include "engine/math/Color.h"
 #include "engine/math/Mat4.h"
 #include "engine/math/Quat.h"
+#include "engine/math/Vec2.h"
 #include "engine/math/Vec3.h"
 
 #include <vector>
@@ -30,6 +31,13 @@ public:
     float cullDistance(int layer) const;
     Mat4 viewMatrix() const;
     Mat4 projectionMatrix(float aspect) const;
+    // The world-space direction (unit length) from the camera through the pixel
+    // `position` (top-left origin) of a screen `screen` pixels large; the ray
+    // starts at the camera's position.
+    Vec3 screenPointToDirection(Vec2 position, Vec2 screen) const;
+    // Where the world point `point` shows on such a screen, in pixels; false
+    // when it is not in front of the camera.
+    bool worldToScreenPoint(Vec3 point, Vec2 screen, Vec2& out) const;
 
     // View matrix for an eye looking along its rotation's forward (+z), with +x on the
     // right of the screen and +y up (Mat4::view).

@@ -3,6 +3,7 @@
 #include "engine/core/Engine.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/World.h"
+#include "engine/physics/PhysicsRaycaster.h"
 #include "engine/render/WindowEvent.h"
 #include "engine/ui/CanvasGroup.h"
 #include "engine/ui/IPointerClickHandler.h"
@@ -85,10 +86,15 @@ GameObject* EventSystem::raycast(Vec2 position) const {
     return nullptr;
 }
 
+GameObject* EventSystem::pick(Vec2 position) const {
+    if (GameObject* ui = raycast(position)) return ui;
+    return PhysicsRaycaster::pick(engine_, position, screen_);
+}
+
 void EventSystem::pointerDown(std::int64_t fingerId, Vec2 position) {
     Pointer& p = pointers_[fingerId];
     p.position = position;
-    GameObject* hit = raycast(position);
+    GameObject* hit = pick(position);
     changeFocus(hit);
     beginPress(p, fingerId, hit);
 }
@@ -101,7 +107,7 @@ void EventSystem::pointerUp(std::int64_t fingerId, Vec2 position) {
     auto it = pointers_.find(fingerId);
     if (it == pointers_.end()) return;
     it->second.position = position;
-    endPress(it->second, fingerId, raycast(position));
+    endPress(it->second, fingerId, pick(position));
     // A lifted finger is gone; the mouse stays where it is.
     if (fingerId >= 0) pointers_.erase(fingerId);
 }

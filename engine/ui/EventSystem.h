@@ -14,11 +14,13 @@ class GameObject;
 class InputField;
 struct WindowEvent;
 
-// Routes pointer and text input to the UI. A pointer goes to the top-most UI
-// element under it (see UiLayout for the order) that takes pointers: an active
-// image, label or control whose raycastTarget is set and that no canvas group
-// lets through. Down, up and click go to the nearest handler at or above that
-// element; a click needs down and up on the same handler. Canvas-group opacity
+// Routes pointer and text input to the UI and the world. A pointer goes to the
+// top-most UI element under it (see UiLayout for the order) that takes
+// pointers: an active image, label or control whose raycastTarget is set and
+// that no canvas group lets through. Where no UI element takes it, it goes to
+// the object of the nearest collider the drawing camera sees under it
+// (PhysicsRaycaster). Down, up and click go to the nearest handler at or above
+// that element or object; a click needs down and up on the same handler. Canvas-group opacity
 // only fades; it never stops input.
 class EventSystem {
 public:
@@ -28,8 +30,10 @@ public:
     void setScreenSize(Vec2 pixels) { screen_ = pixels; }
     Vec2 screenSize() const { return screen_; }
 
-    // The element a pointer at `position` (screen pixels) would hit, or null.
+    // The UI element a pointer at `position` (screen pixels) would hit, or null.
     GameObject* raycast(Vec2 position) const;
+    // What a pointer there reaches: that UI element, else a collider's object in the world.
+    GameObject* pick(Vec2 position) const;
 
     // Pointer input; fingerId -1 is the mouse.
     void pointerDown(std::int64_t fingerId, Vec2 position);

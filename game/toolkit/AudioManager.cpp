@@ -1,5 +1,6 @@
 #include "game/toolkit/AudioManager.h"
 
+#include "engine/audio/AudioClip.h"
 #include "engine/reflect/TypeRegistry.h"
 #include "game/core/GameManager.h"
 
@@ -8,7 +9,10 @@ namespace game {
 void AudioManager::registerType(engine::TypeRegistry& r) {
     registerTick(r.add<AudioManager>("AudioManager")
                      .field<bool>("InitFromGameManager", &AudioManager::InitFromGameManager)
-                     .op("Init", &AudioManager::Init));
+                     .field("_audioSource", &AudioManager::_audioSource)
+                     .field("MagicSpell", &AudioManager::MagicSpell)
+                     .op("Init", &AudioManager::Init)
+                     .op("MagicSpellsfx", &AudioManager::MagicSpellsfx));
 }
 
 void AudioManager::Init() {
@@ -16,5 +20,9 @@ void AudioManager::Init() {
 }
 
 void AudioManager::TickUpdate() {}
+
+void AudioManager::MagicSpellsfx() {
+    _audioSource->playOneShot(MagicSpell);
+}
 
 } // namespace game

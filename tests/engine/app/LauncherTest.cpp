@@ -56,6 +56,11 @@ TEST(CommandLineTest, ReadsEachModeAndItsOptions) {
     ASSERT_TRUE(CommandLine::parse({"validate", "content"}, cl, error)) << error;
     EXPECT_EQ(cl.validateDir, "content");
 
+    ASSERT_TRUE(CommandLine::parse({"view", "models/a.glb", "--screenshot", "v.png"}, cl, error)) << error;
+    EXPECT_EQ(cl.mode, CommandLine::Mode::View);
+    EXPECT_EQ(cl.viewFile, "models/a.glb");
+    EXPECT_EQ(cl.screenshot, "v.png");
+
     ASSERT_TRUE(CommandLine::parse({"--help"}, cl, error));
     EXPECT_EQ(cl.mode, CommandLine::Mode::Help);
 }
@@ -76,6 +81,8 @@ TEST(CommandLineTest, RefusesWhatItDoesNotKnow) {
         {{"--colour"}, "unknown argument \"--colour\""},
         {{"validate", "a", "b"}, "at most one directory"},
         {{"validate", "--fresh"}, "takes a content directory"},
+        {{"view"}, "view needs a model file"},
+        {{"view", "--frames", "2"}, "view needs a model file"},
         {{"run", "--script", "a", "--screenshot", "s.png"}, "unknown argument \"--screenshot\""},
     };
     for (const Case& c : cases) {

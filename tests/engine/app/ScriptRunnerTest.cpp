@@ -180,6 +180,7 @@ TEST_F(ScriptRunnerTest, EachKindOfRuntimeFailureNamesWhatWasWrong) {
         {"expect active Twin",
          "expected one active object named \"Twin\" but saw 2: /HUD/Left/Twin, /HUD/Right/Twin"},
         {"tap Locked", "expected the tap on /HUD/Locked to reach a control but saw nothing take it"},
+        {"tap-world Play", "expected /HUD/Play in view of the drawing camera but saw no camera drawing"},
         {"tap Label", "(the object is inactive)"},
         {"expect active Panel", "expected /HUD/Panel active but saw it inactive"},
         {"expect active Label",

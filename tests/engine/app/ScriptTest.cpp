@@ -42,6 +42,7 @@ TEST(ScriptTest, GoodLinesGiveTheirCommands) {
         {"tap \"/HUD/Play Button\"", Kind::Tap, "/HUD/Play Button"},
         {"press Stick", Kind::Press, "Stick"},
         {"release Stick", Kind::Release, "Stick"},
+        {"tap-world \"/Garden/Ball\"", Kind::TapWorld, "/Garden/Ball"},
         {"key down Space", Kind::KeyDown, "", "space"},
         {"key up \"left shift\"", Kind::KeyUp, "", "left shift"},
         {"key tap k", Kind::KeyTap, "", "k"},

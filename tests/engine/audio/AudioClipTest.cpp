@@ -72,6 +72,13 @@ TEST(AudioClipLoad, BadFilesFailWithTheirPath) {
              writeBytes(p, {'R', 'I', 'F', 'F', 0x24, 0, 0, 0, 'W', 'A', 'V', 'E'});
          }},
         {"folder.wav", [](const std::filesystem::path& p) { std::filesystem::create_directories(p); }},
+        {"missing.ogg", [](const std::filesystem::path&) {}},
+        {"garbage.ogg",
+         [](const std::filesystem::path& p) { writeBytes(p, text("OggS but not really a stream")); }},
+        {"a-wav-named.OGG",
+         [](const std::filesystem::path& p) {
+             writeBytes(p, wavFile16({1, 2, 3, 4}, 1, 8000));
+         }},
         {"no-channels.wav",
          [](const std::filesystem::path& p) {
              writeBytes(p, wavFile({0, 0}, 0, 8000, 16));
@@ -95,25 +102,55 @@ TEST(AudioClipLoad, FromSamplesRejectsLayoutsThatDoNotFit) {
     EXPECT_FALSE(AudioClip::fromSamples({1, 2}, 1, 0));
 }
 
-// The sounds shipped in the content folder: small mono clips of the intended lengths.
-TEST(AudioContentSounds, AreSmallMonoClipsOfTheirLength) {
+// The sounds shipped in the content folder: Ogg Vorbis clips of their intended
+// lengths, the music long and quiet under the effects, nothing near full scale.
+TEST(AudioContentSounds, AreDecodedAtTheirLengthAndLevel) {
     struct Case {
         const char* file;
-        float seconds;
+        float shortest, longest; // seconds
+        bool music;
     };
-    const Case cases[] = {{"click.wav", 0.05f}, {"music.wav", 2.0f}, {"coin.wav", 0.15f}};
+    const Case cases[] = {
+        {"music_menu.ogg", 60, 90, true},
+        {"music_home.ogg", 60, 90, true},
+        {"music_street.ogg", 60, 90, true},
+        {"music_school.ogg", 60, 90, true},
+        {"step_grass.ogg", 0.05f, 0.5f},
+        {"step_wood.ogg", 0.05f, 0.5f},
+        {"step_stone.ogg", 0.05f, 0.5f},
+        {"door.ogg", 0.3f, 2},
+        {"pickup.ogg", 0.1f, 1},
+        {"coin.ogg", 0.1f, 1},
+        {"fail.ogg", 0.3f, 3},
+        {"win.ogg", 0.3f, 3},
+        {"click.ogg", 0.02f, 0.2f},
+    };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.file);
         std::string error;
         auto clip = AudioClip::loadFile(std::filesystem::path(GAME_CONTENT_DIR) / "audio" / c.file, error);
         ASSERT_TRUE(clip) << error;
-        EXPECT_EQ(1, clip->channels());
-        EXPECT_EQ(ContentRate, clip->sampleRate());
-        EXPECT_NEAR(c.seconds, clip->length(), 0.001f);
-        auto [lo, hi] = std::minmax_element(clip->samples().begin(), clip->samples().end());
-        EXPECT_GT(std::max(-int{*lo}, int{*hi}), 3000) << "audible";
-        // Ends in (near) silence or, for the loop, where it starts: no click at the seam.
-        EXPECT_LT(std::abs(clip->samples().back() - clip->samples().front()), 1500);
+        EXPECT_EQ(44100, clip->sampleRate());
+        EXPECT_GE(clip->length(), c.shortest);
+        EXPECT_LE(clip->length(), c.longest);
+        int peak = 0;
+        for (int16_t s : clip->samples())
+            peak = std::max(peak, std::abs(int{s}));
+        EXPECT_LT(peak, 32767 * 95 / 100) << "clips";
+        if (c.music) {
+            EXPECT_GT(peak, 32767 / 10) << "audible";
+            EXPECT_LT(peak, 32767 / 2) << "under the effects";
+            // The loop seam is no bigger a jump than the music makes anyway.
+            const auto& s = clip->samples();
+            const int channels = clip->channels();
+            long largestStep = 0;
+            for (size_t i = channels; i < s.size(); ++i)
+                largestStep = std::max(largestStep, std::labs(long{s[i]} - s[i - channels]));
+            for (int ch = 0; ch < channels; ++ch)
+                EXPECT_LE(std::labs(long{s[ch]} - s[s.size() - channels + ch]), largestStep / 2);
+        } else {
+            EXPECT_GT(peak, 32767 / 2) << "audible";
+        }
     }
 }
 
@@ -125,22 +162,13 @@ TEST(AudioContentSounds, AssetCacheLoadsClipsByContentPathOnce) {
     ASSERT_TRUE(cache.hasLoader(AudioClip::AssetType));
 
     std::string error;
-    auto coin = cache.load<AudioClip>("audio/coin.wav", error);
+    auto coin = cache.load<AudioClip>("audio/coin.ogg", error);
     ASSERT_TRUE(coin) << error;
-    EXPECT_EQ("audio/coin.wav", coin->path());
-    EXPECT_EQ(coin, cache.load<AudioClip>("audio/./coin.wav", error));
+    EXPECT_EQ("audio/coin.ogg", coin->path());
+    EXPECT_EQ(coin, cache.load<AudioClip>("audio/./coin.ogg", error));
 
     EXPECT_FALSE(cache.load<AudioClip>("audio/nothing-here.wav", error));
     EXPECT_NE(std::string::npos, error.find("nothing-here.wav")) << error;
-}
-
-// Writes the content sounds again from their generators:
-//   unit_tests --gtest_also_run_disabled_tests --gtest_filter='*RegenerateContentSounds'
-TEST(AudioContentSounds, DISABLED_RegenerateContentSounds) {
-    const auto folder = std::filesystem::path(GAME_CONTENT_DIR) / "audio";
-    writeBytes(folder / "click.wav", wavFile16(clickSound(), 1, ContentRate));
-    writeBytes(folder / "music.wav", wavFile16(musicLoop(), 1, ContentRate));
-    writeBytes(folder / "coin.wav", wavFile16(coinChime(), 1, ContentRate));
 }
 
 } // namespace

@@ -372,4 +372,21 @@ TEST_F(AudioSourceTest, SoundDevicePlaysAndStopsMixerChannels) {
     EXPECT_STREQ("silent", audio.backendName());
 }
 
+TEST_F(AudioSourceTest, LoopsStartedBeforeTheDeviceOpensAreHeardOnIt) {
+    ScopedEnv driver("SDL_AUDIODRIVER", "dummy");
+    source->loop = true;
+    source->play(); // the music of the first scene, before the device is up
+    source->playOneShot(oneSecond);
+    world.step(0.25f);
+    std::string error;
+    if (!audio.openDevice(error)) GTEST_SKIP() << "no dummy sound driver: " << error;
+    // The loop moved over, from its start; the one-shot finishes unheard.
+    EXPECT_EQ(1, Mix_Playing(-1));
+    EXPECT_NEAR(0.0f, source->time(), 1e-3);
+    EXPECT_TRUE(source->isPlaying());
+    source->stop();
+    EXPECT_EQ(0, Mix_Playing(-1));
+    audio.closeDevice();
+}
+
 } // namespace

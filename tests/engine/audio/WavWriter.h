@@ -72,57 +72,6 @@ inline int16_t toSample(double v) {
     return static_cast<int16_t>(std::lround(v * 32767.0));
 }
 
-constexpr int ContentRate = 22050;
-constexpr double Pi = 3.14159265358979323846;
-
-// 50 ms: a bright tick that dies away within a few milliseconds.
-inline std::vector<int16_t> clickSound() {
-    const int n = ContentRate * 50 / 1000;
-    std::vector<int16_t> out(n);
-    for (int i = 0; i < n; ++i) {
-        double t = static_cast<double>(i) / ContentRate;
-        out[i] = toSample(0.6 * std::exp(-t / 0.006) * std::sin(2 * Pi * 1800 * t));
-    }
-    return out;
-}
-
-// 2 s: a quiet A major chord with a slow swell. Every partial has a whole
-// number of cycles in 2 s, so the end meets the start and the loop has no seam.
-inline std::vector<int16_t> musicLoop() {
-    const int n = ContentRate * 2;
-    const double notes[] = {220, 277, 330, 440};
-    std::vector<int16_t> out(n);
-    for (int i = 0; i < n; ++i) {
-        double t = static_cast<double>(i) / ContentRate;
-        double v = 0;
-        for (double f : notes)
-            v += std::sin(2 * Pi * f * t);
-        double swell = 0.75 + 0.25 * std::sin(2 * Pi * 1.0 * t);
-        out[i] = toSample(0.06 * swell * v);
-    }
-    return out;
-}
-
-// 150 ms: two rising bell notes, the second over the tail of the first, each
-// with a soft attack; the whole fades to silence at the very end.
-inline std::vector<int16_t> coinChime() {
-    const int n = ContentRate * 150 / 1000;
-    auto bell = [](double t, double start, double f, double decay) {
-        if (t < start) return 0.0;
-        double local = t - start;
-        double attack = std::fmin(1.0, local / 0.002);
-        return attack * std::exp(-local / decay) *
-               (std::sin(2 * Pi * f * local) + 0.3 * std::sin(4 * Pi * f * local));
-    };
-    std::vector<int16_t> out(n);
-    for (int i = 0; i < n; ++i) {
-        double t = static_cast<double>(i) / ContentRate;
-        double tail = std::fmin(1.0, (0.15 - t) / 0.005);
-        out[i] = toSample(0.4 * tail * (bell(t, 0, 988, 0.03) + bell(t, 0.05, 1319, 0.04)));
-    }
-    return out;
-}
-
 using AudioTempDir = ::test_support::TempDir;
 
 } // namespace engine::audio_test

@@ -2,9 +2,11 @@
 #include "engine/core/Engine.h"
 #include "engine/core/Transform.h"
 #include "engine/core/World.h"
+#include "engine/math/Mathf.h"
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <vector>
 
 using namespace engine;
@@ -90,6 +92,39 @@ TEST(CameraTest, ViewPutsWhatIsAheadInTheMiddleWithTheCamerasRightOnTheRight) {
 
         EXPECT_LT(toClip(vp, eye - forward * 5).w, 0) << "behind the camera";
     }
+}
+
+} // namespace
+
+namespace {
+
+TEST(CameraTest, ScreenPointsAndWorldPointsMapBothWays) {
+    Engine engine;
+    engine.log().setEcho(false);
+    auto* camera = engine.world().createObject("Camera")->addComponent<Camera>();
+    camera->transform().setPosition({1, 2, -3});
+    camera->transform().setEulerAngles({20, -35, 0});
+    const Vec2 screen{1280, 720};
+
+    // The centre of the screen looks straight ahead.
+    Vec3 ahead = camera->screenPointToDirection({640, 360}, screen);
+    EXPECT_NEAR(0, (ahead - camera->transform().forward()).length(), 1e-5);
+    // The top edge is half the vertical field of view above it.
+    Vec3 top = camera->screenPointToDirection({640, 0}, screen);
+    EXPECT_NEAR(30, std::acos(Vec3::dot(top, ahead)) * mathf::Rad2Deg, 1e-3);
+    EXPECT_GT(Vec3::dot(top, camera->transform().up()), 0);
+
+    const Vec2 pixels[] = {{0, 0}, {1280, 720}, {100, 650}, {1000, 20}, {640, 360}};
+    for (Vec2 p : pixels) {
+        SCOPED_TRACE(testing::Message() << p.x << ", " << p.y);
+        Vec3 point = camera->transform().position() + camera->screenPointToDirection(p, screen) * 7.5f;
+        Vec2 back;
+        ASSERT_TRUE(camera->worldToScreenPoint(point, screen, back));
+        EXPECT_NEAR(p.x, back.x, 1e-2);
+        EXPECT_NEAR(p.y, back.y, 1e-2);
+    }
+    Vec2 unused;
+    EXPECT_FALSE(camera->worldToScreenPoint(camera->transform().position() - ahead, screen, unused));
 }
 
 } // namespace

@@ -140,4 +140,70 @@ TEST_F(ContentScreenshotTest, LevelCompleteScreenShowsItsPanel) {
         << "backdrop should dim, saw " << describe(outside);
 }
 
+TEST_F(ContentScreenshotTest, DialogueBoxMidSentence) {
+    fs::path png = dir / "dialogue.png";
+    fs::path script = dir / "dialogue.script";
+    std::ofstream(script) << "set-key Activity 0\n"
+                             "scene GamePlay\n"
+                             "wait 3.5 s\n"
+                             "tap \"/Dialogue UI/Box/Continue\"\n"
+                             "wait 20 frames\n"
+                             "expect text \"/Dialogue UI/Box/Name\" \"Mom\"\n"
+                             "screenshot "
+                          << png.string() << "\n";
+    ASSERT_EQ(0, runGame({"run", "--script", script.string()}));
+    PngImage img = read(png);
+    ASSERT_GT(img.width, 0);
+    // The cream box across the foot of the screen and the orange name plate on its top edge.
+    const std::uint8_t* box = at(img, {-600, 460});
+    EXPECT_TRUE(near(box, 0xF2, 0xEB, 0xDC)) << "box should be cream, saw " << describe(box);
+    const std::uint8_t* plate = at(img, {-460, 210});
+    EXPECT_TRUE(near(plate, 0xE0, 0x87, 0x4B)) << "name plate should be orange, saw " << describe(plate);
+    // Twenty-one characters typed: ink at the start of the first line, none yet at its far end.
+    auto ink = [&](float fromX, float toX) {
+        int dark = 0;
+        for (float y = 270; y <= 310; y += 2)
+            for (float x = fromX; x <= toX; x += 2) {
+                const std::uint8_t* p = at(img, {x, y});
+                if (p[0] + p[1] + p[2] < 3 * 110) ++dark;
+            }
+        return dark;
+    };
+    EXPECT_GT(ink(-690, -400), 20) << "the typed start of the sentence";
+    EXPECT_EQ(0, ink(150, 600)) << "the rest of the sentence is not typed yet";
+}
+
+TEST_F(ContentScreenshotTest, TheSplashWithoutAConnectionShowsItsAlert) {
+    fs::path png = dir / "splash.png";
+    ASSERT_EQ(0, runGame({"--screenshot", png.string(), "--frames", "10", "--offline"}));
+    PngImage img = read(png);
+    ASSERT_GT(img.width, 0);
+    // The alert's box, clear of its texts, and the dimmed splash around it.
+    const std::uint8_t* box = at(img, {-520, 0});
+    EXPECT_TRUE(near(box, 0xF4, 0xF1, 0xDE)) << "alert box should be cream, saw " << describe(box);
+    const std::uint8_t* around = at(img, {-850, 0});
+    EXPECT_LT(int(around[0]) + around[1] + around[2], 3 * 110)
+        << "splash should be dimmed, saw " << describe(around);
+}
+
+TEST_F(ContentScreenshotTest, AnInterstitialCoversTheMenuUntilClosed) {
+    fs::path png = dir / "interstitial.png";
+    fs::path script = dir / "interstitial.script";
+    std::ofstream(script) << "wait 3 s\n"
+                             "expect scene MainMenu\n"
+                             "call \"/Menu Canvas\" MainMenu.Adds\n"
+                             "expect active \"/AdOverlay/FullScreen\"\n"
+                             "wait 2 frames\n"
+                             "screenshot "
+                          << png.string() << "\n";
+    ASSERT_EQ(0, runGame({"run", "--script", script.string()}));
+    PngImage img = read(png);
+    ASSERT_GT(img.width, 0);
+    const std::uint8_t* card = at(img, {-500, -40});
+    EXPECT_TRUE(near(card, 0xE0, 0x7A, 0x5F)) << "the ad's card should be coral, saw " << describe(card);
+    const std::uint8_t* backdrop = at(img, {-850, 420});
+    EXPECT_TRUE(near(backdrop, 0x29, 0x2E, 0x45, 30))
+        << "the overlay should cover the menu, saw " << describe(backdrop);
+}
+
 } // namespace

@@ -2,6 +2,7 @@
 
 #include "engine/animation/Animator.h"
 #include "engine/animation/Avatar.h"
+#include "engine/animation/StateHook.h"
 #include "engine/core/Engine.h"
 #include "engine/core/Log.h"
 #include "engine/core/World.h"
@@ -45,6 +46,7 @@ struct EngineFixture : ::testing::Test {
         // The engine types the game core refers to, then every game type.
         engine::TypeRegistry& types = engine.types();
         engine::Animator::registerType(types);
+        engine::StateHook::registerType(types);
         engine::Rigidbody::registerType(types);
         engine::Collider::registerType(types);
         engine::BoxCollider::registerType(types);

@@ -1,0 +1,46 @@
+#include "engine/app/ModelViewer.h"
+
+#include "engine/EngineTypes.h"
+#include "engine/animation/Animator.h"
+#include "engine/content/AssetCache.h"
+#include "engine/content/BuildList.h"
+#include "engine/core/Engine.h"
+#include "engine/core/GameObject.h"
+#include "engine/core/SceneManager.h"
+#include "engine/core/World.h"
+
+#include <gtest/gtest.h>
+
+namespace engine {
+namespace {
+
+// The viewer over a shipped character: every clip is listed, Idle plays first, and
+// stepping wraps around both ways; a file outside the content is refused by name.
+TEST(ModelViewerTest, ListsAndStepsThroughTheClips) {
+    Engine engine;
+    registerEngineTypes(engine.types());
+    std::filesystem::path content = GAME_CONTENT_DIR;
+    registerEngineAssets(engine.get<AssetCache>());
+    engine.get<AssetCache>().setRoot(content);
+    std::string error;
+    ASSERT_TRUE(ModelViewer::addScene(engine.world().scenes(), content, "models/cast/son.glb", error))
+        << error;
+    ASSERT_TRUE(engine.world().scenes().loadScene("ModelView", &error)) << error;
+    engine.world().step(1.0f / 60);
+    auto* viewer = engine.world().findFirst<ModelViewer>();
+    ASSERT_NE(viewer, nullptr);
+    ASSERT_EQ(viewer->clipNames().size(), 23u);
+    EXPECT_EQ(viewer->clipNames()[static_cast<size_t>(viewer->currentClip())], "Idle");
+    viewer->playClip(-1);
+    EXPECT_EQ(viewer->currentClip(), 22);
+    viewer->playClip(23);
+    EXPECT_EQ(viewer->currentClip(), 0);
+
+    EXPECT_FALSE(ModelViewer::addScene(engine.world().scenes(), content, "/etc/hostname", error));
+    EXPECT_NE(error.find("inside the content directory"), std::string::npos) << error;
+    EXPECT_FALSE(ModelViewer::addScene(engine.world().scenes(), content, "models/none.glb", error));
+    EXPECT_NE(error.find("no such file"), std::string::npos) << error;
+}
+
+} // namespace
+} // namespace engine
