@@ -17,6 +17,8 @@
 #include "engine/ik/GrounderIK.h"
 #include "engine/ik/HandPoser.h"
 #include "engine/ik/LookAtIK.h"
+#include "engine/navigation/NavMeshAgent.h"
+#include "engine/navigation/NavMeshSurface.h"
 #include "engine/physics/BoxCollider.h"
 #include "engine/physics/CapsuleCollider.h"
 #include "engine/physics/Collider.h"
@@ -76,6 +78,8 @@ void registerEngineTypes(TypeRegistry& registry) {
     SphereCollider::registerType(registry);
     CapsuleCollider::registerType(registry);
     MeshCollider::registerType(registry);
+    NavMeshAgent::registerType(registry);
+    NavMeshSurface::registerType(registry);
     CarController::registerType(registry);
     MotorbikeController::registerType(registry);
     RectTransform::registerType(registry);

@@ -1,4 +1,11 @@
 #include "game/GameTypes.h"
+#include "engine/animation/StateHook.h"
+#include "game/activities/ChaseHooks.h"
+#include "game/activities/aiHerd.h"
+#include "game/activities/attendanceAi.h"
+#include "game/activities/checkAttendance.h"
+#include "game/activities/doorHandler.h"
+#include "game/activities/runChase.h"
 
 #include "engine/core/Engine.h"
 #include "engine/reflect/TypeRegistry.h"
@@ -115,6 +122,17 @@ void registerGameTypes(engine::TypeRegistry& registry) {
     // The game's custom timeline track, known to the engine whose types these are.
     if (auto* engine = engine::Engine::currentOrNull())
         engine->get<engine::TimelineTrackKinds>().add<SubtitleTrack>("SubtitleTrack");
+    attendanceAi::registerType(registry);
+    checkAttendance::registerType(registry);
+    runChase::registerType(registry);
+    // The chase hooks derive from the engine's state hook; a registry made for
+    // game types alone gets that base here.
+    if (!registry.find(typeid(engine::StateHook))) engine::StateHook::registerType(registry);
+    idleFSM::registerType(registry);
+    runFSM::registerType(registry);
+    sorryFSM::registerType(registry);
+    aiHerd::registerType(registry);
+    doorHandler::registerType(registry);
 }
 
 } // namespace game

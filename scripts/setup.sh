@@ -6,7 +6,7 @@ PACKAGES=(
   build-essential cmake ninja-build pkg-config clang clang-format git
   libsdl2-dev libsdl2-ttf-dev libsdl2-mixer-dev libsdl2-image-dev libvorbis-dev
   libgl1-mesa-dev libgl1-mesa-dri libpng-dev fonts-dejavu-core
-  libsqlite3-dev nlohmann-json3-dev libbullet-dev librecast-dev libcurl4-openssl-dev
+  libsqlite3-dev nlohmann-json3-dev libbullet-dev librecast-dev espeak-ng vorbis-tools libcurl4-openssl-dev
   libtinygltf-dev libsimdjson-dev libcpp-httplib-dev
   libgtest-dev libgmock-dev libbenchmark-dev
   xvfb xauth

@@ -2,6 +2,7 @@
 
 #include "engine/core/Engine.h"
 #include "engine/core/World.h"
+#include "engine/navigation/NavigationWorld.h"
 
 #include <algorithm>
 #include <cstdio>
@@ -42,6 +43,19 @@ void DebugOverlay::drawShapes(Renderer& renderer, World& world) {
     }
     for (const auto& [color, points] : byColor_)
         renderer.drawLines(points, color);
+    // The walkable surface, lifted a little so the floor does not hide it.
+    NavigationWorld* nav = world.engine().find<NavigationWorld>();
+    if (!nav || !nav->mesh().built()) return;
+    navTriangles_.clear();
+    navEdges_.clear();
+    nav->mesh().collectTriangles(navTriangles_);
+    const Vec3 lift{0, 0.05f, 0};
+    for (size_t i = 0; i + 2 < navTriangles_.size(); i += 3)
+        for (size_t k = 0; k < 3; ++k) {
+            navEdges_.push_back(navTriangles_[i + k] + lift);
+            navEdges_.push_back(navTriangles_[i + (k + 1) % 3] + lift);
+        }
+    renderer.drawLines(navEdges_, {0.1f, 0.8f, 0.9f, 1});
 }
 
 void DebugOverlay::drawPanel(Renderer& renderer, World& world, const RenderStats& worldStats) {

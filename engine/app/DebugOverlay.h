@@ -41,6 +41,8 @@ private:
     // Reused every frame: the physics world's segments, and their points by colour.
     std::vector<DebugLine> segments_;
     std::vector<std::pair<Color, std::vector<Vec3>>> byColor_;
+    // The navigation mesh's triangles, then their edges as line pairs.
+    std::vector<Vec3> navTriangles_, navEdges_;
 };
 
 } // namespace engine

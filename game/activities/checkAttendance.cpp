@@ -1,0 +1,77 @@
+#include "game/activities/checkAttendance.h"
+
+#include "engine/core/GameObject.h"
+#include "engine/core/Log.h"
+#include "engine/reflect/TypeRegistry.h"
+#include "engine/ui/Image.h"
+#include "game/activities/attendanceAi.h"
+
+#include <string>
+
+namespace game {
+
+void checkAttendance::registerType(engine::TypeRegistry& registry) {
+    registry.add<checkAttendance>("checkAttendance")
+        .field("onComplete", &checkAttendance::onComplete)
+        .field("onFail", &checkAttendance::onFail)
+        .field("students", &checkAttendance::students)
+        .field("names", &checkAttendance::names)
+        .field("tick", &checkAttendance::tick)
+        .field("cross", &checkAttendance::cross)
+        .op<int32_t>("changeButtonValue", &checkAttendance::changeButtonValue)
+        .op("callName", &checkAttendance::callName)
+        .op("markAttendance", &checkAttendance::markAttendance);
+}
+
+void checkAttendance::start() {
+    aud = getComponent<engine::AudioSource>();
+    numberOfStudents = static_cast<int32_t>(students.size()) - 1;
+}
+
+void checkAttendance::changeButtonValue(int32_t x) {
+    buttonValue = x;
+}
+
+void checkAttendance::callName() {
+    if (!aud.assigned() || currentStudent < 0 || static_cast<size_t>(currentStudent) >= names.size()) return;
+    aud->clip = names[static_cast<size_t>(currentStudent)];
+    aud->play();
+}
+
+namespace {
+
+attendanceAi* studentAt(const std::vector<engine::Ref<engine::GameObject>>& students, int32_t i) {
+    if (i < 0 || static_cast<size_t>(i) >= students.size()) return nullptr;
+    const auto& s = students[static_cast<size_t>(i)];
+    return s.assigned() ? s->getComponent<attendanceAi>() : nullptr;
+}
+
+} // namespace
+
+void checkAttendance::markAttendance() {
+    if (numberOfStudents < 1) {
+        onComplete.invoke();
+        return;
+    }
+    callName();
+    attendanceAi* judged = studentAt(students, currentStudent);
+    if (!judged) {
+        log().error("checkAttendance: student " + std::to_string(currentStudent) + " has no attendanceAi",
+                    &gameObject());
+        return;
+    }
+    const bool markedPresent = buttonValue != 0;
+    if (markedPresent != judged->isPresent) {
+        onFail.invoke();
+        return;
+    }
+    const std::shared_ptr<engine::Sprite>& mark = markedPresent ? tick : cross;
+    ++currentStudent;
+    // The next name replaces the one just started on the same source.
+    callName();
+    --numberOfStudents;
+    if (attendanceAi* next = studentAt(students, currentStudent)) next->present();
+    if (judged->attendanceImage.assigned()) judged->attendanceImage->sprite = mark;
+}
+
+} // namespace game
