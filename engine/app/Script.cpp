@@ -368,9 +368,9 @@ void Script::parseLine(std::string_view line, int number) {
                 cmd.target = w.word("an object name or /path");
                 cmd.number = w.number("a distance (0 or more)", 0, 1e6);
             } else {
-                w.fail(
-                    "expected log, no-log, active, inactive, text, key, scene or moved after \"expect\" but saw " +
-                    quote(what));
+                w.fail("expected log, no-log, active, inactive, text, key, scene or moved after \"expect\" "
+                       "but saw " +
+                       quote(what));
             }
         } else if (head == "mark") {
             cmd.kind = Kind::Mark;

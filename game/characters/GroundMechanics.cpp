@@ -8,14 +8,12 @@
 #include "engine/core/Transform.h"
 #include "engine/core/World.h"
 #include "engine/math/Mathf.h"
-#include "engine/physics/Collider.h"
 #include "engine/physics/PhysicsWorld.h"
 #include "engine/physics/Rigidbody.h"
 #include "engine/reflect/TypeRegistry.h"
 #include "game/core/GameManager.h"
 
 #include <cmath>
-#include <cstdio>
 
 namespace game {
 
@@ -62,7 +60,9 @@ void GroundMechanics::start() {
     m_OrigGroundCheckDistanceOffset = m_GroundCheckDistanceOffset;
 }
 
-float GroundMechanics::frameTime() const { return world().time().deltaTime; }
+float GroundMechanics::frameTime() const {
+    return world().time().deltaTime;
+}
 
 void GroundMechanics::Move(engine::Vec3 move, bool m_Jump) {
     if (!m_Animator || !m_Rigidbody) return;
@@ -79,7 +79,6 @@ void GroundMechanics::Move(engine::Vec3 move, bool m_Jump) {
     else
         HandleAirborneMovement();
     UpdateAnimator(local, dt);
-    fprintf(stderr, "DBG move %f %f %f g%d fwd %f anim %s\n", move.x, move.y, move.z, m_IsGrounded, m_Animator->GetFloat("Forward"), std::string(m_Animator->currentStateName(0)).c_str());
 }
 
 void GroundMechanics::SetConstraintsPositionY(bool freez) {
@@ -99,7 +98,6 @@ void GroundMechanics::CheckGroundStatus(float deltaTime) {
     engine::Vec3 lift{0, d, 0};
     engine::Vec3 down{0, -1, 0};
     engine::RaycastHit hit;
-    { engine::RaycastHit h2; bool any = physics.raycast(p + lift, down, h2, 5, -1); fprintf(stderr, "DBG p %f %f %f d %f o %f any %d %s %f\n", p.x, p.y, p.z, d, o, any, any && h2.collider ? h2.collider->gameObject().name().c_str() : "-", h2.point.y); }
     bool front = physics.raycast(p + lift + f * spread, down, hit, d + o, GroundMask);
     if (front) ForwardPosition = hit.point;
     bool rear = physics.raycast(p + lift - f * spread, down, hit, d + o, GroundMask);
@@ -174,7 +172,6 @@ void GroundMechanics::OnAnimatorMove() {
     float dt = frameTime();
     if (!m_IsGrounded || dt <= 0 || !m_Animator || !m_Rigidbody) return;
     m_Rigidbody->velocity = m_Animator->deltaPosition() * m_MoveSpeedMultiplier / dt;
-    fprintf(stderr, "DBG root %f %f %f\n", m_Rigidbody->velocity.x, m_Rigidbody->velocity.y, m_Rigidbody->velocity.z);
     m_Rigidbody->wakeUp();
 }
 

@@ -62,8 +62,8 @@ TEST_F(PlayerInput, ControlsBecomeAMoveOfWalkingOrRunningStrength) {
     struct Case {
         float h, v;
         bool run;
-        engine::Vec3 move;    // handed to the locomotion, world axes
-        float forward, turn;  // what the locomotion makes of it
+        engine::Vec3 move;   // handed to the locomotion, world axes
+        float forward, turn; // what the locomotion makes of it
     } cases[] = {
         {0, 1, true, {0, 0, 1}, 1, 0},
         {0, 1, false, {0, 0, 0.5f}, 0.5f, 0},
