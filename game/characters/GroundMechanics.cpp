@@ -151,9 +151,13 @@ void GroundMechanics::HandleGroundedMovement(bool jump) {
 void GroundMechanics::HandleAirborneMovement() {
     engine::Vec3 g = engine().get<engine::PhysicsWorld>().settings().gravity;
     m_Rigidbody->addForce(g * m_GravityMultiplier - g);
-    bool falling = m_Rigidbody->velocity.y < 0;
-    m_GroundCheckDistance = falling ? m_OrigGroundCheckDistance : AirborneCheckDistance;
-    m_GroundCheckDistanceOffset = falling ? m_OrigGroundCheckDistanceOffset : AirborneCheckDistance;
+    // Short probes only while rising, so a take-off does not find the ground
+    // it leaves. A body at rest (vertical speed exactly 0) probes at full
+    // length: short probes that start inside the ground's contact margin miss
+    // it, and the character would stay airborne on the ground for good.
+    bool rising = m_Rigidbody->velocity.y > 0;
+    m_GroundCheckDistance = rising ? AirborneCheckDistance : m_OrigGroundCheckDistance;
+    m_GroundCheckDistanceOffset = rising ? AirborneCheckDistance : m_OrigGroundCheckDistanceOffset;
 }
 
 void GroundMechanics::UpdateAnimator(engine::Vec3 localMove, float deltaTime) {
