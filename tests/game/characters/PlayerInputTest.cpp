@@ -1,6 +1,7 @@
 #include "engine/core/Transform.h"
 #include "engine/input/Input.h"
 #include "engine/math/Quat.h"
+#include "engine/physics/PhysicsWorld.h"
 #include "engine/scene3d/CameraBrain.h"
 #include "tests/game/core/GameSceneFixture.h"
 
@@ -126,6 +127,47 @@ TEST_F(PlayerInput, WithoutControlTheCharacterGetsAZeroMoveAndNoJump) {
     input->CanControl = true;
     step(0, 1, true);
     EXPECT_NEAR(locomotion->m_ForwardAmount, 1, 1e-5f);
+}
+
+} // namespace
+} // namespace game
+
+namespace game {
+namespace {
+
+TEST_F(PlayerInput, OffTheGroundTheProbesAreShortOnlyWhileRising) {
+    build(std::nullopt);
+    engine::GameObject* ground = world.createObject("Ground");
+    ground->setLayer(8);
+    ground->transform().setPosition(engine::Vec3{0, -0.5f, 0});
+    ground->addComponent<engine::BoxCollider>()->size = engine::Vec3{10, 1, 10};
+    locomotion->GroundMask = 1 << 8;
+    auto* body = player->getComponent<engine::Rigidbody>();
+    body->useGravity = false;
+    frames(1);
+    struct Case {
+        float height, verticalSpeed;
+        float probe;   // ground check distance after the move
+        bool grounded; // after the next move
+    } cases[] = {
+        {1, 5, 0.01f, false},
+        {1, -3, 0.2f, false},
+        {1, 0, 0.2f, false},
+        // Resting on the ground after a landing: the full probe finds it.
+        {0, 0, 0.2f, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << "height " << c.height << " vertical speed " << c.verticalSpeed);
+        player->transform().setPosition(engine::Vec3{0, c.height, 0});
+        engine.get<engine::PhysicsWorld>().syncTransforms();
+        locomotion->m_IsGrounded = false;
+        locomotion->m_GroundCheckDistance = locomotion->m_GroundCheckDistanceOffset = 0.01f;
+        body->velocity = engine::Vec3{0, c.verticalSpeed, 0};
+        locomotion->Move(engine::Vec3{}, false);
+        EXPECT_NEAR(locomotion->m_GroundCheckDistance, c.probe, 1e-6f);
+        locomotion->Move(engine::Vec3{}, false);
+        EXPECT_EQ(locomotion->m_IsGrounded, c.grounded);
+    }
 }
 
 } // namespace
