@@ -344,7 +344,7 @@ void Script::parseLine(std::string_view line, int number) {
                 throw BadLine{"expected on or off after connection, saw " + state};
             cmd.count = state == "on" ? 1 : 0;
         } else if (head == "expect") {
-            std::string what = w.word("log, no-log, active, inactive, text, key or scene");
+            std::string what = w.word("log, no-log, active, inactive, text, key, scene or moved");
             if (what == "log" || what == "no-log") {
                 cmd.kind = what == "log" ? Kind::ExpectLog : Kind::ExpectNoLog;
                 cmd.text = w.word("the log text");
@@ -363,10 +363,14 @@ void Script::parseLine(std::string_view line, int number) {
             } else if (what == "scene") {
                 cmd.kind = Kind::ExpectScene;
                 cmd.name = w.word("a scene name");
+            } else if (what == "moved") {
+                cmd.kind = Kind::ExpectMoved;
+                cmd.target = w.word("an object name or /path");
+                cmd.number = w.number("a distance (0 or more)", 0, 1e6);
             } else {
-                w.fail(
-                    "expected log, no-log, active, inactive, text, key or scene after \"expect\" but saw " +
-                    quote(what));
+                w.fail("expected log, no-log, active, inactive, text, key, scene or moved after \"expect\" "
+                       "but saw " +
+                       quote(what));
             }
         } else if (head == "mark") {
             cmd.kind = Kind::Mark;

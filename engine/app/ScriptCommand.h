@@ -39,6 +39,7 @@ struct ScriptCommand {
         ExpectText,     // target; text
         ExpectKey,      // name: store key; count
         ExpectScene,    // name
+        ExpectMoved,    // target; number: least distance since the last mark
         Mark,
         Screenshot, // text: file
         Log,        // text

@@ -392,10 +392,27 @@ bool ScriptRunner::execute(const ScriptCommand& cmd, std::string& failure) {
                   (active.valid() ? quote(active.name) : std::string("no scene loaded"));
         return false;
     }
+    case Kind::ExpectMoved: {
+        GameObject* o = resolve(cmd.target, failure);
+        if (!o) return false;
+        auto at = markPositions_.find(o->path());
+        if (at == markPositions_.end()) {
+            failure = "expected " + o->path() + " to have stood somewhere at a mark but saw " +
+                      (markLine_ ? "it appear after the mark" : std::string("no mark"));
+            return false;
+        }
+        float moved = Vec3::distance(at->second, o->transform().position());
+        if (moved >= cmd.number) return true;
+        failure = "expected " + o->path() + " to have moved at least " + std::to_string(cmd.number) + " " +
+                  sinceMark() + " but saw it move " + std::to_string(moved);
+        return false;
+    }
     case Kind::Mark:
         for (auto& [text, match] : logMatches_)
             match.reset();
         markLine_ = cmd.line;
+        markPositions_.clear();
+        world.forEachObject([&](GameObject& o) { markPositions_[o.path()] = o.transform().position(); });
         return true;
     case Kind::Screenshot: {
         if (!loop_.windowed()) {

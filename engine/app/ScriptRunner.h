@@ -1,6 +1,7 @@
 #pragma once
 
 #include "engine/app/Script.h"
+#include "engine/math/Vec3.h"
 
 #include <optional>
 #include <ostream>
@@ -54,6 +55,8 @@ private:
     std::ostream& err_;
     const Script* script_ = nullptr;
     int markLine_ = 0;
+    // Where every object stood at the last mark, by path.
+    std::unordered_map<std::string, Vec3> markPositions_;
     // Each text a log command of the script looks for -> the first line since the mark with it.
     std::unordered_map<std::string, std::optional<std::string>> logMatches_;
     std::optional<std::string> lastLogLine_;

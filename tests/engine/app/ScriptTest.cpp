@@ -126,7 +126,7 @@ TEST(ScriptTest, EveryBadLineIsReportedWithItsNumberAndNothingElseIsKept) {
         {"set-key Cash 1.5", "expected a 32-bit integer"},
         {"time-scale -1", "expected a time scale"},
         {"expect visible Panel",
-         "expected log, no-log, active, inactive, text, key or scene after \"expect\""},
+         "expected log, no-log, active, inactive, text, key, scene or moved after \"expect\""},
         {"expect text Label", "expected the expected text but saw the end of the line"},
         {"log \"unterminated", "expected a closing quote"},
         {"log \"bad\\escape\"", "after a backslash"},

@@ -9,6 +9,7 @@
 #include "engine/physics/BoxCollider.h"
 #include "engine/physics/Rigidbody.h"
 #include "engine/reflect/TypeRegistry.h"
+#include "engine/scene3d/CameraBrain.h"
 #include "engine/store/KeyValueStore.h"
 #include "engine/ui/CanvasGroup.h"
 #include "engine/ui/Text.h"
@@ -143,6 +144,7 @@ struct GameSceneFixture : EngineFixture {
         }
 
         cameras = world.createObject("Cameras")->addComponent<game::CameraManager>();
+        world.createObject("Main Camera")->addComponent<engine::CameraBrain>();
 
         engine::GameObject* hudObject = world.createObject("HUD");
         hud = hudObject->addComponent<game::UIManager>();

@@ -20,7 +20,9 @@ struct CameraFocusTest : gametest::GameSceneFixture {
 
     void SetUp() override {
         build();
-        brain = world.createObject("MainCamera")->addComponent<CameraBrain>();
+        // The scene's output camera (the fixture's, when it has one).
+        brain = world.findFirst<CameraBrain>();
+        if (!brain) brain = world.createObject("MainCamera")->addComponent<CameraBrain>();
         GameObject* holder = world.createObject("ShowTheDoor");
         focus = holder->addComponent<CameraFocus>();
         camera = world.createObject("DoorCam", holder)->addComponent<VirtualCamera>();

@@ -61,7 +61,9 @@ struct DialogueTest : gametest::GameSceneFixture {
         mother->DefaultAction = idle;
 
         camera = world.createObject("DialogueCam")->addComponent<VirtualCamera>();
-        brain = world.createObject("MainCamera")->addComponent<CameraBrain>();
+        // The scene's output camera (the fixture's, when it has one).
+        brain = world.findFirst<CameraBrain>();
+        if (!brain) brain = world.createObject("MainCamera")->addComponent<CameraBrain>();
         brain->blendStyle = CameraBlendStyle::Cut;
         brain->blendTime = 0;
         frames(1);
