@@ -17,6 +17,8 @@
 #include "tests/support/FigureFixture.h"
 #include "tests/support/TempDir.h"
 
+#include "bench/support/AllocationCounter.h"
+
 #include <benchmark/benchmark.h>
 
 #include <cmath>
@@ -25,35 +27,9 @@
 
 namespace {
 
-// Heap allocations made by this program; read around the code under test.
-long allocations = 0;
+using bench_support::allocations;
 
 } // namespace
-
-// The replacements pair malloc with free; GCC cannot see that through the
-// replaced operators and would warn about every delete.
-#pragma GCC diagnostic ignored "-Wmismatched-new-delete"
-
-void* operator new(std::size_t size) {
-    ++allocations;
-    if (void* p = std::malloc(size ? size : 1)) return p;
-    throw std::bad_alloc();
-}
-void* operator new[](std::size_t size) {
-    return operator new(size);
-}
-void operator delete(void* p) noexcept {
-    std::free(p);
-}
-void operator delete[](void* p) noexcept {
-    std::free(p);
-}
-void operator delete(void* p, std::size_t) noexcept {
-    std::free(p);
-}
-void operator delete[](void* p, std::size_t) noexcept {
-    std::free(p);
-}
 
 namespace {
 

@@ -13,6 +13,8 @@
 #include "engine/navigation/NavigationWorld.h"
 #include "engine/physics/BoxCollider.h"
 
+#include "bench/support/AllocationCounter.h"
+
 #include <benchmark/benchmark.h>
 #include <recastnavigation/DetourAlloc.h>
 
@@ -23,7 +25,7 @@
 
 namespace {
 
-long allocations = 0;
+using bench_support::allocations;
 
 void* countedAlloc(size_t size, dtAllocHint) {
     ++allocations;
@@ -36,31 +38,6 @@ const bool detourCounted = [] {
 }();
 
 } // namespace
-
-// The replacements pair malloc with free; GCC cannot see that through the
-// replaced operators and would warn about every delete.
-#pragma GCC diagnostic ignored "-Wmismatched-new-delete"
-
-void* operator new(std::size_t size) {
-    ++allocations;
-    if (void* p = std::malloc(size ? size : 1)) return p;
-    throw std::bad_alloc();
-}
-void* operator new[](std::size_t size) {
-    return operator new(size);
-}
-void operator delete(void* p) noexcept {
-    std::free(p);
-}
-void operator delete[](void* p) noexcept {
-    std::free(p);
-}
-void operator delete(void* p, std::size_t) noexcept {
-    std::free(p);
-}
-void operator delete[](void* p, std::size_t) noexcept {
-    std::free(p);
-}
 
 namespace {
 

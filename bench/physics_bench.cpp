@@ -11,7 +11,9 @@
 #include "engine/physics/Rigidbody.h"
 #include "engine/physics/SphereCollider.h"
 
+#include "bench/support/AllocationCounter.h"
 #include <LinearMath/btAlignedAllocator.h>
+
 #include <benchmark/benchmark.h>
 
 #include <cstdlib>
@@ -20,8 +22,7 @@
 
 namespace {
 
-// Heap allocations made by this program; read around the code under test.
-long allocations = 0;
+using bench_support::allocations;
 long bulletAllocations = 0;
 
 void* countedAlloc(size_t size) {
@@ -40,31 +41,6 @@ const bool bulletCounted = [] {
 }();
 
 } // namespace
-
-// The replacements pair malloc with free; GCC cannot see that through the
-// replaced operators and would warn about every delete.
-#pragma GCC diagnostic ignored "-Wmismatched-new-delete"
-
-void* operator new(std::size_t size) {
-    ++allocations;
-    if (void* p = std::malloc(size ? size : 1)) return p;
-    throw std::bad_alloc();
-}
-void* operator new[](std::size_t size) {
-    return operator new(size);
-}
-void operator delete(void* p) noexcept {
-    std::free(p);
-}
-void operator delete[](void* p) noexcept {
-    std::free(p);
-}
-void operator delete(void* p, std::size_t) noexcept {
-    std::free(p);
-}
-void operator delete[](void* p, std::size_t) noexcept {
-    std::free(p);
-}
 
 namespace {
 

@@ -1,0 +1,33 @@
+#include "bench/support/AllocationCounter.h"
+
+#include <cstdlib>
+#include <new>
+
+namespace bench_support {
+long allocations = 0;
+}
+
+// The replacements pair malloc with free; GCC cannot see that through the
+// replaced operators and would warn about every delete.
+#pragma GCC diagnostic ignored "-Wmismatched-new-delete"
+
+void* operator new(std::size_t size) {
+    ++bench_support::allocations;
+    if (void* p = std::malloc(size ? size : 1)) return p;
+    throw std::bad_alloc();
+}
+void* operator new[](std::size_t size) {
+    return operator new(size);
+}
+void operator delete(void* p) noexcept {
+    std::free(p);
+}
+void operator delete[](void* p) noexcept {
+    std::free(p);
+}
+void operator delete(void* p, std::size_t) noexcept {
+    std::free(p);
+}
+void operator delete[](void* p, std::size_t) noexcept {
+    std::free(p);
+}
