@@ -164,8 +164,9 @@ bool AdNetworks::parseSettings(const std::string& text, const std::string& sourc
                 if (!formats.is_object()) return fail(rolePath, "expected an object");
                 for (auto& [formatKey, fields] : formats.items()) {
                     std::string path = rolePath + "." + formatKey;
+                    const std::string& name = formatKey;
                     auto f = std::find_if(std::begin(Formats), std::end(Formats),
-                                          [&](const FormatName& n) { return formatKey == n.key; });
+                                          [&](const FormatName& n) { return name == n.key; });
                     if (f == std::end(Formats)) return fail(path, "unknown format");
                     if (!fields.is_object()) return fail(path, "expected an object");
                     AdBehaviour b;

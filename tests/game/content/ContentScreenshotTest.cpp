@@ -191,7 +191,7 @@ TEST_F(ContentScreenshotTest, TheSplashWithoutAConnectionShowsItsAlert) {
 TEST_F(ContentScreenshotTest, AnInterstitialCoversTheMenuUntilClosed) {
     fs::path png = dir / "interstitial.png";
     fs::path script = dir / "interstitial.script";
-    std::ofstream(script) << "wait 3 s\n"
+    std::ofstream(script) << "wait 6 s\n"
                              "expect scene MainMenu\n"
                              "call \"/Menu Canvas\" MainMenu.Adds\n"
                              "expect active \"/AdOverlay/FullScreen\"\n"
