@@ -273,11 +273,11 @@ void Animator::createHooks() {
     const auto& layers = bound_->layers();
     for (size_t l = 0; l < layers.size(); ++l)
         for (size_t s = 0; s < layers[l].states.size(); ++s)
-            for (const auto& spec : layers[l].states[s].hooks) {
+            for (const auto& wanted : layers[l].states[s].hooks) {
                 // A copied object brings the hooks of the original along: take those over.
                 Component* copied = nullptr;
                 for (const auto& c : gameObject().components()) {
-                    if (!dynamic_cast<StateHook*>(c.get()) || c->typeName() != spec.type) continue;
+                    if (!dynamic_cast<StateHook*>(c.get()) || c->typeName() != wanted.type) continue;
                     bool claimed = false;
                     for (const auto& h : hooks_)
                         claimed = claimed || h.hook.get() == c.get();
@@ -292,18 +292,18 @@ void Animator::createHooks() {
                     hooks_.push_back({static_cast<int>(l), static_cast<int>(s), Ref<Component>(copied)});
                     continue;
                 }
-                std::unique_ptr<Component> made = types.create(spec.type);
+                std::unique_ptr<Component> made = types.create(wanted.type);
                 auto* hook = dynamic_cast<StateHook*>(made.get());
                 if (!hook) {
-                    log().error("Animator on " + gameObject().path() + ": \"" + spec.type +
+                    log().error("Animator on " + gameObject().path() + ": \"" + wanted.type +
                                     "\" is not a state hook type",
                                 &gameObject());
                     continue;
                 }
-                StateHook::applyFields(*hook, spec.fields,
+                StateHook::applyFields(*hook, wanted.fields,
                                        [&](const std::string& key, const std::string& message) {
                                            log().error("Animator on " + gameObject().path() + ": hook " +
-                                                           spec.type + "." + key + ": " + message,
+                                                           wanted.type + "." + key + ": " + message,
                                                        &gameObject());
                                        });
                 Component* added = gameObject().addComponent(std::move(made));

@@ -513,23 +513,23 @@ private:
             error(path, "expected a hook object with a \"type\", found " + JsonFile::describe(h));
             return;
         }
-        AnimatorController::Hook spec;
-        if (!readString(h, "type", path, spec.type, true)) return;
-        const TypeInfo* type = types_.find(spec.type);
+        AnimatorController::Hook entry;
+        if (!readString(h, "type", path, entry.type, true)) return;
+        const TypeInfo* type = types_.find(entry.type);
         const TypeInfo* base = types_.find(typeid(StateHook));
         if (!type || !base || !type->isA(*base) || !type->create) {
-            error(at(path, "type"), "\"" + spec.type + "\" is not a registered state hook type");
+            error(at(path, "type"), "\"" + entry.type + "\" is not a registered state hook type");
             return;
         }
         for (auto it = h.begin(); it != h.end(); ++it)
-            if (it.key() != "type") spec.fields[it.key()] = it.value();
+            if (it.key() != "type") entry.fields[it.key()] = it.value();
         // Trying the fields on a throwaway hook finds every bad name and value now.
         auto trial = type->create();
-        StateHook::applyFields(static_cast<StateHook&>(*trial), spec.fields,
+        StateHook::applyFields(static_cast<StateHook&>(*trial), entry.fields,
                                [&](const std::string& key, const std::string& message) {
                                    error(at(path, key.c_str()), message);
                                });
-        out.hooks.push_back(std::move(spec));
+        out.hooks.push_back(std::move(entry));
     }
 
     AnimatorController& out_;

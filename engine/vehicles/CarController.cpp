@@ -67,16 +67,16 @@ btRaycastVehicle* CarController::vehicle() {
     if (!body_ || !body_->isActiveAndEnabled()) return nullptr;
     auto& physics = engine().get<PhysicsWorld>();
     if (btRaycastVehicle* v = physics.vehicle(*body_)) return v;
-    std::vector<PhysicsWorld::VehicleWheel> spec;
+    std::vector<PhysicsWorld::VehicleWheel> wheels;
     for (size_t i = 0; i < 4; ++i) {
         PhysicsWorld::VehicleWheel w;
         w.connection = wheelRest_[i] + Vec3{0, suspensionRest, 0};
         w.radius = wheelRadius;
         w.suspensionRestLength = suspensionRest;
         w.front = i < 2;
-        spec.push_back(w);
+        wheels.push_back(w);
     }
-    return physics.addVehicle(*body_, spec);
+    return physics.addVehicle(*body_, wheels);
 }
 
 bool CarController::hasVehicle() const {

@@ -60,7 +60,7 @@ btRaycastVehicle* MotorbikeController::vehicle() {
     if (!body_ || !body_->isActiveAndEnabled()) return nullptr;
     auto& physics = engine().get<PhysicsWorld>();
     if (btRaycastVehicle* v = physics.vehicle(*body_)) return v;
-    std::vector<PhysicsWorld::VehicleWheel> spec;
+    std::vector<PhysicsWorld::VehicleWheel> wheels;
     for (int axle = 0; axle < 2; ++axle)
         for (float side : {-TyreHalfWidth, TyreHalfWidth}) {
             PhysicsWorld::VehicleWheel w;
@@ -68,9 +68,9 @@ btRaycastVehicle* MotorbikeController::vehicle() {
             w.radius = wheelRadius;
             w.suspensionRestLength = suspensionRest;
             w.front = axle == 0;
-            spec.push_back(w);
+            wheels.push_back(w);
         }
-    return physics.addVehicle(*body_, spec);
+    return physics.addVehicle(*body_, wheels);
 }
 
 float MotorbikeController::forwardSpeed() const {

@@ -13,7 +13,7 @@ import os
 import sys
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
-import inspect_glb as G  # noqa: E402
+import glb_summary as G  # noqa: E402
 
 HUMANOID_BONES = [
     "Hips", "Spine", "Chest", "Neck", "Head",

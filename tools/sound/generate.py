@@ -152,8 +152,8 @@ def encode(samples, channels, out_path, serial):
                        check=True)
 
 
-def render_music(name, spec, out_dir, serial):
-    midi, seconds = compose(*spec)
+def render_music(name, piece, out_dir, serial):
+    midi, seconds = compose(*piece)
     with tempfile.TemporaryDirectory() as tmp:
         mid = os.path.join(tmp, name + ".mid")
         wav = os.path.join(tmp, name + ".wav")
@@ -266,9 +266,9 @@ def main():
     out_dir = sys.argv[1] if len(sys.argv) > 1 else os.path.join(root, "content", "audio")
     os.makedirs(out_dir, exist_ok=True)
     serial = 1000
-    for name, spec in MUSIC.items():
+    for name, piece in MUSIC.items():
         serial += 1
-        render_music(name, spec, out_dir, serial)
+        render_music(name, piece, out_dir, serial)
         print("wrote", name + ".ogg")
     for name, make in EFFECTS.items():
         serial += 1

@@ -2,7 +2,7 @@
 """Reports what a generated .glb holds: triangles drawn and in colliders, skins and their
 bones, the most bone influences per vertex, clips with their length and root travel.
 
-    python3 tools/art/inspect_glb.py content/models/**/*.glb
+    python3 tools/art/glb_summary.py content/models/**/*.glb
 """
 
 import json
