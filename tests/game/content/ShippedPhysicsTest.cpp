@@ -38,15 +38,16 @@ TEST(ShippedPhysicsTest, GameplaySceneStandsOnItsGround) {
     auto* body = player->getComponent<Rigidbody>();
     ASSERT_NE(body, nullptr);
     EXPECT_FALSE(body->isKinematic) << "the player is on foot";
-    EXPECT_NEAR(player->transform().position().y, 0, 0.05f);
+    EXPECT_NEAR(player->transform().position().y, 0, 0.05f) << "on the garden lawn";
     EXPECT_LT(body->velocity.length(), 0.05f);
 
     auto& physics = engine.get<PhysicsWorld>();
     RaycastHit hit;
-    ASSERT_TRUE(physics.raycast({-6, 1, 0}, {0, 0, 1}, hit, 20)) << "the house stands in the way";
-    EXPECT_EQ(hit.collider->gameObject().name(), "House");
-    EXPECT_NEAR(hit.distance, 7, 0.01f);
-    ASSERT_TRUE(physics.raycast({0, 5, 0}, {0, -1, 0}, hit, 20));
+    ASSERT_TRUE(physics.raycast({-3, 1, 9}, {0, 0, -1}, hit, 20)) << "the house stands in the way";
+    EXPECT_EQ(hit.collider->gameObject().name(), "COL_Box_WallFrontGround03");
+    EXPECT_NEAR(hit.distance, 3.9f, 0.01f);
+    const Vec3 feet = player->transform().position();
+    ASSERT_TRUE(physics.raycast(feet + Vec3{0, 5, 0}, {0, -1, 0}, hit, 20));
     EXPECT_EQ(hit.collider->gameObject().name(), "Player") << "the player stands under the ray";
     GameObject* car = engine.world().find("/Car");
     ASSERT_NE(car, nullptr);
