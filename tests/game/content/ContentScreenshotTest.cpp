@@ -2,6 +2,7 @@
 #include "engine/ui/RectLayout.h"
 
 #include <gtest/gtest.h>
+#include <nlohmann/json.hpp>
 
 #include <spawn.h>
 #include <sys/wait.h>
@@ -97,6 +98,56 @@ TEST_F(ContentScreenshotTest, LevelSelectionShowsUnlockedAndLockedLooks) {
             EXPECT_TRUE(near(p, 0x2E, 0x34, 0x40, 30))
                 << "level " << i + 1 << " should look locked, saw " << describe(p);
     }
+}
+
+// The number of levels the shipped level-selection screen offers.
+size_t shippedLevelCount() {
+    std::ifstream in(std::string(GAME_CONTENT_DIR) + "/scenes/LevelSelection.scene.json");
+    nlohmann::json scene = nlohmann::json::parse(in);
+    for (const auto& object : scene["objects"])
+        for (const auto& component : object["components"])
+            if (component.value("type", "") == "LevelSelection") return component["levels"].size();
+    return 0;
+}
+
+TEST_F(ContentScreenshotTest, LevelSelectionShowsTheHomeBehindItsButtonsAndADotPerLevel) {
+    fs::path png = dir / "levels.png";
+    ASSERT_EQ(0, runGame({"--screenshot", png.string(), "--frames", "4", "--scene", "LevelSelection"}));
+    PngImage img = read(png);
+    ASSERT_GT(img.width, 0);
+    auto share = [&](engine::Vec2 from, engine::Vec2 to, auto test) {
+        int hits = 0, all = 0;
+        for (float y = from.y; y <= to.y; y += 6)
+            for (float x = from.x; x <= to.x; x += 6, ++all)
+                if (test(at(img, {x, y}))) ++hits;
+        return float(hits) / float(all);
+    };
+    // Between the title and the buttons: the home's walls in the evening sun.
+    float walls = share({-200, -320}, {100, -235}, [](const std::uint8_t* p) {
+        return p[0] > 180 && p[1] > 130 && p[2] > 100 && p[0] > p[2] + 20;
+    });
+    EXPECT_GT(walls, 0.3f) << "the home's sunlit front above the buttons";
+    // Beside the page button at the foot of the screen: the family's red car.
+    float car = share({640, 380}, {800, 470}, [](const std::uint8_t* p) {
+        return p[0] > 60 && 2 * p[0] > 5 * p[1] && 2 * p[0] > 5 * p[2];
+    });
+    EXPECT_GT(car, 0.15f) << "the car on the street";
+    // Across the progress strip: one dot per level, the first lit (yellow), the others
+    // locked (grey), each set apart by the strip's dark ground.
+    const size_t levels = shippedLevelCount();
+    ASSERT_GT(levels, 0u);
+    std::vector<bool> lit;
+    bool inDot = false;
+    for (float x = -700; x <= 700; x += 2) {
+        const std::uint8_t* p = at(img, {x, 480});
+        bool yellow = near(p, 0xF2, 0xB3, 0x3D), grey = near(p, 0x8D, 0x99, 0xAE, 30);
+        if ((yellow || grey) && !inDot) lit.push_back(yellow);
+        inDot = yellow || grey;
+    }
+    ASSERT_EQ(lit.size(), levels) << "progress dots";
+    EXPECT_TRUE(lit[0]) << "level 1 is open on a fresh store";
+    for (size_t i = 1; i < lit.size(); ++i)
+        EXPECT_FALSE(lit[i]) << "dot " << i + 1 << " should be locked";
 }
 
 TEST_F(ContentScreenshotTest, LevelCompleteScreenShowsItsPanel) {
