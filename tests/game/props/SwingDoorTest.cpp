@@ -1,16 +1,8 @@
 #include "game/props/SwingDoor.h"
-#include "engine/EngineTypes.h"
-#include "engine/content/AssetCache.h"
-#include "engine/content/BuildList.h"
-#include "engine/content/Diagnostics.h"
-#include "engine/core/Engine.h"
-#include "engine/core/SceneManager.h"
 #include "engine/core/Transform.h"
-#include "engine/core/World.h"
-#include "engine/physics/Collider.h"
 #include "engine/physics/PhysicsWorld.h"
-#include "engine/physics/Rigidbody.h"
-#include "game/GameTypes.h"
+#include "game/props/SwingDoor.h"
+#include "tests/support/ShippedGame.h"
 
 #include <gtest/gtest.h>
 
@@ -21,19 +13,10 @@ using namespace engine;
 // The garden gate of the shipped gameplay world: it opens when the player comes
 // near, its leaf's collider turns with it, and it closes when she has gone.
 TEST(SwingDoorTest, TheGardenGateOpensForThePlayerAndClosesBehindHer) {
-    Engine engine;
-    engine.log().setEcho(false);
-    registerEngineTypes(engine.types());
-    registerEngineAssets(engine.get<AssetCache>());
-    game::registerGameTypes(engine.types());
-    Diagnostics found;
-    ASSERT_TRUE(BuildList::install(engine, GAME_CONTENT_DIR, found));
-    std::string error;
-    ASSERT_TRUE(engine.world().scenes().loadScene("GamePlay", &error)) << error;
-    auto run = [&](float seconds) {
-        for (int i = 0; i < static_cast<int>(seconds * 60); ++i)
-            engine.world().step(1.0f / 60);
-    };
+    test_support::ShippedGame game;
+    ASSERT_TRUE(game.load("GamePlay"));
+    Engine& engine = game.engine;
+    auto run = [&](float seconds) { game.run(seconds); };
     run(0.2f);
     GameObject* gateObject = engine.world().find("/Doors/Garden Gate");
     ASSERT_NE(gateObject, nullptr);
