@@ -7,6 +7,7 @@
 #include "engine/core/GameObject.h"
 #include "engine/core/Transform.h"
 #include "engine/core/World.h"
+#include "engine/render/Renderer.h"
 #include "game/GameTypes.h"
 
 #include <benchmark/benchmark.h>
@@ -42,13 +43,17 @@ void BM_WindowFrame(benchmark::State& state, const char* scene, bool redraw) {
         return;
     }
     long frame = 0;
+    double triangles = 0;
     for (auto _ : state) {
         loop.engine().world().time().targetFrameRate = 0; // no pacing wait
         if (redraw) sun->transform().setRotation(engine::Quat::euler(50 + (++frame % 2) * 0.01f, -35, 0));
         loop.frame();
+        triangles += static_cast<double>(loop.renderer()->stats().triangles);
     }
     state.counters["fps"] =
         benchmark::Counter(static_cast<double>(state.iterations()), benchmark::Counter::kIsRate);
+    // Shadow pass included: what a frame asks of the rasteriser, the same on any machine.
+    state.counters["triangles"] = benchmark::Counter(triangles, benchmark::Counter::kAvgIterations);
     std::filesystem::remove_all(o.dataDir);
 }
 // One window per process works best under a virtual display that resets between

@@ -712,33 +712,36 @@ bool Renderer::fitShadows() {
     return true;
 }
 
-bool Renderer::beginShadowPass(std::uint64_t casterKey) {
-    if (!shadowFitted_ && !fitShadows()) return false;
+Renderer::ShadowDraw Renderer::beginShadowPass(std::uint64_t stillKey, std::uint64_t movingKey) {
+    if (!shadowFitted_ && !fitShadows()) return ShadowDraw::Nothing;
     flushUi();
     if (!shadowMap_.prepare(*resources_)) {
-        shadowKey_ = 0;
-        return false;
+        shadowKey_ = stillShadowKey_ = 0;
+        return ShadowDraw::Nothing;
     }
-    // A still scene keeps last frame's map: the casters and the area are the same.
-    std::uint64_t key = 0;
-    if (casterKey) {
-        key = ShadowMap::mix(casterKey, shadowMap_.lightViewProjection().data(), 16 * sizeof(float));
+    // A still scene keeps last frame's map: the casters and the area are the same. When
+    // only moving casters changed, the still ones' depth comes back from the kept copy.
+    std::uint64_t still = 0, key = 0;
+    if (stillKey) {
+        still = ShadowMap::mix(stillKey, shadowMap_.lightViewProjection().data(), 16 * sizeof(float));
         int resolution = shadowMap_.resolution();
-        key = ShadowMap::mix(key, &resolution, sizeof resolution);
+        still = ShadowMap::mix(still, &resolution, sizeof resolution);
+        key = ShadowMap::mix(still, &movingKey, sizeof movingKey);
     }
     if (key && key == shadowKey_) {
-        shadowKey_ = key;
         endShadowPass();
-        return false;
+        return ShadowDraw::Nothing;
     }
     shadowKey_ = key;
+    const bool restore = still && still == stillShadowKey_;
+    if (restore) shadowMap_.restoreStill();
     glBindFramebuffer(GL_FRAMEBUFFER, shadowMap_.framebuffer());
     glViewport(0, 0, shadowMap_.resolution(), shadowMap_.resolution());
     glDisable(GL_SCISSOR_TEST);
     glEnable(GL_DEPTH_TEST);
     glDepthFunc(GL_LESS);
     glDepthMask(GL_TRUE);
-    glClear(GL_DEPTH_BUFFER_BIT);
+    if (!restore) glClear(GL_DEPTH_BUFFER_BIT);
     // Both sides cast (open meshes such as planes too); the offset keeps lit faces clear of acne.
     glDisable(GL_CULL_FACE);
     glEnable(GL_POLYGON_OFFSET_FILL);
@@ -748,7 +751,18 @@ bool Renderer::beginShadowPass(std::uint64_t casterKey) {
             useProgram(program->id);
             glUniformMatrix4fv(program->viewProjection, 1, GL_FALSE, shadowMap_.lightViewProjection().data());
         }
-    return true;
+    // Without moving casters the map itself is the still set: nothing to copy (the copy
+    // kept before stays, for when its casters are the still set again).
+    pendingStillKey_ = movingKey ? still : 0;
+    return restore ? ShadowDraw::Moving : ShadowDraw::All;
+}
+
+void Renderer::keepStillCasters() {
+    if (!pendingStillKey_) return;
+    stillShadowKey_ = shadowMap_.keepStill(*resources_) ? pendingStillKey_ : 0;
+    pendingStillKey_ = 0;
+    glBindFramebuffer(GL_FRAMEBUFFER, shadowMap_.framebuffer());
+    glViewport(0, 0, shadowMap_.resolution(), shadowMap_.resolution());
 }
 
 bool Renderer::castsShadow(Vec3 centre, float radius) const {

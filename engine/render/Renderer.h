@@ -75,10 +75,19 @@ public:
     bool fitShadows();
     // Whether a bounding sphere may throw a shadow into what the camera sees.
     bool castsShadow(Vec3 centre, float radius) const;
-    // `casterKey` sums up the casters (see ShadowMap::mix); when it and the area are
-    // those of the last pass, the map is kept and this returns false. Otherwise draw every
-    // caster with drawShadowCaster and then call endShadowPass. A key of 0 always draws.
-    bool beginShadowPass(std::uint64_t casterKey = 0);
+    // The casters come in two sets, each summed up by a key (see ShadowMap::mix): those
+    // that stay still from frame to frame (`stillKey`) and those that move or animate
+    // (`movingKey`, 0 when there are none). What the pass has to draw:
+    //  - Nothing: both sets and the area are those of the last pass; the map is kept.
+    //  - Moving: only the moving set changed; the still casters' depth is put back from
+    //    the last pass, draw the moving casters, then endShadowPass.
+    //  - All: draw the still casters, call keepStillCasters, draw the moving ones, then
+    //    endShadowPass.
+    // A still key of 0 always draws all.
+    enum class ShadowDraw { Nothing, Moving, All };
+    ShadowDraw beginShadowPass(std::uint64_t stillKey = 0, std::uint64_t movingKey = 0);
+    // In an All pass, after the still casters: keeps their depth for later passes.
+    void keepStillCasters();
     void drawShadowCaster(const Mesh& mesh, const Mat4& model, const Mat4* jointMatrices = nullptr,
                           size_t jointCount = 0);
     void endShadowPass();
@@ -208,7 +217,9 @@ private:
     ShadowMap shadowMap_;
     bool shadowReady_ = false; // the shadow map holds this frame's casters
     bool shadowFitted_ = false;
-    std::uint64_t shadowKey_ = 0; // casters and area of the map's contents; 0: none
+    std::uint64_t shadowKey_ = 0;       // casters and area of the map's contents; 0: none
+    std::uint64_t stillShadowKey_ = 0;  // still casters and area of the kept copy; 0: none
+    std::uint64_t pendingStillKey_ = 0; // of the All pass under way, for keepStillCasters
     std::optional<Rect> clip_;
     Mode mode_ = Mode::None;
 

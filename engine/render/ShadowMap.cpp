@@ -12,6 +12,8 @@ namespace engine {
 namespace {
 // How far behind the fitted area (towards the sun) casters are still drawn.
 constexpr float CasterReach = 100;
+// How finely the map's area follows the camera (see fit).
+constexpr float StepsPerRadius = 8;
 } // namespace
 
 void ShadowMap::fit(const Mat4& inverseViewProjection, Vec3 sunDirection, float distance, int resolution) {
@@ -43,9 +45,17 @@ void ShadowMap::fit(const Mat4& inverseViewProjection, Vec3 sunDirection, float 
     Vec3 up = std::fabs(dir.y) > 0.99f ? Vec3::forward() : Vec3::up();
     lightView_ = Mat4::view({}, Quat::lookRotation(dir, up));
     Vec3 c = lightView_.transformPoint(centre);
-    texelSize_ = 2 * radius_ / static_cast<float>(resolution_);
-    c.x = std::floor(c.x / texelSize_) * texelSize_;
-    c.y = std::floor(c.y / texelSize_) * texelSize_;
+    // The centre moves in steps of a whole number of texels, about an eighth of the
+    // radius, and the map reaches that much further all round: the view's sphere stays
+    // inside it, and a camera that moves a little keeps the same map (and the same
+    // drawn casters) for many frames.
+    const float padded = radius_ * (1 + 1.0f / StepsPerRadius);
+    texelSize_ = 2 * padded / static_cast<float>(resolution_);
+    const float step = std::max(1.0f, std::floor(radius_ / StepsPerRadius / texelSize_)) * texelSize_;
+    c.x = std::round(c.x / step) * step;
+    c.y = std::round(c.y / step) * step;
+    c.z = std::round(c.z / step) * step;
+    radius_ = padded;
     centreInLight_ = c;
     // The light looks down its -z: depth along the light is -z.
     nearDepth_ = -c.z - radius_ - CasterReach;
@@ -98,6 +108,46 @@ bool ShadowMap::prepare(GpuResources& resources) {
     glBindFramebuffer(GL_FRAMEBUFFER, 0);
     allocated_ = complete ? resolution_ : 0;
     return complete;
+}
+
+bool ShadowMap::keepStill(GpuResources& resources) {
+    if (!framebuffer_) return false;
+    if (stillAllocated_ != resolution_ || !stillFramebuffer_) {
+        if (!stillFramebuffer_) {
+            glGenFramebuffers(1, &stillFramebuffer_);
+            glGenTextures(1, &stillTexture_);
+            resources.track(GpuResources::Kind::Framebuffer, stillFramebuffer_);
+            resources.track(GpuResources::Kind::Texture, stillTexture_);
+        }
+        // Only ever copied to and from: no filtering or comparison needed.
+        glBindTexture(GL_TEXTURE_2D, stillTexture_);
+        glTexImage2D(GL_TEXTURE_2D, 0, GL_DEPTH_COMPONENT24, resolution_, resolution_, 0, GL_DEPTH_COMPONENT,
+                     GL_UNSIGNED_INT, nullptr);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
+        glBindFramebuffer(GL_FRAMEBUFFER, stillFramebuffer_);
+        glFramebufferTexture2D(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_TEXTURE_2D, stillTexture_, 0);
+        glDrawBuffer(GL_NONE);
+        glReadBuffer(GL_NONE);
+        bool complete = glCheckFramebufferStatus(GL_FRAMEBUFFER) == GL_FRAMEBUFFER_COMPLETE;
+        glBindFramebuffer(GL_FRAMEBUFFER, 0);
+        stillAllocated_ = complete ? resolution_ : 0;
+        if (!complete) return false;
+    }
+    glBindFramebuffer(GL_READ_FRAMEBUFFER, framebuffer_);
+    glBindFramebuffer(GL_DRAW_FRAMEBUFFER, stillFramebuffer_);
+    glBlitFramebuffer(0, 0, resolution_, resolution_, 0, 0, resolution_, resolution_, GL_DEPTH_BUFFER_BIT,
+                      GL_NEAREST);
+    glBindFramebuffer(GL_FRAMEBUFFER, 0);
+    return true;
+}
+
+void ShadowMap::restoreStill() {
+    glBindFramebuffer(GL_READ_FRAMEBUFFER, stillFramebuffer_);
+    glBindFramebuffer(GL_DRAW_FRAMEBUFFER, framebuffer_);
+    glBlitFramebuffer(0, 0, resolution_, resolution_, 0, 0, resolution_, resolution_, GL_DEPTH_BUFFER_BIT,
+                      GL_NEAREST);
+    glBindFramebuffer(GL_FRAMEBUFFER, 0);
 }
 
 } // namespace engine

@@ -12,8 +12,9 @@ class GpuResources;
 
 // The sun's depth image over the part of the world the camera sees up to a distance:
 // a square orthographic view along the light, fitted around a sphere that holds that
-// part of the view volume. The sphere keeps its size as the camera turns and its centre
-// moves in whole texels, so shadow edges stay still instead of crawling.
+// part of the view volume. The sphere keeps its size as the camera turns and the map's
+// centre moves in steps of whole texels, so shadow edges stay still instead of crawling
+// and small camera moves keep the same map.
 class ShadowMap {
 public:
     // Works out the light's view for a camera (its inverse view-projection) and a sun
@@ -46,6 +47,13 @@ public:
     unsigned framebuffer() const { return framebuffer_; }
     unsigned depthTexture() const { return texture_; }
 
+    // A second depth image of the same size holding only the casters that stay still, so
+    // a pass where only moving casters changed starts from it instead of drawing all.
+    // keepStill copies the map into it; restoreStill copies it back into the map. Both
+    // leave no framebuffer bound.
+    bool keepStill(GpuResources& resources);
+    void restoreStill();
+
 private:
     Mat4 lightView_;
     Mat4 lightViewProjection_;
@@ -57,6 +65,8 @@ private:
     int resolution_ = 1024;
     int allocated_ = 0;
     unsigned framebuffer_ = 0, texture_ = 0;
+    unsigned stillFramebuffer_ = 0, stillTexture_ = 0;
+    int stillAllocated_ = 0;
 };
 
 } // namespace engine

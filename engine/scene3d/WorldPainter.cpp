@@ -14,6 +14,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 #include <tuple>
 
 namespace engine {
@@ -124,15 +125,37 @@ void WorldPainter::draw(World& world, Renderer& renderer, Vec2 viewportPixels) {
     }
 
     if (renderer.fitShadows()) {
+        // Animated characters, spinning props and bodies in motion change the map every
+        // frame; the rest of the world rarely does. The two sets are keyed apart, so the
+        // still one is drawn again only when it or the map's area changes. A caster counts
+        // as moving when it is skinned or stands elsewhere than in the frame before; one
+        // that comes to rest joins the still set again (a full redraw, once).
         casterItems_.clear();
-        std::uint64_t key = ShadowMap::MixStart;
+        casterMoving_.clear();
+        lastCasterPlaces_.swap(casterPlaces_);
+        casterPlaces_.clear();
+        std::uint64_t stillKey = ShadowMap::MixStart, movingKey = ShadowMap::MixStart;
+        bool anyMoving = false;
         for (size_t i = 0; i < items_.size(); ++i) {
             const Item& item = items_[i];
             if (!item.renderer->castShadows || item.renderer->color.a < 1 ||
                 !renderer.castsShadow(item.centre, item.radius))
                 continue;
-            casterItems_.push_back(i);
             const auto& joints = item.renderer->skinJoints;
+            bool moving = !joints.empty();
+            if (!moving) {
+                casterPlaces_.push_back({item.renderer, item.model});
+                auto last = std::lower_bound(
+                    lastCasterPlaces_.begin(), lastCasterPlaces_.end(), item.renderer,
+                    [](const CasterPlace& p, const MeshRenderer* r) { return p.renderer < r; });
+                // One that was not there before starts as still.
+                moving = last != lastCasterPlaces_.end() && last->renderer == item.renderer &&
+                         std::memcmp(last->model.data(), item.model.data(), 16 * sizeof(float)) != 0;
+            }
+            casterItems_.push_back(i);
+            casterMoving_.push_back(moving);
+            anyMoving = anyMoving || moving;
+            std::uint64_t& key = moving ? movingKey : stillKey;
             // The mesh by address and shape (a freed mesh's address may be reused).
             Vec3 shape[2] = {item.mesh->boundsMin(), item.mesh->boundsMax()};
             size_t triangles = item.mesh->triangleCount();
@@ -142,14 +165,25 @@ void WorldPainter::draw(World& world, Renderer& renderer, Vec2 viewportPixels) {
             key = ShadowMap::mix(key, item.model.data(), 16 * sizeof(float));
             if (!joints.empty()) key = ShadowMap::mix(key, joints.data(), joints.size() * sizeof(Mat4));
         }
+        std::sort(casterPlaces_.begin(), casterPlaces_.end(),
+                  [](const CasterPlace& a, const CasterPlace& b) { return a.renderer < b.renderer; });
         casters_ = static_cast<int>(casterItems_.size());
-        if (renderer.beginShadowPass(key)) {
-            for (size_t i : casterItems_) {
-                const Item& item = items_[i];
+        auto drawCasters = [&](bool moving) {
+            for (size_t k = 0; k < casterItems_.size(); ++k) {
+                if (bool(casterMoving_[k]) != moving) continue;
+                const Item& item = items_[casterItems_[k]];
                 const auto& joints = item.renderer->skinJoints;
                 renderer.drawShadowCaster(*item.mesh, item.model, joints.empty() ? nullptr : joints.data(),
                                           joints.size());
             }
+        };
+        const Renderer::ShadowDraw pass = renderer.beginShadowPass(stillKey, anyMoving ? movingKey : 0);
+        if (pass == Renderer::ShadowDraw::All) {
+            drawCasters(false);
+            renderer.keepStillCasters();
+        }
+        if (pass != Renderer::ShadowDraw::Nothing) {
+            drawCasters(true);
             renderer.endShadowPass();
         }
     }

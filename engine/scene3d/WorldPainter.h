@@ -69,6 +69,13 @@ private:
     std::vector<size_t> opaque_; // indexes into items_
     std::vector<size_t> translucent_;
     std::vector<size_t> casterItems_;
+    std::vector<char> casterMoving_; // per caster item: in the moving set
+    struct CasterPlace {
+        const MeshRenderer* renderer;
+        Mat4 model;
+    };
+    // Where each unskinned caster stood this frame and the frame before, by renderer.
+    std::vector<CasterPlace> casterPlaces_, lastCasterPlaces_;
     std::vector<Run> runs_;
     std::vector<MeshInstance> instances_;
     int drawn_ = 0;

@@ -51,5 +51,33 @@ TEST(ShadowMapTest, CoversTheNearViewAndWhatCanShadowIt) {
     EXPECT_TRUE(map.reaches({10, 0, 3}, 1));
 }
 
+TEST(ShadowMapTest, SmallCameraMovesKeepTheMapAndItStillCoversTheView) {
+    const Vec3 sun = Vec3{0.3f, -1, 0.4f}.normalized();
+    auto fitted = [&](Vec3 eye) {
+        ShadowMap map;
+        map.fit((Mat4::perspective(60, 16.0f / 9, 0.1f, 500) * Mat4::view(eye, Quat::identity())).inverse(),
+                sun, 40, 1024);
+        return map;
+    };
+    const ShadowMap start = fitted({0, 2, 0});
+    auto sameArea = [&](const ShadowMap& map) {
+        for (int i = 0; i < 16; ++i)
+            if (map.lightViewProjection().data()[i] != start.lightViewProjection().data()[i]) return false;
+        return true;
+    };
+    // Walking pace for a few frames: the same map, so the same casters need no new pass.
+    int kept = 0;
+    for (int frame = 1; frame <= 30; ++frame)
+        if (sameArea(fitted({0, 2, 0.03f * float(frame)}))) ++kept;
+    EXPECT_GT(kept, 20) << "a camera creeping forward keeps the map most frames";
+    // Wherever the camera goes, what it sees near by is covered.
+    for (float z : {0.0f, 0.7f, 1.9f, 3.3f, 7.0f, 25.0f}) {
+        const ShadowMap map = fitted({0, 2, z});
+        for (Vec3 seen : {Vec3{0, 0, z + 2}, Vec3{-15, 0, z + 25}, Vec3{15, 0, z + 25}, Vec3{0, 0, z + 38}})
+            EXPECT_TRUE(map.reaches(seen, 0))
+                << "eye at z " << z << ", point at x " << seen.x << " z " << seen.z;
+    }
+}
+
 } // namespace
 } // namespace engine

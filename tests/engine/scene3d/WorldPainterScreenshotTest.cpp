@@ -276,6 +276,19 @@ TEST_F(LitWorldTest, AFigureAndABoxStackThrowShadowsOnTheGround) {
     ASSERT_NO_FATAL_FAILURE(shoot("figure-moved"));
     EXPECT_NEAR(brightness({0.9f, 0, 0}), lit, 6);
     EXPECT_LT(brightness({0.9f, 0, -2}) * 10, lit * 7);
+    // While it keeps moving only it is drawn into the map again; the still casters'
+    // shadows are kept from the pass before.
+    figure->transform().setPosition({0, 1, -1});
+    painter_.draw(world_, *renderer_, window_->size());
+    EXPECT_EQ(renderer_->stats().drawCalls, 3 + 1) << "only the moving figure drawn into the map";
+    // Come to rest, it joins the still casters again: one more full pass, then none.
+    ASSERT_NO_FATAL_FAILURE(shoot("figure-moving"));
+    EXPECT_EQ(renderer_->stats().drawCalls, 3 + 5);
+    EXPECT_LT(brightness({0.9f, 0, -1}) * 10, lit * 7) << "the figure's shadow follows it";
+    EXPECT_NEAR(brightness({0.9f, 0, -2}), lit, 6) << "and is gone from where it was";
+    EXPECT_LT(brightness({-1.2f, 0, 2}) * 10, lit * 7) << "the stack's shadow is kept";
+    painter_.draw(world_, *renderer_, window_->size());
+    EXPECT_TRUE(painter_.reusedLastFrame()) << "nothing moves any more";
     figure->transform().setPosition({0, 1, 0});
 
     // Turned off, the ground under the figure is as bright as anywhere else.
