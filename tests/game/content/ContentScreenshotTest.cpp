@@ -7,6 +7,7 @@
 #include <spawn.h>
 #include <sys/wait.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -149,6 +150,54 @@ TEST_F(ContentScreenshotTest, LevelSelectionShowsTheHomeBehindItsButtonsAndADotP
     for (size_t i = 1; i < lit.size(); ++i)
         EXPECT_FALSE(lit[i]) << "dot " << i + 1 << " should be locked";
 }
+
+// The levels of the gameplay scene, in order (the children of /Levels).
+int gameplayLevelCount() {
+    std::ifstream in(std::string(GAME_CONTENT_DIR) + "/scenes/GamePlay.scene.json");
+    if (!in) return 0;
+    nlohmann::json scene = nlohmann::json::parse(in, nullptr, false);
+    if (scene.is_discarded()) return 0;
+    for (const auto& object : scene["objects"])
+        if (object.value("name", "") == "Levels") return static_cast<int>(object["children"].size());
+    return 0;
+}
+
+TEST(GameplayLevels, AreFound) {
+    EXPECT_GT(gameplayLevelCount(), 0) << "no levels under /Levels in the gameplay scene";
+}
+
+// Each level's opening view, once its fade from black is over, shows the world: not a
+// dark frame, not a frame of sky, not one flat colour.
+class LevelFirstViewTest : public ContentScreenshotTest, public ::testing::WithParamInterface<int> {};
+
+TEST_P(LevelFirstViewTest, ShowsTheWorld) {
+    const int level = GetParam();
+    fs::path png = dir / "first-view.png";
+    fs::path script = dir / "first-view.script";
+    std::ofstream(script) << "set-key Activity " << level << "\n"
+                          << "scene GamePlay\n"
+                             "wait 2.5 s\n"
+                             "screenshot "
+                          << png.string() << "\n";
+    ASSERT_EQ(0, runGame({"run", "--script", script.string()}));
+    PngImage img = read(png);
+    ASSERT_GT(img.width, 0);
+    int all = 0, sky = 0, dark = 0;
+    std::vector<int> buckets(512, 0);
+    for (int y = 0; y < img.height; y += 8)
+        for (int x = 0; x < img.width; x += 8, ++all) {
+            const std::uint8_t* p = &img.rgba[size_t(y * img.width + x) * 4];
+            if (p[2] > 180 && p[2] > p[0] + 25 && p[2] + 5 >= p[1]) ++sky;
+            if (p[0] + p[1] + p[2] < 3 * 25) ++dark;
+            ++buckets[size_t((p[0] >> 5) * 64 + (p[1] >> 5) * 8 + (p[2] >> 5))];
+        }
+    const int commonest = *std::max_element(buckets.begin(), buckets.end());
+    EXPECT_LT(sky * 2, all) << "mostly sky";
+    EXPECT_LT(dark * 2, all) << "mostly dark";
+    EXPECT_LT(commonest * 10, all * 6) << "mostly one colour";
+}
+
+INSTANTIATE_TEST_SUITE_P(EachLevel, LevelFirstViewTest, ::testing::Range(0, gameplayLevelCount()));
 
 TEST_F(ContentScreenshotTest, LevelCompleteScreenShowsItsPanel) {
     fs::path png = dir / "complete.png";
