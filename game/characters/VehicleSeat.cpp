@@ -16,12 +16,16 @@
 namespace game {
 
 namespace {
-// How high above an exit the room check starts, and how far below it may find
-// the floor (a kerb down, a lawn lower than the road).
-constexpr float CheckHeight = 2.2f;
-constexpr float FloorBelow = 0.6f;
-// The tallest step a standing player may find under an exit.
+// The heights above the vehicle's base at which the way out must be clear (a
+// low fence, then a wall at head height), the tallest step a standing player
+// may find at an exit, and how far below the base the floor may lie there (a
+// lawn lower than the road).
+constexpr float WayOutLow = 0.6f;
+constexpr float WayOutHigh = 1.4f;
 constexpr float StepUp = 0.4f;
+constexpr float FloorBelow = 0.6f;
+// Where a player boxed in on every side is put: above the roof.
+constexpr float OnTop = 2.2f;
 
 engine::GameObject* findByName(engine::Transform& t, std::string_view name) {
     for (size_t i = 0; i < t.childCount(); ++i) {
@@ -82,16 +86,36 @@ void VehicleSeat::GetIn() {
 
 bool VehicleSeat::hasRoom(engine::Vec3 spot, float& ground) {
     auto& physics = engine().get<engine::PhysicsWorld>();
-    engine::RaycastHit hit;
-    const engine::Vec3 from = spot + engine::Vec3{0, CheckHeight, 0};
-    if (!physics.sphereCast(from, Room, engine::Vec3{0, -1, 0}, hit, CheckHeight + FloorBelow - Room,
-                            engine::PhysicsSettings::DefaultRaycastLayers,
-                            engine::QueryTriggerInteraction::Ignore))
-        return false; // no floor to stand on
-    // The vehicle itself, a wall, a fence or a parked car where the player would stand.
     engine::Rigidbody* own = getComponent<engine::Rigidbody>();
+    const auto layers = engine::PhysicsSettings::DefaultRaycastLayers;
+    const auto triggers = engine::QueryTriggerInteraction::Ignore;
+    engine::RaycastHit hit;
+    // Stepping out from the middle of the vehicle: nothing but the vehicle itself
+    // may stand between it and the spot, low down or at head height.
+    for (float height : {WayOutLow, WayOutHigh}) {
+        const engine::Vec3 up{0, height, 0};
+        engine::Vec3 from = transform().position() + up;
+        const engine::Vec3 way = spot + up - from;
+        float left = way.length();
+        if (left < 1e-4f) continue;
+        const engine::Vec3 direction = way / left;
+        // The vehicle's own colliders are passed through: the ball starts again
+        // just inside them, where they no longer count.
+        for (int passes = 0; passes < 4; ++passes) {
+            if (!physics.sphereCast(from, Room, direction, hit, left, layers, triggers)) break;
+            if (!own || hit.rigidbody != own) return false;
+            float on = hit.distance + 0.01f;
+            from = from + direction * on;
+            left -= on;
+            if (left <= 0) break;
+        }
+    }
+    // Something to stand on, no higher than a step.
+    const float drop = StepUp + 0.05f;
+    if (!physics.sphereCast(spot + engine::Vec3{0, drop + Room, 0}, Room, engine::Vec3{0, -1, 0}, hit,
+                            drop + FloorBelow, layers, triggers))
+        return false;
     if (own && hit.rigidbody == own) return false;
-    if (hit.point.y > spot.y + StepUp) return false;
     ground = hit.point.y;
     return true;
 }
@@ -118,7 +142,7 @@ void VehicleSeat::GetOut() {
         log().warning("VehicleSeat on " + gameObject().path() +
                           ": no room at any exit; the player gets out on top",
                       &gameObject());
-        at = transform().position() + engine::Vec3{0, CheckHeight, 0};
+        at = transform().position() + engine::Vec3{0, OnTop, 0};
     }
     engine::Vec3 heading = transform().forward();
     heading.y = 0;

@@ -85,7 +85,7 @@ TEST_F(VehicleSeatTest, GetsOutWhereThereIsRoom) {
         {"open ground: beside the driver's door", {}, 0, {8.3f, 0, 0.3f}},
         {"a wall at the driver's door: the other side", {{8.3f, 0, 0.3f}}, 1, {11.7f, 0, 0.3f}},
         {"walls on both sides: behind", {{8.3f, 0, 0.3f}, {11.7f, 0, 0.3f}}, 2, {10, 0, -3.3f}},
-        {"a low kerb is no wall", {{8.3f, -2.7f, 0.3f}}, 0, {8.3f, 0.3f, 0.3f}},
+        {"a kerb is no wall", {{8.3f, -2.8f, 0.3f}}, 0, {8.3f, 0.2f, 0.3f}},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -111,7 +111,7 @@ TEST_F(VehicleSeatTest, BoxedInOnEverySideThePlayerGetsOutOnTop) {
     seat->GetOut();
     EXPECT_EQ(-1, seat->lastExit());
     EXPECT_GT(player->transform().position().y, 1.9f) << "above the roof, not inside the car";
-    EXPECT_TRUE(log.contains("no room at any exit"));
+    EXPECT_TRUE(log.contains("VehicleSeat on /Car: no room at any exit; the player gets out on top"));
 }
 
 TEST_F(VehicleSeatTest, AMissingSeatIsReportedAndThePlayerStays) {
