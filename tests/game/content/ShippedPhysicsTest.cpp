@@ -12,7 +12,7 @@
 #include "engine/reflect/TypeRegistry.h"
 #include "engine/vehicles/CarController.h"
 #include "engine/vehicles/MotorbikeController.h"
-#include "game/GameTypes.h"
+#include "tests/support/ShippedGame.h"
 
 #include <gtest/gtest.h>
 
@@ -24,17 +24,10 @@ using namespace engine;
 // stands on the ground, walls stop a ray, the car and the motorbike stand
 // parked on their wheels with their models' wheels turning under them.
 TEST(ShippedPhysicsTest, GameplaySceneStandsOnItsGround) {
-    Engine engine;
-    engine.log().setEcho(false);
-    registerEngineTypes(engine.types());
-    registerEngineAssets(engine.get<AssetCache>());
-    game::registerGameTypes(engine.types());
-    Diagnostics found;
-    ASSERT_TRUE(BuildList::install(engine, GAME_CONTENT_DIR, found));
-    std::string error;
-    ASSERT_TRUE(engine.world().scenes().loadScene("GamePlay", &error)) << error;
-    for (int i = 0; i < 180; ++i)
-        engine.world().step(1.0f / 60);
+    test_support::ShippedGame game;
+    ASSERT_TRUE(game.load("GamePlay"));
+    Engine& engine = game.engine;
+    game.run(3);
 
     GameObject* player = engine.world().find("/Player");
     ASSERT_NE(player, nullptr);
