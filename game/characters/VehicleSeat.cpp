@@ -45,6 +45,8 @@ void VehicleSeat::registerType(engine::TypeRegistry& registry) {
         .field("FootState", &VehicleSeat::FootState)
         .field("Exits", &VehicleSeat::Exits)
         .field("Room", &VehicleSeat::Room)
+        .field("GetInButton", &VehicleSeat::GetInButton)
+        .field("Reach", &VehicleSeat::Reach)
         .op("GetIn", &VehicleSeat::GetIn)
         .op("GetOut", &VehicleSeat::GetOut);
 }
@@ -72,6 +74,16 @@ void VehicleSeat::play(const std::string& state) {
     if (state.empty()) return;
     if (GameManager* gm = GameManager::Instance())
         if (engine::Animator* a = gm->Player.get()) a->Play(state);
+}
+
+void VehicleSeat::update() {
+    engine::GameObject* button = GetInButton.get();
+    if (!button) return;
+    GameManager* gm = GameManager::Instance();
+    engine::Animator* p = gm ? gm->Player.get() : nullptr;
+    bool near = p && !seated_ && !gm->PlayerisDriving && !gm->PlayerisRiding &&
+                engine::Vec3::distance(p->transform().position(), transform().position()) <= Reach;
+    if (button->activeSelf() != near) button->setActive(near);
 }
 
 void VehicleSeat::GetIn() {

@@ -19,7 +19,8 @@ namespace game {
 // player): GetIn places the player on the seat with SetPlayerRotationAndPosition,
 // hangs them under it so they ride along and plays the seated state; GetOut
 // detaches them with UnParent and stands them at the first exit with room,
-// facing the way the vehicle faces, on their feet again.
+// facing the way the vehicle faces, on their feet again. A button to get in
+// shows while the player is on foot within reach of the vehicle.
 class VehicleSeat : public engine::Component {
 public:
     // Where the player sits; left unset, the object named SeatNode below this one
@@ -34,9 +35,15 @@ public:
     std::vector<engine::Vec3> Exits{{-1.7f, 0, 0.3f}, {1.7f, 0, 0.3f}, {0, 0, -3.3f}};
     // The radius of the room a standing player needs.
     float Room = 0.35f;
+    // Shown while the player is on foot (neither driving nor riding) within
+    // Reach metres of the vehicle; its event list gets them in.
+    engine::Ref<engine::GameObject> GetInButton;
+    float Reach = 3.5f;
 
     void GetIn();
     void GetOut();
+
+    void update() override;
 
     bool seated() const { return seated_; }
     // The exit the player last got out by (an index into Exits), -1 for none.

@@ -123,4 +123,35 @@ TEST_F(VehicleSeatTest, AMissingSeatIsReportedAndThePlayerStays) {
     EXPECT_TRUE(log.contains("VehicleSeat on /Car: no Seat set and no \"Seat_Driver\" below it"));
 }
 
+TEST_F(VehicleSeatTest, TheGetInButtonShowsOnFootWithinReach) {
+    GameObject* button = world.createObject("Get In");
+    seat->GetInButton = button;
+    struct Step {
+        const char* name;
+        Vec3 player;
+        bool inCar;
+        bool shown;
+    };
+    const Step steps[] = {
+        {"far away", {0, 0, 0}, false, false},
+        {"beside the door", {8.5f, 0, 0}, false, true},
+        {"driving", {8.5f, 0, 0}, true, false},
+        {"out again, beside the door", {8.5f, 0, 0}, false, true},
+        {"walked off", {10, 0, 5}, false, false},
+    };
+    for (const auto& s : steps) {
+        SCOPED_TRACE(s.name);
+        if (s.inCar && !seat->seated()) {
+            seat->GetIn();
+            gm->Drive(true);
+        } else if (!s.inCar && seat->seated()) {
+            seat->GetOut();
+            gm->Drive(false);
+        }
+        if (!s.inCar) player->transform().setPosition(s.player);
+        frames(1);
+        EXPECT_EQ(s.shown, button->activeSelf());
+    }
+}
+
 } // namespace
