@@ -133,6 +133,9 @@ bool VehicleSeat::hasRoom(engine::Vec3 spot, float& ground) {
 }
 
 void VehicleSeat::GetOut() {
+    // A level that ends on foot as well as in the vehicle calls this either way:
+    // a player who is not seated here stays where they are.
+    if (!seated_) return;
     engine::GameObject* p = player();
     if (!p) return;
     GameManager::Instance()->UnParent(&p->transform());

@@ -19,7 +19,8 @@ namespace game {
 // player): GetIn places the player on the seat with SetPlayerRotationAndPosition,
 // hangs them under it so they ride along and plays the seated state; GetOut
 // detaches them with UnParent and stands them at the first exit with room,
-// facing the way the vehicle faces, on their feet again. A button to get in
+// facing the way the vehicle faces, on their feet again (and leaves a player
+// who is not seated here alone). A button to get in
 // shows while the player is on foot within reach of the vehicle.
 class VehicleSeat : public engine::Component {
 public:

@@ -114,6 +114,15 @@ TEST_F(VehicleSeatTest, BoxedInOnEverySideThePlayerGetsOutOnTop) {
     EXPECT_TRUE(log.contains("VehicleSeat on /Car: no room at any exit; the player gets out on top"));
 }
 
+TEST_F(VehicleSeatTest, GettingOutOnFootLeavesThePlayerWhereTheyAre) {
+    seat->GetIn();
+    seat->GetOut();
+    player->transform().setPosition({-20, 0, 40}); // walked off
+    seat->GetOut();
+    EXPECT_LT(Vec3::distance(Vec3{-20, 0, 40}, player->transform().position()), 1e-5f);
+    EXPECT_EQ(0u, errorsAndWarnings());
+}
+
 TEST_F(VehicleSeatTest, AMissingSeatIsReportedAndThePlayerStays) {
     seatPoint->setName("Somewhere");
     const Vec3 before = player->transform().position();
@@ -133,10 +142,8 @@ TEST_F(VehicleSeatTest, TheGetInButtonShowsOnFootWithinReach) {
         bool shown;
     };
     const Step steps[] = {
-        {"far away", {0, 0, 0}, false, false},
-        {"beside the door", {8.5f, 0, 0}, false, true},
-        {"driving", {8.5f, 0, 0}, true, false},
-        {"out again, beside the door", {8.5f, 0, 0}, false, true},
+        {"far away", {0, 0, 0}, false, false},    {"beside the door", {8.5f, 0, 0}, false, true},
+        {"driving", {8.5f, 0, 0}, true, false},   {"out again, beside the door", {8.5f, 0, 0}, false, true},
         {"walked off", {10, 0, 5}, false, false},
     };
     for (const auto& s : steps) {
