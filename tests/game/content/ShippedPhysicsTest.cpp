@@ -64,7 +64,7 @@ TEST(ShippedPhysicsTest, GameplaySceneStandsOnItsGround) {
     GameObject* bike = engine.world().find("/Bike");
     ASSERT_NE(bike, nullptr);
     EXPECT_FALSE(bike->getComponent<Rigidbody>()->isKinematic);
-    EXPECT_NEAR(bike->transform().position().y, 0, 0.1f) << "on the road, held up by its wheels";
+    EXPECT_NEAR(bike->transform().position().y, 0, 0.1f) << "parked beside the car, held up by its wheels";
     EXPECT_GT(bike->transform().up().y, 0.99f) << "standing upright";
     auto* bikeController = bike->getComponent<MotorbikeController>();
     EXPECT_NE(bikeController->frontWheel.get(), nullptr);
