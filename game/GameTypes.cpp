@@ -56,7 +56,6 @@
 #include "game/narrative/TimelineHandler.h"
 #include "game/narrative/TimelineManager.h"
 #include "game/props/CityActivator.h"
-#include "game/props/DoorOpener.h"
 #include "game/props/Fan.h"
 #include "game/props/GenerateColliders.h"
 #include "game/props/PositionRotationSet.h"
@@ -91,7 +90,6 @@ void registerGameTypes(engine::TypeRegistry& registry) {
     GroundMechanics::registerType(registry);
     CarCharacters::registerType(registry);
     PositionRotationSet::registerType(registry);
-    DoorOpener::registerType(registry);
     CityActivator::registerType(registry);
     Rotate::registerType(registry);
     Fan::registerType(registry);

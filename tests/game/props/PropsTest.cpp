@@ -8,7 +8,6 @@
 #include "game/characters/CarCharacters.h"
 #include "game/core/Keys.h"
 #include "game/props/CityActivator.h"
-#include "game/props/DoorOpener.h"
 #include "game/props/Fan.h"
 #include "game/props/GenerateColliders.h"
 #include "game/props/PositionRotationSet.h"
@@ -278,42 +277,6 @@ TEST_F(CarCharactersTest, EmptyOrShortListsChangeNothingOrAreReported) {
     EXPECT_EQ(before + 1, errorsAndWarnings()) << "a list without the stored character is a content error";
     EXPECT_FALSE(drivers[0]->activeSelf());
     EXPECT_FALSE(drivers[1]->activeSelf());
-}
-
-TEST_F(PropsTest, DoorOpenerSwingsTheNamedHingeOpenAndShutAgain) {
-    GameObject* model = world.createObject("Home");
-    GameObject* house = world.createObject("House", model);
-    GameObject* gate = world.createObject("Gate", house);
-    const Quat closed = Quat::euler(0, 30, 0);
-    gate->transform().setLocalRotation(closed);
-    auto* opener = world.createObject("Opener")->addComponent<DoorOpener>();
-    opener->Root = model;
-    opener->Door = "House/Gate";
-    opener->OpenAngle = 90;
-    opener->Duration = 0.5f;
-    frames(1);
-
-    opener->Open();
-    frames(10);
-    const float turned = (closed.inverse() * gate->transform().localRotation()).eulerAngles().y;
-    EXPECT_GT(turned, 1.0f) << "on its way";
-    EXPECT_LT(turned, 89.0f) << "not there yet";
-    frames(30);
-    expectSameRotation(closed * Quat::euler(0, 90, 0), gate->transform().localRotation(), "open");
-    opener->Open();
-    frames(40);
-    expectSameRotation(closed * Quat::euler(0, 90, 0), gate->transform().localRotation(), "opening twice");
-
-    opener->Close();
-    frames(40);
-    expectSameRotation(closed, gate->transform().localRotation(), "shut");
-
-    auto* wrong = world.createObject("Wrong")->addComponent<DoorOpener>();
-    wrong->Root = model;
-    wrong->Door = "House/Garage";
-    const size_t before = errorsAndWarnings();
-    wrong->Open();
-    EXPECT_EQ(before + 1, errorsAndWarnings()) << "a door the model lacks is a content error";
 }
 
 } // namespace
