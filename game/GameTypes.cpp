@@ -20,6 +20,7 @@
 #include "game/characters/HumanoidBehavior.h"
 #include "game/characters/LookAtIKHandler.h"
 #include "game/characters/StateIK.h"
+#include "game/characters/VehicleSeat.h"
 #include "game/characters/m_AnimatorSetBool.h"
 #include "game/core/Fading.h"
 #include "game/core/GameManager.h"
@@ -89,6 +90,7 @@ void registerGameTypes(engine::TypeRegistry& registry) {
     ControllerInputManager::registerType(registry);
     GroundMechanics::registerType(registry);
     CarCharacters::registerType(registry);
+    VehicleSeat::registerType(registry);
     PositionRotationSet::registerType(registry);
     CityActivator::registerType(registry);
     Rotate::registerType(registry);

@@ -116,6 +116,7 @@ void ModelInstance::dress(int node) {
     const ModelAsset::Node& n = model->nodes()[static_cast<size_t>(node)];
     if (!o || n.mesh < 0) return;
     if (n.collider) {
+        if (!colliders) return;
         for (const auto& shape : model->colliders())
             if (shape.node == node) addCollider(*o, shape);
         return;
@@ -138,7 +139,9 @@ void ModelInstance::dress(int node) {
 }
 
 void ModelInstance::registerType(TypeRegistry& registry) {
-    registry.add<ModelInstance>("ModelInstance").field("model", &ModelInstance::model);
+    registry.add<ModelInstance>("ModelInstance")
+        .field("model", &ModelInstance::model)
+        .field("colliders", &ModelInstance::colliders);
 }
 
 } // namespace engine

@@ -23,6 +23,10 @@ class TypeRegistry;
 class ModelInstance : public Component {
 public:
     std::shared_ptr<ModelAsset> model;
+    // Whether the collision shape nodes get their colliders; off where the
+    // scene gives the object colliders of its own (a vehicle held up on its
+    // wheel rays, whose model's box reaches the ground).
+    bool colliders = true;
 
     // The object made for a node, or null.
     GameObject* nodeObject(int node) const;
