@@ -188,7 +188,7 @@ TEST_P(LevelFirstViewTest, ShowsTheWorld) {
         for (int x = 0; x < img.width; x += 8, ++all) {
             const std::uint8_t* p = &img.rgba[size_t(y * img.width + x) * 4];
             if (p[2] > 180 && p[2] > p[0] + 25 && p[2] + 5 >= p[1]) ++sky;
-            if (p[0] + p[1] + p[2] < 3 * 25) ++dark;
+            if (p[0] + p[1] + p[2] < 3 * 12) ++dark; // black, as under the fade (the asphalt is not)
             ++buckets[size_t((p[0] >> 5) * 64 + (p[1] >> 5) * 8 + (p[2] >> 5))];
         }
     const int commonest = *std::max_element(buckets.begin(), buckets.end());
