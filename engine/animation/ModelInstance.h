@@ -28,12 +28,16 @@ public:
     GameObject* nodeObject(int node) const;
     GameObject* findNode(std::string_view name) const;
 
+    // Makes the node objects if they are not there yet (a copy adopts the ones it
+    // brought); awake calls it, and so does a scene being read when one of its
+    // references goes into the model's nodes. Calling it again changes nothing.
+    void build();
+
     void awake() override;
 
     static void registerType(TypeRegistry& registry);
 
 private:
-    void build();
     GameObject* createNode(int node, GameObject& parent);
     void dress(int node);
     static void addCollider(GameObject& o, const ModelAsset::ColliderShape& shape);

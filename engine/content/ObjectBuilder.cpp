@@ -1,5 +1,6 @@
 #include "engine/content/ObjectBuilder.h"
 
+#include "engine/animation/ModelInstance.h"
 #include "engine/content/AssetCache.h"
 #include "engine/content/Diagnostics.h"
 #include "engine/content/JsonDocument.h"
@@ -514,6 +515,17 @@ GameObject* ObjectBuilder::lookup(std::string_view path, const std::string& wher
         size_t end = path.find('/', start);
         std::string_view name = path.substr(start, end == std::string_view::npos ? end : end - start);
         uint32_t found = findChild(node, name);
+        // Below an object with a model, the path may go on into the model's nodes
+        // (a door of a house), which the file itself does not list.
+        if (found == 0 && node != 0) {
+            std::string problem;
+            if (GameObject* inModel = modelNode(nodes_[node].object, path.substr(start), problem))
+                return inModel;
+            if (!problem.empty()) {
+                if (report) errorAt(where, "dangling reference " + inQuotes(path) + ": " + problem);
+                return nullptr;
+            }
+        }
         if (found == 0 || nodes_[found].count > 1) {
             if (!report) return nullptr;
             std::string parentPath =
@@ -530,6 +542,34 @@ GameObject* ObjectBuilder::lookup(std::string_view path, const std::string& wher
         }
         node = found;
         if (end == std::string_view::npos) return nodes_[node].object;
+        start = end + 1;
+    }
+}
+
+GameObject* ObjectBuilder::modelNode(GameObject* owner, std::string_view rest, std::string& problem) {
+    auto* instance = owner ? owner->getComponent<ModelInstance>() : nullptr;
+    if (!instance || !instance->model) return nullptr;
+    instance->build();
+    GameObject* at = owner;
+    size_t start = 0;
+    while (true) {
+        size_t end = rest.find('/', start);
+        std::string_view name = rest.substr(start, end == std::string_view::npos ? end : end - start);
+        GameObject* next = nullptr;
+        int count = 0;
+        for (GameObject* child : at->children())
+            if (child->name() == name) {
+                next = child;
+                ++count;
+            }
+        if (count != 1) {
+            problem = count == 0 ? at->path() + " and its model have no child named " + inQuotes(name)
+                                 : std::to_string(count) + " model nodes are named " + inQuotes(name) +
+                                       " under " + at->path();
+            return nullptr;
+        }
+        if (end == std::string_view::npos) return next;
+        at = next;
         start = end + 1;
     }
 }

@@ -8,6 +8,7 @@
 #include "engine/reflect/TypeRegistry.h"
 
 #include <algorithm>
+#include <cmath>
 
 namespace game {
 
@@ -35,20 +36,22 @@ void BGMSwitch::Play() {
 }
 
 engine::Routine BGMSwitch::Fade(bool switchClip) {
-    // Each half of the change moves the level by up to Volume.
-    const float rate = std::max(Volume, 0.0f) / std::max(FadeTime * 0.5f, 1e-3f);
+    // Each half of the change takes half of FadeTime, whatever the levels.
+    const float half = std::max(FadeTime * 0.5f, 1e-3f);
     if (switchClip) {
+        const float outRate = std::max(music_->volume, 0.0f) / half;
         while (music_ && music_->isPlaying() && music_->volume > 0) {
             music_->volume =
-                engine::mathf::moveTowards(music_->volume, 0, rate * world().time().unscaledDeltaTime);
+                engine::mathf::moveTowards(music_->volume, 0, outRate * world().time().unscaledDeltaTime);
             co_await engine::NextFrame();
         }
         if (!music_) co_return;
         startPiece();
     }
+    const float inRate = std::max(std::fabs(Volume - music_->volume), 1e-3f) / half;
     while (music_ && music_->volume != Volume) {
         music_->volume =
-            engine::mathf::moveTowards(music_->volume, Volume, rate * world().time().unscaledDeltaTime);
+            engine::mathf::moveTowards(music_->volume, Volume, inRate * world().time().unscaledDeltaTime);
         co_await engine::NextFrame();
     }
     fading_ = false;

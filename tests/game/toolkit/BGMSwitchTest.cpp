@@ -80,7 +80,7 @@ TEST_F(BGMSwitchTest, SwitchFadesOutStartsTheNewPieceAndFadesIn) {
     z->Play();
     frames(15); // a quarter of a second: half way down
     EXPECT_EQ(menu, music->clip);
-    EXPECT_NEAR(0.6f, music->volume, 0.05f);
+    EXPECT_NEAR(0.5f, music->volume, 0.05f);
     EXPECT_TRUE(piecesStarted().empty());
 
     frames(20); // past the bottom: the new piece starts from its beginning
@@ -91,7 +91,7 @@ TEST_F(BGMSwitchTest, SwitchFadesOutStartsTheNewPieceAndFadesIn) {
     frames(40);
     EXPECT_FLOAT_EQ(0.8f, music->volume);
     EXPECT_TRUE(music->isPlaying());
-    EXPECT_LE(biggestStep, 0.8f / 0.5f / 60 + 1e-4f); // a ramp, never a jump
+    EXPECT_LE(biggestStep, 1.0f / 0.5f / 60 + 1e-4f); // a ramp, never a jump
     EXPECT_EQ(1u, piecesStarted().size());
 }
 
