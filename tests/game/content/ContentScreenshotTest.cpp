@@ -208,4 +208,32 @@ TEST_F(ContentScreenshotTest, AnInterstitialCoversTheMenuUntilClosed) {
         << "the overlay should cover the menu, saw " << describe(backdrop);
 }
 
+// Night in the children's room: the bedtime level opens under its own dark sky
+// with the kids' beds and the yellow story book in view of its camera.
+TEST_F(ContentScreenshotTest, BedtimeOpensAtNightWithTheStoryBookInView) {
+    fs::path png = dir / "bedtime.png";
+    fs::path script = dir / "bedtime.script";
+    std::ofstream(script) << "set-key Activity 5\n"
+                             "scene GamePlay\n"
+                             "wait 3 s\n"
+                             "screenshot "
+                          << png.string() << "\n";
+    ASSERT_EQ(0, runGame({"run", "--script", script.string()}));
+    PngImage img = read(png);
+    ASSERT_GT(img.width, 0);
+    // Below the top bar: the room is lamp-lit and dim, and the book's cover is
+    // the one strongly yellow thing in it.
+    double light = 0;
+    int pixels = 0, yellow = 0;
+    for (int y = img.height / 8; y < img.height; y += 2)
+        for (int x = 0; x < img.width; x += 2) {
+            const std::uint8_t* p = &img.rgba[size_t(y * img.width + x) * 4];
+            light += 0.299 * p[0] + 0.587 * p[1] + 0.114 * p[2];
+            ++pixels;
+            if (p[0] > 90 && p[1] > p[0] * 0.55 && p[1] > 2 * p[2] + 20) ++yellow;
+        }
+    EXPECT_LT(light / pixels, 80.0) << "the room should be dark at night";
+    EXPECT_GT(yellow, 25) << "the story book should be in view";
+}
+
 } // namespace
