@@ -75,7 +75,8 @@ private:
     }
 
     void sampleClips(GameObject* bound, std::span<const MixerInput> inputs) {
-        if (!bound) return;
+        // An inactive character may not have its model's nodes yet: bind once it is on.
+        if (!bound || !bound->activeInHierarchy()) return;
         if (bound != boundTo_.get() || sources_.size() != inputs.size()) bind(*bound, inputs);
         ModelInstance* model = model_.get();
         if (!model) return;

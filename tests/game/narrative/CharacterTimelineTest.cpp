@@ -55,12 +55,18 @@ float turned(const engine::Transform& node) {
 // its last half second while Walk (Hips forward, LeftFoot 30 degrees from
 // 0.5 s) eases in over the same half second.
 TEST_F(AnimatorTest, AnimationTrackSamplesModelClipsWithoutAController) {
-    engine::Animator* animator = character();
-    auto* handler = animator->gameObject().addComponent<game::TimelineHandler>();
-    handler->IsTimeLine(true);
-    auto* director = world.createObject("Director")->addComponent<engine::PlayableDirector>();
-    director->bindings.emplace_back(&animator->gameObject());
+    // The character is still switched off when the timeline starts, so its
+    // model has not put its nodes in yet; the track finds them once it is on.
+    auto* figure = world.createObject("Character");
+    figure->setActive(false);
     std::string error;
+    figure->addComponent<engine::ModelInstance>()->model =
+        engine.get<engine::AssetCache>().load<engine::ModelAsset>("models/figure.glb", error);
+    engine::Animator* animator = figure->addComponent<engine::Animator>();
+    animator->controller = controller(animation_test::StandardController);
+    auto* handler = figure->addComponent<game::TimelineHandler>();
+    auto* director = world.createObject("Director")->addComponent<engine::PlayableDirector>();
+    director->bindings.emplace_back(figure);
     auto asset = engine::TimelineAsset::parse(nlohmann::json::parse(R"({"duration": 5, "tracks": [
         {"type": "Animation", "binding": 0, "clips": [
             {"start": 0, "duration": 2, "easeOut": 0.5, "clip": "Idle"},
@@ -69,6 +75,9 @@ TEST_F(AnimatorTest, AnimationTrackSamplesModelClipsWithoutAController) {
     ASSERT_TRUE(asset) << error;
     director->Play(asset);
     director->Pause();
+    figure->setActive(true);
+    handler->IsTimeLine(true);
+    ASSERT_FALSE(animator->controller);
     engine::Transform& spine = node(*animator, "Spine");
     engine::Transform& foot = node(*animator, "LeftFoot");
     engine::Transform& hips = node(*animator, "Hips");
