@@ -82,8 +82,15 @@ struct Cutscenes : GameSceneFixture {
         cutsceneRoot->setActive(false);
         events = cutsceneRoot->addComponent<game::TimelineEvents>();
         events->SkipAble = true;
-        events->OnTimelineStart.addListener([this] { bars->Play("CinematicBarsIn"); });
-        events->OnTimelineEnd.addListener([this] { bars->Play("CinematicBarsOut"); });
+        // The end also fires while the world is torn down, after the fixture's
+        // own members are gone: the listeners hold the bars weakly.
+        engine::Ref<game::LetterboxBars> shown(bars);
+        events->OnTimelineStart.addListener([shown] {
+            if (auto* b = shown.get()) b->Play("CinematicBarsIn");
+        });
+        events->OnTimelineEnd.addListener([shown] {
+            if (auto* b = shown.get()) b->Play("CinematicBarsOut");
+        });
 
         GameObject* timelines = world.createObject("Timelines");
         director = timelines->addComponent<engine::PlayableDirector>();
