@@ -21,6 +21,12 @@ GameObject* ModelInstance::nodeObject(int node) const {
                                                                   : nullptr;
 }
 
+void ModelInstance::SetVisible(bool visible) {
+    for (const auto& node : nodes_)
+        if (GameObject* object = node.get(); object && object->parent() == &gameObject())
+            object->setActive(visible);
+}
+
 GameObject* ModelInstance::findNode(std::string_view name) const {
     return model ? nodeObject(model->findNode(name)) : nullptr;
 }
@@ -141,7 +147,8 @@ void ModelInstance::dress(int node) {
 void ModelInstance::registerType(TypeRegistry& registry) {
     registry.add<ModelInstance>("ModelInstance")
         .field("model", &ModelInstance::model)
-        .field("colliders", &ModelInstance::colliders);
+        .field("colliders", &ModelInstance::colliders)
+        .op<bool>("SetVisible", &ModelInstance::SetVisible);
 }
 
 } // namespace engine

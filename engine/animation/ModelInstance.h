@@ -31,6 +31,9 @@ public:
     // The object made for a node, or null.
     GameObject* nodeObject(int node) const;
     GameObject* findNode(std::string_view name) const;
+    // Shows or hides the whole model by switching the objects of its top
+    // nodes on or off; the instance's own object and its other children stay.
+    void SetVisible(bool visible);
 
     void awake() override;
 
