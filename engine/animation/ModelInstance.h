@@ -28,6 +28,10 @@ public:
     GameObject* nodeObject(int node) const;
     GameObject* findNode(std::string_view name) const;
 
+    // Makes the node objects now, once: a scene loader resolving a path into the
+    // model calls this while the scene is still being built, before awake.
+    void buildNodes() { build(); }
+
     void awake() override;
 
     static void registerType(TypeRegistry& registry);

@@ -1,5 +1,7 @@
 #include "engine/content/ObjectBuilder.h"
 
+#include "engine/animation/ModelInstance.h"
+
 #include "engine/content/AssetCache.h"
 #include "engine/content/Diagnostics.h"
 #include "engine/content/JsonDocument.h"
@@ -514,6 +516,9 @@ GameObject* ObjectBuilder::lookup(std::string_view path, const std::string& wher
         size_t end = path.find('/', start);
         std::string_view name = path.substr(start, end == std::string_view::npos ? end : end - start);
         uint32_t found = findChild(node, name);
+        if (found == 0 && node != 0)
+            if (GameObject* inModel = lookupModelNode(*nodes_[node].object, path.substr(start)))
+                return inModel;
         if (found == 0 || nodes_[found].count > 1) {
             if (!report) return nullptr;
             std::string parentPath =
@@ -530,6 +535,28 @@ GameObject* ObjectBuilder::lookup(std::string_view path, const std::string& wher
         }
         node = found;
         if (end == std::string_view::npos) return nodes_[node].object;
+        start = end + 1;
+    }
+}
+
+GameObject* ObjectBuilder::lookupModelNode(GameObject& holder, std::string_view rest) {
+    auto* instance = holder.getComponent<ModelInstance>();
+    if (!instance || !instance->model) return nullptr;
+    instance->buildNodes();
+    GameObject* at = &holder;
+    size_t start = 0;
+    while (true) {
+        size_t end = rest.find('/', start);
+        std::string_view name = rest.substr(start, end == std::string_view::npos ? end : end - start);
+        GameObject* next = nullptr;
+        for (GameObject* child : at->children()) {
+            if (child->name() != name) continue;
+            if (next) return nullptr; // two nodes of that name: leave the report to the caller
+            next = child;
+        }
+        if (!next) return nullptr;
+        at = next;
+        if (end == std::string_view::npos) return at;
         start = end + 1;
     }
 }
