@@ -2,7 +2,7 @@
 """Writes content/models/props/door_swing.glb: a door leaf hung on a hinge and the clips
 that swing it, for doors that open when someone walks up to them.
 
-    python3 tools/art/door_swing.py
+    python3 tools/art/door_swing.py [MODELS_DIR]
 
 The hinge node "Hinge" sits at the door's edge (the model's origin); the leaf "Leaf" reaches
 along +x from it. Clips: "Closed" (still) and "OpenAndClose" (opens in 0.6 s, stays open,
@@ -13,6 +13,7 @@ import json
 import math
 import os
 import struct
+import sys
 
 WIDTH, HEIGHT, THICK = 1.15, 2.2, 0.06
 COLOR = (0.55, 0.36, 0.22, 1.0)
@@ -63,7 +64,8 @@ def quat_y(deg):
 
 def main():
     root = os.path.abspath(os.path.join(os.path.dirname(__file__), "..", ".."))
-    out = os.path.join(root, "content", "models", "props", "door_swing.glb")
+    models = sys.argv[1] if len(sys.argv) > 1 else os.path.join(root, "content", "models")
+    out = os.path.join(models, "props", "door_swing.glb")
     leaf = box((0.0, 0.0, -THICK / 2), (WIDTH, HEIGHT, THICK / 2), COLOR)
     knob = box((WIDTH - 0.16, 1.0, -THICK / 2 - 0.05), (WIDTH - 0.08, 1.08, THICK / 2 + 0.05), HANDLE)
     pos, nor, col, idx = merge([leaf, knob])
