@@ -1,3 +1,4 @@
+#include "game/activities/doorHandler.h"
 #include "engine/EngineTypes.h"
 #include "engine/animation/Animator.h"
 #include "engine/animation/AnimatorController.h"
@@ -5,7 +6,6 @@
 #include "engine/content/AssetCache.h"
 #include "engine/core/Transform.h"
 #include "game/activities/ActivityTypes.h"
-#include "game/activities/doorHandler.h"
 
 #include "tests/engine/physics/PhysicsFixture.h"
 #include "tests/support/FigureFixture.h"
@@ -36,7 +36,8 @@ struct DoorHandlerTest : PhysicsFixture {
         door->addComponent<ModelInstance>()->model =
             engine.get<AssetCache>().load<ModelAsset>("models/figure.glb", error);
         animator = door->addComponent<Animator>();
-        animator->controller = engine.get<AssetCache>().load<AnimatorController>("anim/door.controller.json", error);
+        animator->controller =
+            engine.get<AssetCache>().load<AnimatorController>("anim/door.controller.json", error);
         ASSERT_TRUE(animator->controller) << error;
         GameObject* sensor = object("Sensor", {0, 1, 0}, door);
         box(sensor, {2, 2, 2}, true);
