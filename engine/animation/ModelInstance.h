@@ -35,16 +35,16 @@ public:
     // nodes on or off; the instance's own object and its other children stay.
     void SetVisible(bool visible);
 
-    // Makes the node objects if they are not there yet (a copy adopts the ones it
-    // brought); awake calls it, and so does a scene being read when one of its
-    // references goes into the model's nodes. Calling it again changes nothing.
-    void build();
+    // Makes the node objects now, once: a scene loader resolving a path into the
+    // model calls this while the scene is still being built, before awake.
+    void buildNodes() { build(); }
 
     void awake() override;
 
     static void registerType(TypeRegistry& registry);
 
 private:
+    void build();
     GameObject* createNode(int node, GameObject& parent);
     void dress(int node);
     static void addCollider(GameObject& o, const ModelAsset::ColliderShape& shape);

@@ -125,11 +125,12 @@ private:
 
     // The object at an absolute path, or null (after reporting why when `report`).
     GameObject* lookup(std::string_view path, const std::string& where, bool report = true);
-    // The node object at `rest` (a relative path) in the model of `owner`'s
-    // ModelInstance, making the model's node objects now if they are not yet
-    // there. Null when `owner` holds no model (`problem` left empty) or when no
-    // single node has that path (`problem` says which step fails).
-    static GameObject* modelNode(GameObject* owner, std::string_view rest, std::string& problem);
+    // The object at `rest` (names below `holder`, "A/B") among the nodes of the
+    // model on `holder` (at `holderPath`), which are made for the purpose. Null when
+    // there is none; `problem` then says which step failed once the path has
+    // entered the model.
+    GameObject* lookupModelNode(GameObject& holder, std::string_view holderPath, std::string_view rest,
+                                std::string& problem);
     // The component a reference names ("/A/B" or "/A/B#Type") that `accept` takes.
     Component* lookupComponent(std::string_view path, const std::string& refType,
                                const std::function<bool(Component*)>& accept, const std::string& where);
