@@ -9,6 +9,8 @@
 #include "engine/physics/RaycastHit.h"
 #include "engine/reflect/TypeRegistry.h"
 
+#include <cmath>
+
 namespace engine {
 
 OrbitRig FreeLookCamera::rigAt(float verticalValue) const {
@@ -25,10 +27,20 @@ Vec3 FreeLookCamera::lookPoint() const {
     return transform().position() + transform().forward();
 }
 
+float FreeLookCamera::heading() const {
+    float h = horizontal.value;
+    if (followHeading && follow) {
+        Vec3 f = follow->forward();
+        // Pointing straight up or down gives no heading: the world's then.
+        if (f.x * f.x + f.z * f.z > 1e-8f) h += std::atan2(f.x, f.z) * mathf::Rad2Deg;
+    }
+    return h;
+}
+
 Vec3 FreeLookCamera::wantedPosition() const {
     if (!follow) return transform().position();
     OrbitRig rig = rigAt(vertical.value);
-    return follow->position() + Quat::euler(0, horizontal.value, 0) * Vec3{0, rig.height, -rig.radius};
+    return follow->position() + Quat::euler(0, heading(), 0) * Vec3{0, rig.height, -rig.radius};
 }
 
 CameraPose FreeLookCamera::pose() const {
@@ -57,7 +69,7 @@ void FreeLookCamera::updateCamera(float deltaTime) {
         }
     }
     Vec3 view = look - position;
-    Quat rotation = view.sqrLength() > 1e-8f ? Quat::lookRotation(view) : Quat::euler(0, horizontal.value, 0);
+    Quat rotation = view.sqrLength() > 1e-8f ? Quat::lookRotation(view) : Quat::euler(0, heading(), 0);
     transform().setPositionAndRotation(position, rotation);
 }
 

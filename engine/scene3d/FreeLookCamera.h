@@ -26,8 +26,9 @@ struct OrbitRig {
 // position plus lookAtOffset (the follow target's without a lookAt), and never
 // sits behind the environment: a ball of collisionRadius swept from that point
 // to the wanted place stops at the first collider on collisionMask, and the
-// camera stays there. Without a follow target it acts as a plain VirtualCamera.
-// `offset` is not used.
+// camera stays there. With followHeading the heading counts from the follow
+// target's own (0 stays behind it as it turns). Without a follow target it acts
+// as a plain VirtualCamera. `offset` is not used.
 class FreeLookCamera : public VirtualCamera {
 public:
     static constexpr int32_t DefaultCollisionMask = (1 << 8) | (1 << 10); // Ground and Props
@@ -43,6 +44,9 @@ public:
 
     // The rig at a vertical value (clamped to 0..1).
     OrbitRig rigAt(float verticalValue) const;
+    // The world heading of the camera: the horizontal value, counted from the
+    // follow target's own heading with followHeading (a camera behind a car).
+    float heading() const;
     // Where the camera would be with nothing in the way, and the point it looks at.
     Vec3 wantedPosition() const;
     Vec3 lookPoint() const;

@@ -92,6 +92,14 @@ TEST_F(FreeLookCameraTest, TheOrbitFollowsTheTargetAndTurnsByItsInput) {
     Vec3 offset = cameraPosition() - Vec3{5, 0, 7};
     EXPECT_NEAR(offset.y, 2, 1e-4f);
     EXPECT_NEAR(std::hypot(offset.x, offset.z), 4, 1e-3f) << "the middle rig's radius around the new place";
+
+    // Counted from the target's heading, heading 0 stays behind it as it turns.
+    freeLook->horizontal.value = 0;
+    freeLook->followHeading = true;
+    player->transform().setRotation(Quat::euler(0, 90, 0));
+    steps(1);
+    Vec3 behind = Vec3{5, 0, 7} - player->transform().forward() * 4 + Vec3{0, 2, 0};
+    expectNear(cameraPosition(), behind, 1e-3f, "behind the turned target");
 }
 
 TEST_F(FreeLookCameraTest, AxesWrapOrClampAndReadTheirNamedInput) {
