@@ -1,7 +1,6 @@
 #include "game/props/SwingDoor.h"
 #include "engine/core/Transform.h"
 #include "engine/physics/PhysicsWorld.h"
-#include "game/props/SwingDoor.h"
 #include "tests/support/ShippedGame.h"
 
 #include <gtest/gtest.h>
@@ -11,7 +10,8 @@ namespace {
 using namespace engine;
 
 // The garden gate of the shipped gameplay world: it opens when the player comes
-// near, its leaf's collider turns with it, and it closes when she has gone.
+// near, its leaf's collider turns with it, and it closes as soon as she has gone
+// (moved away by hand, so the volume's old contact must not linger).
 TEST(SwingDoorTest, TheGardenGateOpensForThePlayerAndClosesBehindHer) {
     test_support::ShippedGame game;
     ASSERT_TRUE(game.load("GamePlay"));
@@ -39,8 +39,8 @@ TEST(SwingDoorTest, TheGardenGateOpensForThePlayerAndClosesBehindHer) {
     EXPECT_FLOAT_EQ(gate->angle(), gate->OpenAngle);
     EXPECT_FALSE(gatewayBlocked()) << "the leaf's collider swung with it";
     player->transform().setPosition({0, 0, 10});
-    run(0.2f);
-    EXPECT_FALSE(gate->isOpen()) << "she left the gate's volume";
+    run(2.0f / 60);
+    EXPECT_FALSE(gate->isOpen()) << "she left the gate's volume ";
     run(1);
     EXPECT_EQ(gate->angle(), 0);
     EXPECT_TRUE(gatewayBlocked()) << "closed again";
