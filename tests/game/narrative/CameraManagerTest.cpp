@@ -17,6 +17,7 @@
 #include "tests/support/FigureFixture.h"
 #include "tests/support/TempDir.h"
 
+#include <functional>
 #include <memory>
 #include <vector>
 
@@ -176,18 +177,18 @@ TEST_F(CameraManagerTest, InitSetsTheRigUp) {
 TEST_F(CameraManagerTest, DriveAndRideCutToTheVehicleCameraAndBack) {
     struct Case {
         const char* name;
-        void (GameManager::*handOff)(bool);
+        std::function<void(bool)> handOff;
         VirtualCamera* vehicleCamera;
     };
-    const Case cases[] = {{"drive", &GameManager::Drive, carCamera},
-                          {"ride", &GameManager::Ride, bikeCamera}};
+    const Case cases[] = {{"drive", [&](bool on) { gm->Drive(on); }, carCamera},
+                          {"ride", [&](bool on) { gm->Ride(on); }, bikeCamera}};
     car->transform().setPosition({20, 0, 0});
     bike->transform().setPosition({-20, 0, 0});
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         brain->blendStyle = CameraBlendStyle::EaseInOut; // what a dialogue may have left
         brain->blendTime = 2;
-        (gm->*c.handOff)(true);
+        c.handOff(true);
         frame();
         EXPECT_TRUE(c.vehicleCamera->enabled());
         EXPECT_FALSE(freeLook->enabled());
@@ -195,7 +196,7 @@ TEST_F(CameraManagerTest, DriveAndRideCutToTheVehicleCameraAndBack) {
         EXPECT_FALSE(brain->isBlending()) << "a cut";
         EXPECT_EQ(brain->transform().position(), c.vehicleCamera->pose().position);
 
-        (gm->*c.handOff)(false);
+        c.handOff(false);
         frame();
         EXPECT_FALSE(c.vehicleCamera->enabled());
         EXPECT_TRUE(freeLook->enabled());
