@@ -48,11 +48,31 @@ CameraPose FreeLookCamera::pose() const {
     return {transform().position(), transform().rotation(), fieldOfView};
 }
 
+float FreeLookCamera::headingBehindTarget() const {
+    if (followHeading) return horizontal.limit(0);
+    Vec3 f = follow->forward();
+    if (f.x * f.x + f.z * f.z <= 1e-8f) return horizontal.value;
+    return horizontal.limit(std::atan2(f.x, f.z) * mathf::Rad2Deg);
+}
+
+void FreeLookCamera::onEnable() {
+    VirtualCamera::onEnable();
+    followSeen_ = false;
+}
+
 void FreeLookCamera::updateCamera(float deltaTime) {
     horizontal.step(deltaTime, engine().find<Input>());
     vertical.step(deltaTime, engine().find<Input>());
     pulledIn_ = false;
-    if (!follow) return;
+    if (!follow) {
+        followSeen_ = false;
+        return;
+    }
+    Vec3 target = follow->position();
+    if (recentreDistance > 0 && (!followSeen_ || Vec3::distance(target, lastFollow_) > recentreDistance))
+        horizontal.value = headingBehindTarget();
+    followSeen_ = true;
+    lastFollow_ = target;
 
     Vec3 wanted = wantedPosition();
     Vec3 look = lookPoint();
@@ -99,7 +119,8 @@ void FreeLookCamera::registerType(TypeRegistry& registry) {
         .field("bottomRigRadius", &FreeLookCamera::bottomRig, &OrbitRig::radius)
         .field("lookAtOffset", &FreeLookCamera::lookAtOffset)
         .field("collisionMask", &FreeLookCamera::collisionMask)
-        .field("collisionRadius", &FreeLookCamera::collisionRadius);
+        .field("collisionRadius", &FreeLookCamera::collisionRadius)
+        .field("recentreDistance", &FreeLookCamera::recentreDistance);
 }
 
 } // namespace engine

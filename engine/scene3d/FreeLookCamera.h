@@ -41,6 +41,10 @@ public:
     Vec3 lookAtOffset;
     int32_t collisionMask = DefaultCollisionMask;
     float collisionRadius = 0.2f;
+    // When the follow target jumps farther than this in one frame (a level puts
+    // the player somewhere else), and when the camera is enabled, the heading
+    // turns to put the camera behind the target. 0 never turns it.
+    float recentreDistance = 0;
 
     // The rig at a vertical value (clamped to 0..1).
     OrbitRig rigAt(float verticalValue) const;
@@ -55,11 +59,17 @@ public:
 
     CameraPose pose() const override;
     void updateCamera(float deltaTime) override;
+    void onEnable() override;
 
     static void registerType(TypeRegistry& registry);
 
 private:
+    // The heading that puts the camera behind the follow target.
+    float headingBehindTarget() const;
+
     bool pulledIn_ = false;
+    bool followSeen_ = false;
+    Vec3 lastFollow_;
 };
 
 } // namespace engine

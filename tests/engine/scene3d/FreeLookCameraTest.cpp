@@ -102,6 +102,45 @@ TEST_F(FreeLookCameraTest, TheOrbitFollowsTheTargetAndTurnsByItsInput) {
     expectNear(cameraPosition(), behind, 1e-3f, "behind the turned target");
 }
 
+TEST_F(FreeLookCameraTest, RecentresBehindTheTargetWhenItJumpsOrTheCameraIsEnabled) {
+    freeLook->recentreDistance = 2;
+    player->transform().setRotation(Quat::euler(0, 90, 0));
+    steps(1);
+    EXPECT_NEAR(freeLook->horizontal.value, 90, 1e-3f) << "behind her from the first frame";
+    expectNear(output->transform().position(), Vec3{0, 2, 0} - player->transform().forward() * 4, 1e-3f,
+               "behind her");
+
+    struct Step {
+        const char* name;
+        Vec3 to;
+        float yaw;
+        bool reenable;
+        float heading; // after the step, from an orbit left at 30
+    };
+    const Step moves[] = {
+        {"walking keeps the player's orbit", {0.5f, 0, 0}, 180, false, 30},
+        {"a jump turns it behind her", {8, 0, 0}, 180, false, -180},
+        {"enabling it again turns it behind her", {8, 0, 0.5f}, -90, true, -90},
+    };
+    for (const Step& st : moves) {
+        SCOPED_TRACE(st.name);
+        freeLook->horizontal.value = 30;
+        player->transform().setPositionAndRotation(st.to, Quat::euler(0, st.yaw, 0));
+        if (st.reenable) {
+            freeLook->setEnabled(false);
+            freeLook->setEnabled(true);
+        }
+        steps(1);
+        EXPECT_NEAR(freeLook->horizontal.value, st.heading, 1e-2f);
+    }
+
+    freeLook->recentreDistance = 0;
+    freeLook->horizontal.value = 30;
+    player->transform().setPosition({-20, 0, 0});
+    steps(1);
+    EXPECT_NEAR(freeLook->horizontal.value, 30, 1e-3f) << "0 never recentres";
+}
+
 TEST_F(FreeLookCameraTest, AxesWrapOrClampAndReadTheirNamedInput) {
     struct Case {
         const char* name;
