@@ -51,6 +51,7 @@
 #include "game/narrative/CameraManager.h"
 #include "game/narrative/DialogueManager.h"
 #include "game/narrative/DialogueTrigger.h"
+#include "game/narrative/LetterboxBars.h"
 #include "game/narrative/SubtitleTrack.h"
 #include "game/narrative/TimelineController.h"
 #include "game/narrative/TimelineEvents.h"
@@ -122,6 +123,7 @@ void registerGameTypes(engine::TypeRegistry& registry) {
     TimelineManager::registerType(registry);
     TimelineController::registerType(registry);
     TimelineEvents::registerType(registry);
+    LetterboxBars::registerType(registry);
     TimelineHandler::registerType(registry);
     // The game's custom timeline track, known to the engine whose types these are.
     if (auto* engine = engine::Engine::currentOrNull())

@@ -21,6 +21,12 @@ GameObject* ModelInstance::nodeObject(int node) const {
                                                                   : nullptr;
 }
 
+void ModelInstance::SetVisible(bool visible) {
+    for (const auto& node : nodes_)
+        if (GameObject* object = node.get(); object && object->parent() == &gameObject())
+            object->setActive(visible);
+}
+
 GameObject* ModelInstance::findNode(std::string_view name) const {
     return model ? nodeObject(model->findNode(name)) : nullptr;
 }
@@ -30,7 +36,7 @@ void ModelInstance::awake() {
 }
 
 void ModelInstance::build() {
-    if (!model) return;
+    if (!model || !nodes_.empty()) return;
     nodes_.assign(model->nodes().size(), {});
     // A copy of an instance already has its node objects: take them over.
     bool adopted = false;
@@ -49,7 +55,14 @@ void ModelInstance::build() {
 
 GameObject* ModelInstance::createNode(int node, GameObject& parent) {
     const ModelAsset::Node& n = model->nodes()[static_cast<size_t>(node)];
-    GameObject* o = world().createObject(n.name, &parent);
+    // While a loader still builds the scene the nodes hang detached like their parent.
+    GameObject* o = nullptr;
+    if (parent.inWorld()) {
+        o = world().createObject(n.name, &parent);
+    } else {
+        o = world().createDetached(n.name);
+        world().setParentDetached(o, &parent);
+    }
     o->setLayer(parent.layer());
     Transform& t = o->transform();
     t.setLocalPosition(n.rest.translation);
@@ -141,7 +154,8 @@ void ModelInstance::dress(int node) {
 void ModelInstance::registerType(TypeRegistry& registry) {
     registry.add<ModelInstance>("ModelInstance")
         .field("model", &ModelInstance::model)
-        .field("colliders", &ModelInstance::colliders);
+        .field("colliders", &ModelInstance::colliders)
+        .op<bool>("SetVisible", &ModelInstance::SetVisible);
 }
 
 } // namespace engine

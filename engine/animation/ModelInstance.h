@@ -31,6 +31,13 @@ public:
     // The object made for a node, or null.
     GameObject* nodeObject(int node) const;
     GameObject* findNode(std::string_view name) const;
+    // Shows or hides the whole model by switching the objects of its top
+    // nodes on or off; the instance's own object and its other children stay.
+    void SetVisible(bool visible);
+
+    // Makes the node objects now, once: a scene loader resolving a path into the
+    // model calls this while the scene is still being built, before awake.
+    void buildNodes() { build(); }
 
     void awake() override;
 

@@ -491,4 +491,20 @@ TEST_F(AnimatorTest, AdditiveLayerAddsItsChangeFromTheFirstFrame) {
     EXPECT_NEAR(Quat::angle(node(*a, "Spine").localRotation(), Quat::identity()), 10, 0.2f);
 }
 
+// Hiding a model switches off what the model put in and nothing else.
+TEST_F(AnimatorTest, AModelIsHiddenAndShownWithoutTouchingItsObjectOrOtherChildren) {
+    Animator* a = character();
+    GameObject* prop = world.createObject("Prop", &a->gameObject());
+    auto* model = a->gameObject().getComponent<ModelInstance>();
+    Transform& hips = node(*a, "Hips");
+    Transform& spine = node(*a, "Spine");
+    for (bool visible : {false, true, false}) {
+        model->SetVisible(visible);
+        EXPECT_EQ(visible, hips.gameObject().activeInHierarchy()) << visible;
+        EXPECT_TRUE(spine.gameObject().activeSelf()) << "only the top nodes are switched";
+        EXPECT_TRUE(prop->activeSelf());
+        EXPECT_TRUE(a->gameObject().activeSelf());
+    }
+}
+
 } // namespace
