@@ -18,8 +18,8 @@ namespace {
 using Kind = ScriptCommand::Kind;
 
 constexpr const char* CommandList =
-    "frame-time, scene, wait, wait-until, tap, press, release, key, button, axis, touch, type, call, "
-    "set-key, time-scale, connection, expect, mark, screenshot, log";
+    "frame-time, scene, wait, wait-until, tap, press, release, tap-world, key, button, axis, touch, "
+    "walk-to, type, call, set-key, time-scale, connection, expect, mark, screenshot, log";
 
 // A line failed to parse: carries the message to the line's error entry.
 struct BadLine {
@@ -313,6 +313,24 @@ void Script::parseLine(std::string_view line, int number) {
             cmd.count = w.integer("a finger id (0 or more)", 0, std::numeric_limits<int>::max());
             cmd.x = static_cast<float>(w.number("an x position in pixels", -1e6, 1e6));
             cmd.y = static_cast<float>(w.number("a y position in pixels", -1e6, 1e6));
+        } else if (head == "walk-to") {
+            // walk-to TARGET [RADIUS] [run] [timeout S]
+            cmd.kind = Kind::WalkTo;
+            cmd.target = w.word("an object name or /path");
+            cmd.number = DefaultWalkRadius;
+            cmd.timeout = DefaultWaitTimeout;
+            while (w.more()) {
+                const std::string& next = w.peek();
+                if (next == "run") {
+                    w.keyword("run");
+                    cmd.count = 1;
+                } else if (next == "timeout") {
+                    w.keyword("timeout");
+                    cmd.timeout = w.number("a timeout in seconds (above 0)", 1e-6, 1e7);
+                } else {
+                    cmd.number = w.number("a radius in metres (above 0)", 1e-3, 1e4);
+                }
+            }
         } else if (head == "type") {
             cmd.kind = Kind::Type;
             cmd.text = w.word("the text to type");

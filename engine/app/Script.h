@@ -21,6 +21,8 @@ public:
 
     // Default time wait-until waits before failing, in seconds of frame time.
     static constexpr double DefaultWaitTimeout = 30;
+    // How near `walk-to` brings the player to its target, in metres.
+    static constexpr double DefaultWalkRadius = 0.6;
 
     static Script parse(std::string_view text, std::string fileName);
     // Reads and parses a file; an unreadable file is an error on line 0.

@@ -27,6 +27,7 @@ struct ScriptCommand {
         TouchBegin,     // count: finger; x, y
         TouchMove,      // count, x, y
         TouchEnd,       // count, x, y
+        WalkTo,         // target; number: radius; count: 1 to run; timeout
         Type,           // text; target
         Call,           // target; name: "Type.Operation"; argument (optional)
         SetKey,         // name: store key; count: value
@@ -56,6 +57,7 @@ struct ScriptCommand {
     long count = 0;
     double number = 0;
     float x = 0, y = 0;
+    double timeout = 0; // seconds of game time a command may take
 };
 
 } // namespace engine

@@ -17,6 +17,7 @@
 #include "engine/ui/InputField.h"
 #include "engine/ui/Text.h"
 
+#include <algorithm>
 #include <charconv>
 #include <cmath>
 #include <limits>
@@ -185,6 +186,75 @@ std::string ScriptRunner::sinceMark() const {
     return markLine_ > 0 ? "since the mark on line " + std::to_string(markLine_) : "since the start";
 }
 
+// Steers the object tagged "Player" the way a player on the keyboard would: each
+// frame the "Horizontal"/"Vertical" axes point at the target as seen from the
+// drawing camera (world axes without one), at full stick, with "Run" held when
+// asked. Only the ground distance counts. The axes are let go at the end.
+bool ScriptRunner::walkTo(const ScriptCommand& cmd, std::string& failure) {
+    GameObject* target = resolve(cmd.target, failure);
+    if (!target) return false;
+    World& world = loop_.engine().world();
+    Input& input = loop_.input();
+    Time& time = world.time();
+    GameObject* player = world.findWithTag("Player");
+    if (!player) {
+        failure = "expected an object tagged \"Player\" to walk but saw none";
+        return false;
+    }
+    const bool run = cmd.count != 0;
+    if (run && !input.pressButton("Run")) {
+        failure = "expected a \"Run\" button (" + join(input.buttonNames()) + ") but saw none";
+        return false;
+    }
+    auto groundOffset = [&] {
+        Vec3 d = target->transform().position() - player->transform().position();
+        d.y = 0;
+        return d;
+    };
+    const double start = time.time;
+    const double startReal = time.unscaledTime;
+    bool arrived = false;
+    bool playing = true;
+    while (playing) {
+        const Vec3 offset = groundOffset();
+        if (offset.length() <= cmd.number) {
+            arrived = true;
+            break;
+        }
+        if (time.time - start >= cmd.timeout || time.unscaledTime - startReal > MaxWaitFrameTime) break;
+        const Vec3 way = offset.normalized();
+        float h = way.x, v = way.z;
+        if (Camera* camera = Camera::drawing(world)) {
+            Vec3 forward = camera->transform().forward();
+            Vec3 right = camera->transform().right();
+            forward.y = right.y = 0;
+            if (forward.length() > 1e-4f && right.length() > 1e-4f) {
+                v = Vec3::dot(way, forward.normalized());
+                h = Vec3::dot(way, right.normalized());
+            }
+        }
+        const float most = std::max(std::fabs(h), std::fabs(v));
+        if (most > 0) {
+            h /= most;
+            v /= most;
+        }
+        input.setAxis("Horizontal", h);
+        input.setAxis("Vertical", v);
+        playing = playFrame(failure);
+    }
+    input.setAxis("Horizontal", 0);
+    input.setAxis("Vertical", 0);
+    if (run) input.releaseButton("Run");
+    if (arrived) return true;
+    if (!playing) return false;
+    const Vec3 at = player->transform().position();
+    failure = "expected " + player->path() + " to walk within " + std::to_string(cmd.number) + " m of " +
+              target->path() + " in " + std::to_string(cmd.timeout) + " s but saw it stop " +
+              std::to_string(groundOffset().length()) + " m away, at (" + std::to_string(at.x) + ", " +
+              std::to_string(at.y) + ", " + std::to_string(at.z) + ")";
+    return false;
+}
+
 bool ScriptRunner::execute(const ScriptCommand& cmd, std::string& failure) {
     Engine& engine = loop_.engine();
     World& world = engine.world();
@@ -313,6 +383,8 @@ bool ScriptRunner::execute(const ScriptCommand& cmd, std::string& failure) {
         if (cmd.kind == Kind::TouchEnd) ui.pointerUp(finger, at);
         return true;
     }
+    case Kind::WalkTo:
+        return walkTo(cmd, failure);
     case Kind::Type: {
         GameObject* o = resolve(cmd.target, failure);
         if (!o) return false;

@@ -43,6 +43,8 @@ private:
     // Runs one command; false with `failure` ("expected ... but saw ...").
     bool execute(const ScriptCommand& command, std::string& failure);
     bool call(const ScriptCommand& command, std::string& failure);
+    // Holds the movement axes toward the command's target, frame by frame.
+    bool walkTo(const ScriptCommand& command, std::string& failure);
     // Plays one frame; false with `failure` when the window closed.
     bool playFrame(std::string& failure);
     // The first line since the mark that contains `text`, or null.

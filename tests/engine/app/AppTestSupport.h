@@ -5,9 +5,11 @@
 #include "engine/app/FrameLoop.h"
 #include "engine/core/Component.h"
 #include "engine/core/Engine.h"
+#include "engine/core/Transform.h"
 #include "engine/core/World.h"
 #include "engine/input/Input.h"
 #include "engine/reflect/TypeRegistry.h"
+#include "engine/scene3d/Camera.h"
 
 #include <cstdlib>
 #include <filesystem>
@@ -57,12 +59,39 @@ public:
     }
 };
 
-// A two-scene game: a menu with buttons, a hidden panel, a text field, two objects
+// Walks its object by the movement axes at Speed m/s, relative to the drawing
+// camera's heading, as a character controller does.
+class AxisWalker : public Component {
+public:
+    float Speed = 2;
+
+    void update() override {
+        Input& in = engine().get<Input>();
+        Vec3 forward{0, 0, 1}, right{1, 0, 0};
+        if (Camera* camera = Camera::drawing(world())) {
+            forward = camera->transform().forward();
+            right = camera->transform().right();
+            forward.y = right.y = 0;
+            forward = forward.normalized();
+            right = right.normalized();
+        }
+        Vec3 move = forward * in.axis("Vertical") + right * in.axis("Horizontal");
+        if (move.length() > 1) move = move.normalized();
+        transform().setPosition(transform().position() + move * (Speed * world().time().deltaTime));
+    }
+
+    static void registerType(TypeRegistry& r) {
+        r.add<AxisWalker>("AxisWalker").field("Speed", &AxisWalker::Speed);
+    }
+};
+
+// A three-scene game: a menu with buttons, a hidden panel, a text field, two objects
 // of the same name and a probe; and an almost empty level.
 inline void writeSampleContent(const ScratchDir& dir) {
     dir.write("build.json", R"({ "scenes": [
       { "name": "Menu", "file": "scenes/menu.scene.json" },
-      { "name": "Level One", "file": "scenes/level.scene.json" } ] })");
+      { "name": "Level One", "file": "scenes/level.scene.json" },
+      { "name": "Walk", "file": "scenes/walk.scene.json" } ] })");
     dir.write("scenes/menu.scene.json", R"({ "objects": [
       { "name": "Probe", "components": [ { "type": "ScriptProbe" } ] },
       { "name": "HUD", "components": [ { "type": "Canvas" } ], "children": [
@@ -82,6 +111,13 @@ inline void writeSampleContent(const ScratchDir& dir) {
         { "name": "Left", "children": [ { "name": "Twin" } ] },
         { "name": "Right", "children": [ { "name": "Twin" } ] } ] } ] })");
     dir.write("scenes/level.scene.json", R"({ "objects": [ { "name": "Ground" } ] })");
+    // A walker tagged Player under a camera that looks along +x, a goal and a far point.
+    dir.write("scenes/walk.scene.json", R"({ "objects": [
+      { "name": "Camera", "transform": { "position": [0, 2, 0], "rotation": [20, 90, 0] },
+        "components": [ { "type": "Camera" } ] },
+      { "name": "Walker", "tag": "Player", "components": [ { "type": "AxisWalker" } ] },
+      { "name": "Goal", "transform": { "position": [5, 3, -4] } },
+      { "name": "Far", "transform": { "position": [0, 0, 400] } } ] })");
 }
 
 inline FrameLoopOptions sampleOptions(const ScratchDir& content, const ScratchDir& data) {
@@ -89,7 +125,10 @@ inline FrameLoopOptions sampleOptions(const ScratchDir& content, const ScratchDi
     o.contentDir = content.path();
     o.dataDir = data.path();
     o.echoLog = false;
-    o.registerTypes = [](TypeRegistry& r) { ScriptProbe::registerType(r); };
+    o.registerTypes = [](TypeRegistry& r) {
+        ScriptProbe::registerType(r);
+        AxisWalker::registerType(r);
+    };
     return o;
 }
 

@@ -9,6 +9,7 @@
 #include <gtest/gtest.h>
 
 #include <array>
+#include <cmath>
 #include <csignal>
 #include <sstream>
 
@@ -146,6 +147,30 @@ TEST_F(ScriptRunnerTest, WaitsCountFramesAndGameSeconds) {
     EXPECT_EQ(time.frameCount - frames, 100);
 }
 
+// The camera looks along +x, so reaching a goal at +x/-z takes axes turned to the
+// camera; a walk that cannot arrive fails with the distance left and lets go of the axes.
+TEST_F(ScriptRunnerTest, WalkToSteersThePlayerByTheAxesSeenFromTheCamera) {
+    ASSERT_TRUE(started);
+    ASSERT_EQ(play("scene Walk\nwalk-to Goal 0.25"), 0) << err.str();
+    World& world = loop->engine().world();
+    const Vec3 at = world.find("/Walker")->transform().position();
+    EXPECT_LE(std::hypot(at.x - 5, at.z + 4), 0.25f) << "height does not count";
+    EXPECT_FLOAT_EQ(at.y, 0);
+    const double beforeWalk = world.time().time;
+    ASSERT_EQ(play("walk-to Goal"), 0) << err.str();
+    EXPECT_EQ(world.time().time, beforeWalk) << "already there: no frame is played";
+
+    ASSERT_EQ(play("walk-to Far timeout 1"), 1);
+    EXPECT_NE(
+        err.str().find("t.script:1: expected /Walker to walk within 0.600000 m of /Far in 1.000000 s but "
+                       "saw it stop"),
+        std::string::npos)
+        << err.str();
+    const Vec3 stopped = world.find("/Walker")->transform().position();
+    ASSERT_EQ(play("wait 10 frames"), 0);
+    EXPECT_EQ(world.find("/Walker")->transform().position(), stopped) << "the axes were let go";
+}
+
 TEST_F(ScriptRunnerTest, AFailedExpectationStopsTheRunWithItsLine) {
     ASSERT_TRUE(started);
     int code = play("tap Play\n# comment\nexpect text Label \"Bye\"\nlog \"after the failure\"\n");
@@ -216,7 +241,7 @@ TEST_F(ScriptRunnerTest, EachKindOfRuntimeFailureNamesWhatWasWrong) {
          "expected ScriptProbe.Fail on /Probe to run but saw it fail: probe refused"},
         {"scene Nowhere",
          "expected scene \"Nowhere\" to load but saw: no scene named \"Nowhere\" in the build list "
-         "(scenes: Menu, Level One)"},
+         "(scenes: Menu, Level One, Walk)"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.script);

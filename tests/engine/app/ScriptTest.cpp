@@ -53,6 +53,9 @@ TEST(ScriptTest, GoodLinesGiveTheirCommands) {
         {"touch begin 0 640 360", Kind::TouchBegin, "", "", "", 0},
         {"touch move 2 700.5 360", Kind::TouchMove, "", "", "", 2},
         {"touch end 2 700 360", Kind::TouchEnd, "", "", "", 2},
+        {"walk-to Gate", Kind::WalkTo, "Gate", "", "", 0, 0.6},
+        {"walk-to /Garden/Ball 1.5 run", Kind::WalkTo, "/Garden/Ball", "", "", 1, 1.5},
+        {"walk-to Stop timeout 12 2", Kind::WalkTo, "Stop", "", "", 0, 2},
         {"type \"Ali Khan\" into /Form/Name", Kind::Type, "/Form/Name", "", "Ali Khan"},
         {"call /Managers SaveManager.AddCash 150", Kind::Call, "/Managers", "SaveManager.AddCash"},
         {"call Door GameObject.SetActive", Kind::Call, "Door", "GameObject.SetActive"},
@@ -85,6 +88,8 @@ TEST(ScriptTest, GoodLinesGiveTheirCommands) {
     ScriptCommand touch = parseOne("touch move 2 700.5 360");
     EXPECT_FLOAT_EQ(touch.x, 700.5f);
     EXPECT_FLOAT_EQ(touch.y, 360);
+    EXPECT_DOUBLE_EQ(parseOne("walk-to Stop timeout 12 2").timeout, 12);
+    EXPECT_DOUBLE_EQ(parseOne("walk-to Stop").timeout, Script::DefaultWaitTimeout);
     ScriptCommand call = parseOne("call /A Thing.Say \"150\"");
     ASSERT_TRUE(call.argument);
     EXPECT_EQ(*call.argument, "150");
@@ -119,6 +124,10 @@ TEST(ScriptTest, EveryBadLineIsReportedWithItsNumberAndNothingElseIsKept) {
         {"touch begin -1 0 0", "expected a finger id (0 or more)"},
         {"touch tap 0 1 1", "expected \"begin\", \"move\" or \"end\""},
         {"touch begin 0 1", "expected a y position in pixels but saw the end of the line"},
+        {"walk-to", "expected an object name or /path but saw the end of the line"},
+        {"walk-to Gate 0", "expected a radius in metres (above 0) but saw \"0\""},
+        {"walk-to Gate timeout", "expected a timeout in seconds (above 0) but saw the end of the line"},
+        {"walk-to Gate fast", "expected a radius in metres (above 0) but saw \"fast\""},
         {"type hello Name", "expected \"into\" but saw \"Name\""},
         {"call Door SetActive", "expected Type.Operation but saw \"SetActive\""},
         {"call Door .SetActive", "expected Type.Operation"},
