@@ -15,7 +15,8 @@ void TouchButton::onPointerDown(const PointerEvent& event) {
     if (!isInteractable() || held_) return;
     Input& input = engine().get<Input>();
     if (!input.pressButton(buttonName)) {
-        log().warning("TouchButton: there is no input button \"" + buttonName + "\" for " + gameObject().path(),
+        log().warning("TouchButton: there is no input button \"" + buttonName + "\" for " +
+                          gameObject().path(),
                       &gameObject());
         return;
     }
