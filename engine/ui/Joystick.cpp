@@ -14,7 +14,8 @@ namespace engine {
 
 void Joystick::onPointerDown(const PointerEvent& event) {
     Selectable::onPointerDown(event);
-    if (!isInteractable()) return;
+    // The stick follows one finger; another landing on it meanwhile is not taken.
+    if (!isInteractable() || held_) return;
     held_ = true;
     finger_ = event.fingerId;
     engine().get<Input>().claimTouch(finger_);

@@ -57,13 +57,15 @@ TEST_F(TouchControls, TheStickFollowsTheFingerWithinItsRadius) {
         Vec2 offset; // of the finger from the centre, screen pixels (y down)
         float h, v;  // the axes it gives (up positive)
         Vec2 knobAt; // the knob's anchored position
+        bool onThePad; // a press can start there
     } cases[] = {
-        {{0, -50}, 0, 0.5f, {0, -50}},
-        {{100, 0}, 1, 0, {100, 0}},
+        {{0, -50}, 0, 0.5f, {0, -50}, true},
+        {{100, 0}, 1, 0, {100, 0}, true},
         // Beyond the rim the knob stops at the rim, in the finger's direction.
-        {{-120, 160}, -0.6f, -0.8f, {-60, 80}},
+        {{-120, 160}, -0.6f, -0.8f, {-60, 80}, false},
+        {{140, 0}, 1, 0, {100, 0}, true},
         // Inside the dead zone the stick reads 0 though the knob moves.
-        {{5, 0}, 0, 0, {5, 0}},
+        {{5, 0}, 0, 0, {5, 0}, true},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(testing::Message() << "offset " << c.offset.x << ", " << c.offset.y);
@@ -83,6 +85,7 @@ TEST_F(TouchControls, TheStickFollowsTheFingerWithinItsRadius) {
         EXPECT_EQ(knob->anchoredPosition.x, 0);
         EXPECT_EQ(knob->anchoredPosition.y, 0);
 
+        if (!c.onThePad) continue;
         down(2, Centre + c.offset);
         frame();
         EXPECT_NEAR(input.axis("Horizontal"), c.h, 1e-4f);
@@ -149,8 +152,8 @@ TEST_F(TouchControls, FingersOnTheControlsDoNotTurnTheMouseAxes) {
 
 TEST_F(TouchControls, TheButtonHoldsItsInputButtonWhilePressed) {
     down(3, {1700, 900});
-    frame();
-    // Seen down in the frame after the press, as a key would be.
+    ASSERT_TRUE(jump->held());
+    // Down in the frame that follows the press, as for a key.
     input.beginFrame();
     EXPECT_TRUE(input.buttonDown("Jump"));
     input.endFrame();

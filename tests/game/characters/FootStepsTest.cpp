@@ -15,7 +15,7 @@ namespace game {
 namespace {
 
 std::shared_ptr<engine::AudioClip> clip() {
-    return std::make_shared<engine::AudioClip>(std::vector<int16_t>(441, 0), 1, 44100);
+    return engine::AudioClip::fromSamples(std::vector<int16_t>(441, 0), 1, 44100);
 }
 
 // A walking character with an animator "Forward" parameter, its steps sounding

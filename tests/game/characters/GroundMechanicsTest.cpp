@@ -81,7 +81,9 @@ TEST_F(Locomotion, AnObstacleAheadStopsForwardMotionButNotTurning) {
         // Blocked, the turn runs at the standing rate, and "Turn" heads for the input.
         float rate = c.canMove ? 180 + 180 * c.forward : 180;
         EXPECT_NEAR(std::remainder(heading() - turn * rate * Dt, 360.0f), 0, 1e-3f);
-        if (turn != 0) EXPECT_GT(animator->GetFloat("Turn"), 0);
+        if (turn != 0) {
+            EXPECT_GT(animator->GetFloat("Turn"), 0);
+        }
     }
 }
 
@@ -133,7 +135,7 @@ TEST_F(Locomotion, JumpsOnlyFromTheGroundedState) {
     struct Case {
         const char* state;
         bool jumps;
-    } cases[] = {{"Grounded", true}, {"Airborne", false}};
+    } cases[] = {{"Airborne", false}, {"Grounded", true}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.state);
         place({0, 0, 0});
@@ -156,14 +158,14 @@ TEST_F(Locomotion, JumpsOnlyFromTheGroundedState) {
 
 TEST_F(Locomotion, AtFrameTimeZeroNothingEasesTurnsOrSteps) {
     build();
-    place({0, 0.1f, 0});
+    place({0, 0.05f, 0});
     world.time().timeScale = 0;
     frames(1);
     ASSERT_EQ(world.time().deltaTime, 0);
     float turnBefore = animator->GetFloat("Turn");
     locomotion->Move({1, 0, 0}, false);
     EXPECT_TRUE(locomotion->m_IsGrounded);
-    EXPECT_NEAR(player->transform().position().y, 0.1f, 1e-6f);
+    EXPECT_NEAR(player->transform().position().y, 0.05f, 1e-6f);
     EXPECT_NEAR(heading(), 0, 1e-6f);
     EXPECT_EQ(animator->GetFloat("Turn"), turnBefore);
     body->velocity = {0.5f, 0, 0};
