@@ -1,8 +1,10 @@
 // Walking characters as the game plays them: the mother's model and animator
 // controller, a capsule body, the ground locomotion, the player input and the
 // footsteps, on a lawn, with the camera turning slowly so the characters walk
-// in circles. One character's frame counts its heap allocations (there should
-// be none in a steady frame); a hundred give the frame cost per character.
+// in circles. One character's frame counts its heap allocations: none in a
+// steady frame of locomotion, input, animation and physics (argument 0); with
+// footsteps (argument 1) each step sound the audio mixer starts adds its own.
+// A hundred characters give the frame cost per character.
 
 #include "engine/EngineTypes.h"
 #include "engine/animation/Animator.h"
@@ -45,7 +47,7 @@ struct Walkers {
     std::vector<game::FootSteps*> feet;
     float yaw = 0;
 
-    bool build(int count, std::string& error) {
+    bool build(int count, bool footsteps, std::string& error) {
         engine.log().setEcho(false);
         engine::registerEngineTypes(engine.types());
         engine::registerEngineAssets(engine.get<engine::AssetCache>());
@@ -72,7 +74,8 @@ struct Walkers {
             o->setActive(false);
             o->setLayer(9);
             // Ten to a row, 6 m apart: each walks a circle of about 4.5 m across.
-            o->transform().setPosition({static_cast<float>(i % 10) * 6 - 27, 0, static_cast<float>(i / 10) * 6 - 27});
+            o->transform().setPosition(
+                {static_cast<float>(i % 10) * 6 - 27, 0, static_cast<float>(i / 10) * 6 - 27});
             o->addComponent<engine::ModelInstance>()->model = model;
             o->addComponent<engine::Animator>()->controller = controller;
             auto* body = o->addComponent<engine::Rigidbody>();
@@ -84,10 +87,12 @@ struct Walkers {
             o->addComponent<engine::AudioSource>();
             o->addComponent<game::GroundMechanics>()->GroundMask = 1 << 8;
             o->addComponent<game::ControllerInputManager>();
-            auto* steps = o->addComponent<game::FootSteps>();
-            steps->GrassStep = grass;
-            steps->GroundMask = 1 << 8;
-            feet.push_back(steps);
+            if (footsteps) {
+                auto* steps = o->addComponent<game::FootSteps>();
+                steps->GrassStep = grass;
+                steps->GroundMask = 1 << 8;
+                feet.push_back(steps);
+            }
             o->setActive(true);
         }
         engine.get<engine::Input>().setAxis("Vertical", 1);
@@ -116,7 +121,7 @@ struct Walkers {
 void BM_OneWalkingCharacterFrame(benchmark::State& state) {
     Walkers w;
     std::string error;
-    if (!w.build(1, error)) {
+    if (!w.build(1, state.range(0) != 0, error)) {
         state.SkipWithError(error.c_str());
         return;
     }
@@ -127,24 +132,25 @@ void BM_OneWalkingCharacterFrame(benchmark::State& state) {
     int stepsBefore = w.steps();
     for (auto _ : state)
         w.frame();
-    state.counters["allocs_per_frame"] = static_cast<double>(bench_support::allocations - before) /
-                                         static_cast<double>(state.iterations());
+    state.counters["allocs_per_frame"] =
+        static_cast<double>(bench_support::allocations - before) / static_cast<double>(state.iterations());
     state.counters["steps_per_s"] =
         static_cast<double>(w.steps() - stepsBefore) / (static_cast<double>(state.iterations()) * FrameTime);
 }
-BENCHMARK(BM_OneWalkingCharacterFrame)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_OneWalkingCharacterFrame)->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond);
 
 void BM_HundredWalkingCharactersFrame(benchmark::State& state) {
     Walkers w;
     std::string error;
-    if (!w.build(100, error)) {
+    if (!w.build(100, true, error)) {
         state.SkipWithError(error.c_str());
         return;
     }
     for (auto _ : state)
         w.frame();
-    state.counters["per_character"] = benchmark::Counter(static_cast<double>(state.iterations()) * 100,
-                                                         benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
+    state.counters["per_character"] =
+        benchmark::Counter(static_cast<double>(state.iterations()) * 100,
+                           benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
 }
 BENCHMARK(BM_HundredWalkingCharactersFrame)->Unit(benchmark::kMicrosecond);
 
