@@ -61,6 +61,7 @@
 #include "game/props/GenerateColliders.h"
 #include "game/props/PositionRotationSet.h"
 #include "game/props/Rotate.h"
+#include "game/props/SwingDoor.h"
 #include "game/props/Trail.h"
 #include "game/toolkit/AudioManager.h"
 #include "game/toolkit/ToolkitTypes.h"
@@ -95,6 +96,7 @@ void registerGameTypes(engine::TypeRegistry& registry) {
     Rotate::registerType(registry);
     Fan::registerType(registry);
     Trail::registerType(registry);
+    SwingDoor::registerType(registry);
     GenerateColliders::registerType(registry);
     GameManager::registerType(registry);
     SaveManager::registerType(registry);

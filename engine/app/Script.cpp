@@ -59,6 +59,7 @@ public:
     bool more() const { return next_ < words_.size(); }
     const std::string& peek() const { return words_[next_]; }
     bool lastQuoted() const { return quoted_[next_ - 1]; }
+    bool peekQuoted() const { return quoted_[next_]; }
 
     std::string word(const char* what) {
         if (!more()) fail(std::string("expected ") + what + " but saw the end of the line");
@@ -314,9 +315,15 @@ void Script::parseLine(std::string_view line, int number) {
             cmd.x = static_cast<float>(w.number("an x position in pixels", -1e6, 1e6));
             cmd.y = static_cast<float>(w.number("a y position in pixels", -1e6, 1e6));
         } else if (head == "walk-to") {
-            // walk-to TARGET [RADIUS] [run] [timeout S]
+            // walk-to TARGET|at X Z [RADIUS] [run] [timeout S]
             cmd.kind = Kind::WalkTo;
-            cmd.target = w.word("an object name or /path");
+            if (w.more() && w.peek() == "at" && !w.peekQuoted()) {
+                w.keyword("at");
+                cmd.x = static_cast<float>(w.number("an x position in metres", -1e6, 1e6));
+                cmd.y = static_cast<float>(w.number("a z position in metres", -1e6, 1e6));
+            } else {
+                cmd.target = w.word("an object name or /path");
+            }
             cmd.number = DefaultWalkRadius;
             cmd.timeout = DefaultWaitTimeout;
             while (w.more()) {

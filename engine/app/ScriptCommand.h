@@ -27,7 +27,8 @@ struct ScriptCommand {
         TouchBegin,     // count: finger; x, y
         TouchMove,      // count, x, y
         TouchEnd,       // count, x, y
-        WalkTo,         // target; number: radius; count: 1 to run; timeout
+        WalkTo,         // target, or none and x, y: the ground point (x, z); number: radius;
+                        // count: 1 to run; timeout
         Type,           // text; target
         Call,           // target; name: "Type.Operation"; argument (optional)
         SetKey,         // name: store key; count: value

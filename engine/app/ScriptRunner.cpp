@@ -191,8 +191,11 @@ std::string ScriptRunner::sinceMark() const {
 // drawing camera (world axes without one), at full stick, with "Run" held when
 // asked. Only the ground distance counts. The axes are let go at the end.
 bool ScriptRunner::walkTo(const ScriptCommand& cmd, std::string& failure) {
-    GameObject* target = resolve(cmd.target, failure);
-    if (!target) return false;
+    GameObject* target = nullptr;
+    if (!cmd.target.empty() && !(target = resolve(cmd.target, failure))) return false;
+    const Vec3 point{cmd.x, 0, cmd.y};
+    const std::string goal =
+        target ? target->path() : "(" + std::to_string(point.x) + ", " + std::to_string(point.z) + ")";
     World& world = loop_.engine().world();
     Input& input = loop_.input();
     Time& time = world.time();
@@ -207,7 +210,7 @@ bool ScriptRunner::walkTo(const ScriptCommand& cmd, std::string& failure) {
         return false;
     }
     auto groundOffset = [&] {
-        Vec3 d = target->transform().position() - player->transform().position();
+        Vec3 d = (target ? target->transform().position() : point) - player->transform().position();
         d.y = 0;
         return d;
     };
@@ -249,7 +252,7 @@ bool ScriptRunner::walkTo(const ScriptCommand& cmd, std::string& failure) {
     if (!playing) return false;
     const Vec3 at = player->transform().position();
     failure = "expected " + player->path() + " to walk within " + std::to_string(cmd.number) + " m of " +
-              target->path() + " in " + std::to_string(cmd.timeout) + " s but saw it stop " +
+              goal + " in " + std::to_string(cmd.timeout) + " s but saw it stop " +
               std::to_string(groundOffset().length()) + " m away, at (" + std::to_string(at.x) + ", " +
               std::to_string(at.y) + ", " + std::to_string(at.z) + ")";
     return false;

@@ -4,6 +4,8 @@
 #include "engine/core/World.h"
 #include "engine/physics/PhysicsRecords.h"
 
+#include <LinearMath/btAabbUtil2.h>
+
 #include <algorithm>
 
 namespace engine {
@@ -28,6 +30,13 @@ void TriggerContacts::find(btDispatcher& dispatcher) {
         const btCollisionObject* o0 = m->getBody0();
         const btCollisionObject* o1 = m->getBody1();
         if (!((o0->getUserIndex() | o1->getUserIndex()) & KindTrigger)) continue;
+        // A pair that has moved apart can keep its manifold, with the old points,
+        // for a while before the broadphase lets it go (a body moved by hand out of
+        // a volume, in a world of many colliders): what no longer overlaps does not touch.
+        btVector3 min0, max0, min1, max1;
+        o0->getCollisionShape()->getAabb(o0->getWorldTransform(), min0, max0);
+        o1->getCollisionShape()->getAabb(o1->getWorldTransform(), min1, max1);
+        if (!TestAabbAgainstAabb2(min0, max0, min1, max1)) continue;
         const btManifoldPoint* touching = nullptr;
         for (int k = 0; k < m->getNumContacts(); ++k)
             if (m->getContactPoint(k).getDistance() <= 0) {

@@ -111,6 +111,7 @@ inline void writeSampleContent(const ScratchDir& dir) {
         { "name": "Left", "children": [ { "name": "Twin" } ] },
         { "name": "Right", "children": [ { "name": "Twin" } ] } ] } ] })");
     dir.write("scenes/level.scene.json", R"({ "objects": [ { "name": "Ground" } ] })");
+    dir.write("project.json", R"({ "tags": ["Player"] })");
     // A walker tagged Player under a camera that looks along +x, a goal and a far point.
     dir.write("scenes/walk.scene.json", R"({ "objects": [
       { "name": "Camera", "transform": { "position": [0, 2, 0], "rotation": [20, 90, 0] },
@@ -120,15 +121,18 @@ inline void writeSampleContent(const ScratchDir& dir) {
       { "name": "Far", "transform": { "position": [0, 0, 400] } } ] })");
 }
 
+// The component types the sample content uses.
+inline void registerSampleTypes(TypeRegistry& r) {
+    ScriptProbe::registerType(r);
+    AxisWalker::registerType(r);
+}
+
 inline FrameLoopOptions sampleOptions(const ScratchDir& content, const ScratchDir& data) {
     FrameLoopOptions o;
     o.contentDir = content.path();
     o.dataDir = data.path();
     o.echoLog = false;
-    o.registerTypes = [](TypeRegistry& r) {
-        ScriptProbe::registerType(r);
-        AxisWalker::registerType(r);
-    };
+    o.registerTypes = registerSampleTypes;
     return o;
 }
 

@@ -101,7 +101,7 @@ protected:
     LauncherTest() {
         app_test::writeSampleContent(content);
         setup.defaultContentDir = content.path() / "not-this-one";
-        setup.registerTypes = [](TypeRegistry& r) { app_test::ScriptProbe::registerType(r); };
+        setup.registerTypes = app_test::registerSampleTypes;
     }
     int launch(std::vector<std::string> args) {
         out.str("");

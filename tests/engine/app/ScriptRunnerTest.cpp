@@ -160,6 +160,10 @@ TEST_F(ScriptRunnerTest, WalkToSteersThePlayerByTheAxesSeenFromTheCamera) {
     ASSERT_EQ(play("walk-to Goal"), 0) << err.str();
     EXPECT_EQ(world.time().time, beforeWalk) << "already there: no frame is played";
 
+    ASSERT_EQ(play("walk-to at -2 1 0.25"), 0) << err.str();
+    const Vec3 point = world.find("/Walker")->transform().position();
+    EXPECT_LE(std::hypot(point.x + 2, point.z - 1), 0.25f);
+
     ASSERT_EQ(play("walk-to Far timeout 1"), 1);
     EXPECT_NE(
         err.str().find("t.script:1: expected /Walker to walk within 0.600000 m of /Far in 1.000000 s but "

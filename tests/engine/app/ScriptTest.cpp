@@ -56,6 +56,8 @@ TEST(ScriptTest, GoodLinesGiveTheirCommands) {
         {"walk-to Gate", Kind::WalkTo, "Gate", "", "", 0, 0.6},
         {"walk-to /Garden/Ball 1.5 run", Kind::WalkTo, "/Garden/Ball", "", "", 1, 1.5},
         {"walk-to Stop timeout 12 2", Kind::WalkTo, "Stop", "", "", 0, 2},
+        {"walk-to at -1.5 20 1 run", Kind::WalkTo, "", "", "", 1, 1},
+        {"walk-to \"at\"", Kind::WalkTo, "at", "", "", 0, 0.6},
         {"type \"Ali Khan\" into /Form/Name", Kind::Type, "/Form/Name", "", "Ali Khan"},
         {"call /Managers SaveManager.AddCash 150", Kind::Call, "/Managers", "SaveManager.AddCash"},
         {"call Door GameObject.SetActive", Kind::Call, "Door", "GameObject.SetActive"},
@@ -96,6 +98,9 @@ TEST(ScriptTest, GoodLinesGiveTheirCommands) {
     EXPECT_DOUBLE_EQ(parseOne("walk-to Stop").timeout, Script::DefaultWaitTimeout);
     EXPECT_EQ(parseOne("expect moved Player 2 3").most, 3.0);
     EXPECT_FALSE(parseOne("expect moved Player 2").most);
+    ScriptCommand point = parseOne("walk-to at -1.5 20");
+    EXPECT_FLOAT_EQ(point.x, -1.5f);
+    EXPECT_FLOAT_EQ(point.y, 20) << "the ground point's z";
     ScriptCommand call = parseOne("call /A Thing.Say \"150\"");
     ASSERT_TRUE(call.argument);
     EXPECT_EQ(*call.argument, "150");
@@ -134,6 +139,7 @@ TEST(ScriptTest, EveryBadLineIsReportedWithItsNumberAndNothingElseIsKept) {
         {"walk-to Gate 0", "expected a radius in metres (above 0) but saw \"0\""},
         {"walk-to Gate timeout", "expected a timeout in seconds (above 0) but saw the end of the line"},
         {"walk-to Gate fast", "expected a radius in metres (above 0) but saw \"fast\""},
+        {"walk-to at 3", "expected a z position in metres but saw the end of the line"},
         {"type hello Name", "expected \"into\" but saw \"Name\""},
         {"call Door SetActive", "expected Type.Operation but saw \"SetActive\""},
         {"call Door .SetActive", "expected Type.Operation"},

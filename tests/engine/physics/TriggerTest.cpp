@@ -81,6 +81,27 @@ const std::vector<TriggerCase> TriggerCases = {
      },
      {"Volume.enter:Ball", "Volume.stay:Ball", "Volume.exit:Ball"},
      true},
+    {"a dynamic body moved out by hand leaves at the next step, awake or asleep",
+     [](TriggerTest& t) {
+         t.volume = t.object("Volume", {0, 0, 0});
+         t.box(t.volume, {2, 2, 2}, true);
+         t.probe(t.volume);
+         t.ball = t.object("Ball", {0, 0, 0});
+         t.body(t.ball)->useGravity = false;
+         t.sphere(t.ball, 0.25f);
+         t.steps(60);
+         t.journal.push_back("--out");
+         t.moveBall(5);
+         t.steps(1);
+         t.moveBall(0);
+         t.steps(180); // long enough to fall asleep
+         t.journal.push_back("--out");
+         t.moveBall(5);
+         t.steps(1);
+     },
+     {"Volume.enter:Ball", "Volume.stay:Ball", "--out", "Volume.exit:Ball", "Volume.enter:Ball",
+      "Volume.stay:Ball", "--out", "Volume.exit:Ball"},
+     true},
     {"collider disabled inside reports its exit at once",
      [](TriggerTest& t) {
          t.scene();

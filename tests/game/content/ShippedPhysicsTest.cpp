@@ -10,7 +10,7 @@
 #include "engine/physics/PhysicsWorld.h"
 #include "engine/physics/Rigidbody.h"
 #include "engine/reflect/TypeRegistry.h"
-#include "game/GameTypes.h"
+#include "tests/support/ShippedGame.h"
 
 #include <gtest/gtest.h>
 
@@ -21,17 +21,10 @@ using namespace engine;
 // The gameplay scene as shipped, played headless for a few seconds: the player
 // stands on the ground, walls stop a ray, the vehicles are kinematic.
 TEST(ShippedPhysicsTest, GameplaySceneStandsOnItsGround) {
-    Engine engine;
-    engine.log().setEcho(false);
-    registerEngineTypes(engine.types());
-    registerEngineAssets(engine.get<AssetCache>());
-    game::registerGameTypes(engine.types());
-    Diagnostics found;
-    ASSERT_TRUE(BuildList::install(engine, GAME_CONTENT_DIR, found));
-    std::string error;
-    ASSERT_TRUE(engine.world().scenes().loadScene("GamePlay", &error)) << error;
-    for (int i = 0; i < 180; ++i)
-        engine.world().step(1.0f / 60);
+    test_support::ShippedGame game;
+    ASSERT_TRUE(game.load("GamePlay"));
+    Engine& engine = game.engine;
+    game.run(3);
 
     GameObject* player = engine.world().find("/Player");
     ASSERT_NE(player, nullptr);
