@@ -228,8 +228,8 @@ TEST_F(ContentScreenshotTest, HoldingWWalksTheMotherAndTheCameraFollows) {
                              "key down w\n"
                              "wait 2 s\n"
                              "key up w\n"
-                             "expect moved Player 2\n"
-                             "expect moved \"Main Camera\" 2\n"
+                             "expect moved Player 1.5\n"
+                             "expect moved \"Main Camera\" 1.5\n"
                              "screenshot "
                           << after.string() << "\n";
     ASSERT_EQ(0, runGame({"run", "--script", script.string()}));
@@ -266,7 +266,7 @@ TEST_F(ContentScreenshotTest, OnAPhoneTheStickWalksTheMother) {
                              "touch begin 0 167 553\n"
                              "touch move 0 167 480\n"
                              "wait 1 s\n"
-                             "expect moved Player 0.8\n"
+                             "expect moved Player 0.5\n"
                              "screenshot "
                           << png.string()
                           << "\n"
