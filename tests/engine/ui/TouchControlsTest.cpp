@@ -54,9 +54,9 @@ struct TouchControls : UiFixture {
 
 TEST_F(TouchControls, TheStickFollowsTheFingerWithinItsRadius) {
     struct Case {
-        Vec2 offset; // of the finger from the centre, screen pixels (y down)
-        float h, v;  // the axes it gives (up positive)
-        Vec2 knobAt; // the knob's anchored position
+        Vec2 offset;   // of the finger from the centre, screen pixels (y down)
+        float h, v;    // the axes it gives (up positive)
+        Vec2 knobAt;   // the knob's anchored position
         bool onThePad; // a press can start there
     } cases[] = {
         {{0, -50}, 0, 0.5f, {0, -50}, true},
@@ -199,6 +199,23 @@ TEST_F(TouchControls, OnScreenControlsShowOnlyInMobileMode) {
         EXPECT_EQ(events.raycast({700, 200}) == pad, mobile);
         world.destroyImmediate(pad);
     }
+}
+
+TEST_F(TouchControls, InMobileModeTheMousePlaysTheStickAsAFinger) {
+    input.setMobile(true);
+    // The window's order: the UI sees the button first, then the input.
+    events.pointerDown(-1, Centre);
+    input.pressMouseButton(0, Centre);
+    frame();
+    events.pointerMove(-1, Centre + Vec2{60, 0});
+    input.moveMouse(Centre + Vec2{60, 0});
+    EXPECT_EQ(input.axis("Mouse X"), 0) << "the drag steers; it does not turn the camera";
+    frame();
+    EXPECT_NEAR(input.axis("Horizontal"), 0.6f, 1e-4f);
+    events.pointerUp(-1, Centre + Vec2{60, 0});
+    input.releaseMouseButton(0, Centre + Vec2{60, 0});
+    frame();
+    EXPECT_EQ(input.axis("Horizontal"), 0);
 }
 
 } // namespace
