@@ -51,21 +51,25 @@ const std::shared_ptr<engine::AudioClip>& FootSteps::StepFor(std::string_view su
     return GrassStep;
 }
 
+const std::shared_ptr<engine::AudioClip>* FootSteps::StepUnderfoot() const {
+    engine::Vec3 feet = transform().position();
+    engine::RaycastHit hit;
+    if (!engine().get<engine::PhysicsWorld>().raycast(feet + engine::Vec3{0, ProbeLift, 0},
+                                                      engine::Vec3{0, -1, 0}, hit, ProbeLength, GroundMask) ||
+        !hit.collider)
+        return nullptr;
+    return &StepFor(hit.collider->gameObject().name());
+}
+
 void FootSteps::FootStep() {
     engine::AudioSource* source = source_.get();
     if (!source) return;
     if (engine::Animator* animator = animator_.get();
         animator && std::fabs(animator->GetFloat("Forward")) < MinForward)
         return;
-    engine::Vec3 feet = transform().position();
-    engine::RaycastHit hit;
-    if (!engine().get<engine::PhysicsWorld>().raycast(feet + engine::Vec3{0, ProbeLift, 0},
-                                                      engine::Vec3{0, -1, 0}, hit, ProbeLength, GroundMask) ||
-        !hit.collider)
-        return;
-    const auto& clip = StepFor(hit.collider->gameObject().name());
-    if (!clip) return;
-    source->playOneShot(clip, Volume);
+    const std::shared_ptr<engine::AudioClip>* step = StepUnderfoot();
+    if (!step || !*step) return;
+    source->playOneShot(*step, Volume);
     ++stepsPlayed_;
 }
 

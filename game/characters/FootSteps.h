@@ -48,6 +48,8 @@ public:
     void FootStep();
     // The step sound for a ground object of that name.
     const std::shared_ptr<engine::AudioClip>& StepFor(std::string_view surfaceName) const;
+    // The step sound field for the ground under the character's feet; null off the ground.
+    const std::shared_ptr<engine::AudioClip>* StepUnderfoot() const;
 
 private:
     engine::Ref<engine::Animator> animator_;

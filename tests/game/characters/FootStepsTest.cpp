@@ -1,4 +1,6 @@
 #include "game/characters/FootSteps.h"
+#include "engine/animation/ModelAsset.h"
+#include "engine/animation/ModelInstance.h"
 #include "engine/audio/AudioClip.h"
 #include "engine/audio/AudioSource.h"
 #include "engine/core/Transform.h"
@@ -10,6 +12,7 @@
 
 #include <memory>
 #include <string>
+#include <utility>
 
 namespace game {
 namespace {
@@ -84,6 +87,40 @@ TEST_F(Steps, AStepSoundsOnlyWhileWalkingOnGround) {
         int before = steps->stepsPlayed();
         steps->FootStep();
         EXPECT_EQ(steps->stepsPlayed() - before, c.sounds ? 1 : 0);
+    }
+}
+
+TEST_F(Steps, TheShippedPlacesSoundOfWhatTheyAreMadeOf) {
+    world.destroyImmediate(ground);
+    auto& assets = engine.get<engine::AssetCache>();
+    for (auto [file, at] : {std::pair{"models/places/home.glb", engine::Vec3{0, 0, 0}},
+                            std::pair{"models/places/street.glb", engine::Vec3{0, 0, 34}}}) {
+        engine::GameObject* place = world.createObject(file);
+        place->setLayer(8);
+        place->setActive(false);
+        place->transform().setPosition(at);
+        auto model = assets.load<engine::ModelAsset>(file);
+        ASSERT_TRUE(model) << file;
+        place->addComponent<engine::ModelInstance>()->model = model;
+        place->setActive(true);
+    }
+    frames(1);
+    engine.get<engine::PhysicsWorld>().syncTransforms();
+    struct Case {
+        const char* where;
+        engine::Vec3 at;
+        const std::shared_ptr<engine::AudioClip>* step;
+    } cases[] = {
+        {"the living room", {4, 0, 0}, &steps->WoodStep},     {"the kitchen", {-4, 0, 0}, &steps->WoodStep},
+        {"the front garden", {-6, 0, 13}, &steps->GrassStep}, {"the pavement", {5, 0, 29}, &steps->StoneStep},
+        {"the road", {5, 0, 34}, &steps->StoneStep},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.where);
+        player->transform().setPosition(c.at);
+        const std::shared_ptr<engine::AudioClip>* step = steps->StepUnderfoot();
+        ASSERT_NE(step, nullptr) << "no ground found";
+        EXPECT_EQ(step, c.step);
     }
 }
 
