@@ -235,9 +235,9 @@ TEST_F(ScriptRunnerTest, EachKindOfRuntimeFailureNamesWhatWasWrong) {
          "expected /Probe to stand at least 0.500000 above its height at the mark but saw it 0.000000 above"},
         {"mark\nexpect below Probe -0.5",
          "expected /Probe to stand at most -0.500000 above its height at the mark but saw it 0.000000 above"},
-        {"mark\nexpect moved Probe 1 2",
-         "expected /Probe to have moved between 1.000000 and 2.000000 since the mark on line 1 but saw it move "
-         "0.000000"},
+        {"mark\nexpect moved Probe 1 2", "expected /Probe to have moved between 1.000000 and 2.000000 since "
+                                         "the mark on line 1 but saw it move "
+                                         "0.000000"},
         {"touch begin 4 1 1\ntouch begin 4 2 2", "expected finger 4 to be up but saw it already down"},
         {"type \"x\" into Play",
          "expected an input field that takes text on /HUD/Play but saw no input field"},
