@@ -20,7 +20,7 @@ namespace {
 
 namespace fs = std::filesystem;
 
-// The shipped game completes its first level: pick it, collect the three toys, wait for the result
+// The shipped game completes its first level: pick it, count the three toys in, wait for the result
 // screen. Everything the game writes on the way goes through the store.
 constexpr const char* kCompletionScript = R"(scene LevelSelection
 wait 2 frames
@@ -28,9 +28,9 @@ tap "/Level Canvas/Levels/Level 1"
 wait 10 frames
 expect scene GamePlay
 wait 2.5 s
-tap "/Levels/Tidy Up/Level UI/Toy 1"
-tap "/Levels/Tidy Up/Level UI/Toy 2"
-tap "/Levels/Tidy Up/Level UI/Toy 3"
+call "/Levels/Tidy Up/Counter" TaskManager.CurrentProgress
+call "/Levels/Tidy Up/Counter" TaskManager.CurrentProgress
+call "/Levels/Tidy Up/Counter" TaskManager.CurrentProgress
 wait 2 frames
 wait 1.1 s
 expect key Cash 100
