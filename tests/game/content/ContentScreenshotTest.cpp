@@ -208,6 +208,48 @@ TEST_F(ContentScreenshotTest, AnInterstitialCoversTheMenuUntilClosed) {
         << "the overlay should cover the menu, saw " << describe(backdrop);
 }
 
+TEST_F(ContentScreenshotTest, LevelsOpenInTheirOwnLightAndPlace) {
+    // The first view of a level, below the top bar: its mean brightness, and how
+    // many pixels shine near white (a lit lamp at night).
+    struct Case {
+        const char* level;
+        int activity;
+        int minMean, maxMean;
+        size_t minShining;
+    };
+    const Case cases[] = {
+        {"School Bus, by day at the front door", 1, 60, 255, 0},
+        {"Lights Out, at night in the hall with a lamp on", 2, 0, 45, 40},
+    };
+    for (const Case& c : cases) {
+        fs::path png = dir / ("level" + std::to_string(c.activity) + ".png");
+        fs::path script = dir / ("level" + std::to_string(c.activity) + ".script");
+        std::ofstream(script) << "set-key Activity " << c.activity
+                              << "\n"
+                                 "scene GamePlay\n"
+                                 "wait 2.5 s\n"
+                                 "screenshot "
+                              << png.string() << "\n";
+        ASSERT_EQ(0, runGame({"run", "--script", script.string()})) << c.level;
+        PngImage img = read(png);
+        ASSERT_GT(img.width, 0) << c.level;
+        double sum = 0;
+        size_t count = 0, shining = 0;
+        for (int y = img.height / 8; y < img.height; ++y)
+            for (int x = 0; x < img.width; ++x) {
+                const std::uint8_t* p = &img.rgba[size_t(y * img.width + x) * 4];
+                const double luminance = 0.2126 * p[0] + 0.7152 * p[1] + 0.0722 * p[2];
+                sum += luminance;
+                ++count;
+                if (luminance > 225) ++shining;
+            }
+        const double mean = sum / double(count);
+        EXPECT_GE(mean, c.minMean) << c.level;
+        EXPECT_LE(mean, c.maxMean) << c.level;
+        EXPECT_GE(shining, c.minShining) << c.level << " (mean brightness " << mean << ")";
+    }
+}
+
 // The on-foot controls, in reference units from the screen's centre: the
 // stick's centre at the foot of the left edge, the Jump and Run buttons at the right.
 constexpr engine::Vec2 StickCentre{-710, 290};
@@ -287,47 +329,7 @@ TEST_F(ContentScreenshotTest, OnAPhoneTheStickWalksTheMother) {
           Spot{"the Run button", RunButton, 0x3D, 0x5A, 0x80}}) {
         const std::uint8_t* p = at(img, spot.at);
         EXPECT_TRUE(near(p, spot.r, spot.g, spot.b)) << spot.what << ": saw " << describe(p);
+    }
+}
 
-        TEST_F(ContentScreenshotTest, LevelsOpenInTheirOwnLightAndPlace) {
-            // The first view of a level, below the top bar: its mean brightness, and how
-            // many pixels shine near white (a lit lamp at night).
-            struct Case {
-                const char* level;
-                int activity;
-                int minMean, maxMean;
-                size_t minShining;
-            };
-            const Case cases[] = {
-                {"School Bus, by day at the front door", 1, 60, 255, 0},
-                {"Lights Out, at night in the hall with a lamp on", 2, 0, 45, 40},
-            };
-            for (const Case& c : cases) {
-                fs::path png = dir / ("level" + std::to_string(c.activity) + ".png");
-                fs::path script = dir / ("level" + std::to_string(c.activity) + ".script");
-                std::ofstream(script) << "set-key Activity " << c.activity
-                                      << "\n"
-                                         "scene GamePlay\n"
-                                         "wait 2.5 s\n"
-                                         "screenshot "
-                                      << png.string() << "\n";
-                ASSERT_EQ(0, runGame({"run", "--script", script.string()})) << c.level;
-                PngImage img = read(png);
-                ASSERT_GT(img.width, 0) << c.level;
-                double sum = 0;
-                size_t count = 0, shining = 0;
-                for (int y = img.height / 8; y < img.height; ++y)
-                    for (int x = 0; x < img.width; ++x) {
-                        const std::uint8_t* p = &img.rgba[size_t(y * img.width + x) * 4];
-                        const double luminance = 0.2126 * p[0] + 0.7152 * p[1] + 0.0722 * p[2];
-                        sum += luminance;
-                        ++count;
-                        if (luminance > 225) ++shining;
-                    }
-                const double mean = sum / double(count);
-                EXPECT_GE(mean, c.minMean) << c.level;
-                EXPECT_LE(mean, c.maxMean) << c.level;
-                EXPECT_GE(shining, c.minShining) << c.level << " (mean brightness " << mean << ")";
-            }
-        }
-
-    } // namespace
+} // namespace
