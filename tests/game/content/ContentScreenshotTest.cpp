@@ -255,14 +255,16 @@ TEST_F(ContentScreenshotTest, LevelsOpenInTheirOwnLightAndPlace) {
 constexpr engine::Vec2 StickCentre{-710, 290};
 constexpr engine::Vec2 JumpButton{770, 300};
 constexpr engine::Vec2 RunButton{530, 390};
-// The garden path below the mother, seen from behind her.
-constexpr engine::Vec2 PathBehind{0, 520};
 
 TEST_F(ContentScreenshotTest, HoldingWWalksTheMotherAndTheCameraFollows) {
     fs::path before = dir / "before.png", after = dir / "after.png", script = dir / "walk.script";
+    // She first goes to the open lawn inside the front gate.
     std::ofstream(script) << "set-key Activity 1\n"
                              "scene GamePlay\n"
-                             "wait 2.5 s\n"
+                             "wait 1 s\n"
+                             "walk-to at 0.5 14\n"
+                             "walk-to at -5 14 0.3\n"
+                             "wait 0.3 s\n"
                              "screenshot "
                           << before.string()
                           << "\n"
@@ -288,10 +290,16 @@ TEST_F(ContentScreenshotTest, HoldingWWalksTheMotherAndTheCameraFollows) {
             if (std::abs(p[0] - q[0]) + std::abs(p[1] - q[1]) + std::abs(p[2] - q[2]) > 40) ++changed;
         }
     EXPECT_GT(changed * 4, sampled) << changed << " of " << sampled << " sampled pixels changed";
-    // And it still looks along the path behind her, toward the house.
+    // And she is still in the middle of the view: her coral blouse in the
+    // centre of the screen, below the top bar.
     for (const PngImage* img : {&a, &b}) {
-        const std::uint8_t* path = at(*img, PathBehind);
-        EXPECT_TRUE(near(path, 0xA6, 0x93, 0x65)) << "the path should be below her, saw " << describe(path);
+        int blouse = 0;
+        for (int y = img->height / 4; y < img->height * 3 / 5; ++y)
+            for (int x = img->width * 9 / 20; x < img->width * 11 / 20; ++x) {
+                const std::uint8_t* p = &img->rgba[size_t(y * img->width + x) * 4];
+                if (p[0] > 110 && p[0] - p[1] > 50 && p[0] - p[2] > 50) ++blouse;
+            }
+        EXPECT_GE(blouse, 25) << (img == &a ? "before" : "after") << " the walk";
     }
     // On a desktop the on-screen controls stay hidden: grass where the stick would be.
     const std::uint8_t* stick = at(b, StickCentre);
