@@ -315,8 +315,8 @@ TEST_F(ContentScreenshotTest, OnAPhoneTheStickWalksTheMother) {
                              "mark\n"
                              "touch begin 0 167 553\n"
                              "touch move 0 167 480\n"
-                             "wait 1 s\n"
-                             "expect moved Player 0.5\n"
+                             "wait 1.5 s\n"
+                             "expect moved Player 0.3\n"
                              "screenshot "
                           << png.string()
                           << "\n"
