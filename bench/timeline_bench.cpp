@@ -1,7 +1,10 @@
 // Cost of evaluating a cutscene timeline of 20 tracks (activation, transform,
 // camera cuts and subtitles, three clips each with eases and overlaps) once
-// per frame, and the heap allocations of a steady frame.
+// per frame, and the heap allocations of a steady frame; and of 20 animation
+// tracks sampling model clips onto 20 humanoid characters, blending overlaps.
 
+#include "engine/animation/ModelInstance.h"
+#include "engine/content/AssetCache.h"
 #include "engine/core/Engine.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/World.h"
@@ -10,6 +13,9 @@
 #include "engine/timeline/TimelineTrackKinds.h"
 #include "engine/ui/Text.h"
 #include "game/narrative/SubtitleTrack.h"
+
+#include "tests/support/FigureFixture.h"
+#include "tests/support/TempDir.h"
 
 #include "bench/support/AllocationCounter.h"
 
@@ -86,5 +92,62 @@ void TimelineEvaluation(benchmark::State& state) {
     state.counters["allocs/frame"] = static_cast<double>(allocations - before) / static_cast<double>(frames);
 }
 BENCHMARK(TimelineEvaluation);
+
+// Twenty characters, each on its own animation track of three overlapping
+// model clips (Idle, Walk, Run of 31 keys on all 21 bones).
+void SampledAnimationTracks(benchmark::State& state) {
+    test_support::TempDir content("timeline-bench");
+    animation_test::Figure::humanoid(31).write(content / "models/humanoid.glb");
+    engine::Engine engine;
+    engine.log().setEcho(false);
+    engine::World& world = engine.world();
+    auto& assets = engine.get<engine::AssetCache>();
+    assets.setRoot(content.path());
+    auto model = assets.load<engine::ModelAsset>("models/humanoid.glb");
+    if (!model) {
+        state.SkipWithError("fixture did not load");
+        return;
+    }
+    auto* director = world.createObject("Director")->addComponent<engine::PlayableDirector>();
+    nlohmann::json timeline = {{"duration", 10}, {"wrap", "Hold"}, {"tracks", nlohmann::json::array()}};
+    const char* names[] = {"Idle", "Walk", "Run"};
+    for (int t = 0; t < 20; ++t) {
+        engine::GameObject* character = world.createObject("Character " + std::to_string(t));
+        character->setActive(false);
+        character->addComponent<engine::ModelInstance>()->model = model;
+        character->setActive(true);
+        director->bindings.emplace_back(character);
+        nlohmann::json list = nlohmann::json::array();
+        for (int i = 0; i < 3; ++i)
+            list.push_back({{"start", i * 3.0},
+                            {"duration", 3.5},
+                            {"easeIn", 0.5},
+                            {"easeOut", 0.5},
+                            {"clip", names[i]}});
+        timeline["tracks"].push_back({{"type", "Animation"}, {"binding", t}, {"clips", list}});
+    }
+    std::string error;
+    auto asset =
+        engine::TimelineAsset::parse(timeline, "bench", engine.get<engine::TimelineTrackKinds>(), error);
+    if (!asset) {
+        state.SkipWithError(error.c_str());
+        return;
+    }
+    director->Play(asset);
+    for (double t = 0; t < 10; t += 1.0 / 60)
+        director->setTime(t);
+
+    double time = 0;
+    long frames = 0;
+    long before = allocations;
+    for (auto _ : state) {
+        time += 1.0 / 60;
+        if (time >= 10) time = 0;
+        director->setTime(time);
+        ++frames;
+    }
+    state.counters["allocs/frame"] = static_cast<double>(allocations - before) / static_cast<double>(frames);
+}
+BENCHMARK(SampledAnimationTracks);
 
 } // namespace

@@ -37,6 +37,7 @@
 #include "engine/timeline/PlayableDirector.h"
 #include "engine/timeline/TimelineAsset.h"
 #include "engine/timeline/TimelineTrackKinds.h"
+#include "engine/ui/AxisButton.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/Canvas.h"
 #include "engine/ui/CanvasGroup.h"
@@ -98,6 +99,7 @@ void registerEngineTypes(TypeRegistry& registry) {
     InputField::registerType(registry);
     OnScreenKeyboard::registerType(registry);
     PointerEvents::registerType(registry);
+    AxisButton::registerType(registry);
     AudioSource::registerType(registry);
     PlayableDirector::registerType(registry);
 }

@@ -21,6 +21,7 @@
 #include "game/characters/HumanoidBehavior.h"
 #include "game/characters/LookAtIKHandler.h"
 #include "game/characters/StateIK.h"
+#include "game/characters/VehicleSeat.h"
 #include "game/characters/m_AnimatorSetBool.h"
 #include "game/core/Fading.h"
 #include "game/core/GameManager.h"
@@ -51,6 +52,7 @@
 #include "game/narrative/CameraManager.h"
 #include "game/narrative/DialogueManager.h"
 #include "game/narrative/DialogueTrigger.h"
+#include "game/narrative/LetterboxBars.h"
 #include "game/narrative/SubtitleTrack.h"
 #include "game/narrative/TimelineController.h"
 #include "game/narrative/TimelineEvents.h"
@@ -91,6 +93,7 @@ void registerGameTypes(engine::TypeRegistry& registry) {
     GroundMechanics::registerType(registry);
     FootSteps::registerType(registry);
     CarCharacters::registerType(registry);
+    VehicleSeat::registerType(registry);
     PositionRotationSet::registerType(registry);
     CityActivator::registerType(registry);
     Rotate::registerType(registry);
@@ -122,6 +125,7 @@ void registerGameTypes(engine::TypeRegistry& registry) {
     TimelineManager::registerType(registry);
     TimelineController::registerType(registry);
     TimelineEvents::registerType(registry);
+    LetterboxBars::registerType(registry);
     TimelineHandler::registerType(registry);
     // The game's custom timeline track, known to the engine whose types these are.
     if (auto* engine = engine::Engine::currentOrNull())

@@ -21,6 +21,12 @@ GameObject* ModelInstance::nodeObject(int node) const {
                                                                   : nullptr;
 }
 
+void ModelInstance::SetVisible(bool visible) {
+    for (const auto& node : nodes_)
+        if (GameObject* object = node.get(); object && object->parent() == &gameObject())
+            object->setActive(visible);
+}
+
 GameObject* ModelInstance::findNode(std::string_view name) const {
     return model ? nodeObject(model->findNode(name)) : nullptr;
 }
@@ -116,6 +122,7 @@ void ModelInstance::dress(int node) {
     const ModelAsset::Node& n = model->nodes()[static_cast<size_t>(node)];
     if (!o || n.mesh < 0) return;
     if (n.collider) {
+        if (!colliders) return;
         for (const auto& shape : model->colliders())
             if (shape.node == node) addCollider(*o, shape);
         return;
@@ -138,7 +145,10 @@ void ModelInstance::dress(int node) {
 }
 
 void ModelInstance::registerType(TypeRegistry& registry) {
-    registry.add<ModelInstance>("ModelInstance").field("model", &ModelInstance::model);
+    registry.add<ModelInstance>("ModelInstance")
+        .field("model", &ModelInstance::model)
+        .field("colliders", &ModelInstance::colliders)
+        .op<bool>("SetVisible", &ModelInstance::SetVisible);
 }
 
 } // namespace engine

@@ -23,10 +23,17 @@ class TypeRegistry;
 class ModelInstance : public Component {
 public:
     std::shared_ptr<ModelAsset> model;
+    // Whether the collision shape nodes get their colliders; off where the
+    // scene gives the object colliders of its own (a vehicle held up on its
+    // wheel rays, whose model's box reaches the ground).
+    bool colliders = true;
 
     // The object made for a node, or null.
     GameObject* nodeObject(int node) const;
     GameObject* findNode(std::string_view name) const;
+    // Shows or hides the whole model by switching the objects of its top
+    // nodes on or off; the instance's own object and its other children stay.
+    void SetVisible(bool visible);
 
     void awake() override;
 

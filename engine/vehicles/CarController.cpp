@@ -1,10 +1,10 @@
 #include "engine/vehicles/CarController.h"
 
+#include "engine/animation/ModelInstance.h"
 #include "engine/core/Engine.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Log.h"
 #include "engine/core/Transform.h"
-#include "engine/input/Input.h"
 #include "engine/math/Mathf.h"
 #include "engine/physics/PhysicsWorld.h"
 #include "engine/physics/Rigidbody.h"
@@ -31,19 +31,31 @@ void CarController::registerType(TypeRegistry& registry) {
         .field("wheelRadius", &CarController::wheelRadius)
         .field("suspensionRest", &CarController::suspensionRest)
         .field("steeringWheelTurn", &CarController::steeringWheelTurn)
+        .field("steeringWheelAxis", &CarController::steeringWheelAxis)
         .field("frontLeftWheel", &CarController::frontLeftWheel)
         .field("frontRightWheel", &CarController::frontRightWheel)
         .field("rearLeftWheel", &CarController::rearLeftWheel)
         .field("rearRightWheel", &CarController::rearRightWheel)
         .field("steeringWheel", &CarController::steeringWheel)
-        .field("throttle", &CarController::throttle)
-        .field("steering", &CarController::steering)
-        .field("brake", &CarController::brake);
+        .field("throttle", &CarController::controls, &DrivingInput::throttle)
+        .field("steering", &CarController::controls, &DrivingInput::steering)
+        .field("brake", &CarController::controls, &DrivingInput::brake);
 }
 
 void CarController::start() {
     body_ = getComponent<Rigidbody>();
     if (!body_) log().error("CarController: the car needs a Rigidbody on its object", &gameObject());
+    if (auto* model = gameObject().getComponentInChildren<ModelInstance>()) {
+        auto fill = [&](Ref<GameObject>& part, std::string_view node) {
+            if (!part.get())
+                if (GameObject* o = model->findNode(node)) part = o;
+        };
+        fill(frontLeftWheel, "Wheel_FrontLeft");
+        fill(frontRightWheel, "Wheel_FrontRight");
+        fill(rearLeftWheel, "Wheel_RearLeft");
+        fill(rearRightWheel, "Wheel_RearRight");
+        fill(steeringWheel, "SteeringWheel");
+    }
     // Where the wheels sit at rest, in the car's frame; without wheel models they
     // go at the corners of a small car.
     const Vec3 corners[4] = {
@@ -85,35 +97,13 @@ bool CarController::hasVehicle() const {
 }
 
 void CarController::update() {
-    if (!canControl) {
-        if (fromKeys_) throttle = steering = brake = 0;
-        fromKeys_ = false;
-        return;
-    }
-    auto* input = engine().find<Input>();
-    if (!input) return;
-    float v = input->axis("Vertical"), h = input->axis("Horizontal");
-    bool space = input->key("space");
-    if (v != 0 || h != 0 || space || fromKeys_) {
-        throttle = v;
-        steering = h;
-        brake = space ? 1.f : 0.f;
-        fromKeys_ = v != 0 || h != 0 || space;
-    }
+    controls.read(engine(), canControl);
 }
 
 void CarController::fixedUpdate() {
     btRaycastVehicle* v = vehicle();
     if (!v) return;
-    float t = canControl ? std::clamp(throttle, -1.f, 1.f) : 0.f;
-    float s = canControl ? std::clamp(steering, -1.f, 1.f) : 0.f;
-    float b = canControl ? mathf::clamp01(brake) : 1.f;
-    // Pressing against the way the car rolls brakes it first, then drives it back.
-    float speed = forwardSpeed();
-    if (t != 0 && speed * t < -0.5f) {
-        b = std::max(b, std::abs(t));
-        t = 0;
-    }
+    const auto [t, s, b] = controls.pedals(canControl, forwardSpeed());
     for (int i = 0; i < v->getNumWheels(); ++i) {
         bool front = v->getWheelInfo(i).m_bIsFrontWheel;
         v->applyEngineForce(front ? 0 : t * motorForce, i);
@@ -148,7 +138,8 @@ void CarController::lateUpdate() {
     }
     if (GameObject* s = steeringWheel.get()) {
         float steer = static_cast<float>(v->getWheelInfo(0).m_steering) * RadToDeg;
-        s->transform().setLocalRotation(steeringWheelRest_ * Quat::euler(0, 0, steer * steeringWheelTurn));
+        s->transform().setLocalRotation(steeringWheelRest_ *
+                                        Quat::angleAxis(steer * steeringWheelTurn, steeringWheelAxis));
     }
 }
 

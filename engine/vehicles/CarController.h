@@ -3,6 +3,7 @@
 #include "engine/core/Component.h"
 #include "engine/core/Object.h"
 #include "engine/math/Quat.h"
+#include "engine/vehicles/DrivingInput.h"
 
 #include <array>
 
@@ -26,15 +27,17 @@ public:
     float maxSteerAngle = 30;  // degrees
     float wheelRadius = 0.35f; // metres
     float suspensionRest = 0.3f;
-    float steeringWheelTurn = 3; // steering wheel degrees per degree of wheel steering
+    float steeringWheelTurn = 3;     // steering wheel degrees per degree of wheel steering
+    Vec3 steeringWheelAxis{0, 0, 1}; // the steering wheel's column, in its own frame
+    // The wheel models and the steering wheel; left unset, they are the nodes
+    // "Wheel_FrontLeft", "Wheel_FrontRight", "Wheel_RearLeft", "Wheel_RearRight"
+    // and "SteeringWheel" of the model on the car (a ModelInstance on it or below).
     Ref<GameObject> frontLeftWheel, frontRightWheel, rearLeftWheel, rearRightWheel;
     Ref<GameObject> steeringWheel;
 
-    // The pedals and the wheel, -1..1; the keys set them while canControl is on,
-    // the on-screen controls and scripts may set them directly.
-    float throttle = 0;
-    float steering = 0;
-    float brake = 0;
+    // The pedals and the wheel (throttle, steering, brake); the axes set them
+    // while canControl is on, scripts and tests may set them directly.
+    DrivingInput controls;
 
     void start() override;
     void update() override;
@@ -56,7 +59,6 @@ private:
     std::array<Vec3, 4> wheelRest_{};
     std::array<Quat, 4> wheelRestRotation_{};
     Quat steeringWheelRest_;
-    bool fromKeys_ = false;
 };
 
 } // namespace engine

@@ -2,12 +2,12 @@
 
 #include "engine/animation/Animator.h"
 #include "engine/animation/Avatar.h"
+#include "engine/animation/ModelInstance.h"
 #include "engine/core/Engine.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Log.h"
 #include "engine/core/Transform.h"
 #include "engine/core/World.h"
-#include "engine/input/Input.h"
 #include "engine/math/Mathf.h"
 #include "engine/physics/PhysicsWorld.h"
 #include "engine/physics/Rigidbody.h"
@@ -50,7 +50,13 @@ void MotorbikeController::start() {
     body_ = getComponent<Rigidbody>();
     if (!body_)
         log().error("MotorbikeController: the motorbike needs a Rigidbody on its object", &gameObject());
-    const Ref<GameObject>* parts[3] = {&frontWheel, &rearWheel, &handlebar};
+    Ref<GameObject>* parts[3] = {&frontWheel, &rearWheel, &handlebar};
+    if (auto* model = gameObject().getComponentInChildren<ModelInstance>()) {
+        const char* nodes[3] = {"Wheel_Front", "Wheel_Rear", "Handlebars"};
+        for (size_t i = 0; i < 3; ++i)
+            if (!parts[i]->get())
+                if (GameObject* o = model->findNode(nodes[i])) *parts[i] = o;
+    }
     for (size_t i = 0; i < 3; ++i)
         if (GameObject* o = parts[i]->get()) rest_[i] = o->transform().localRotation();
     if (GameObject* m = leanModel.get()) leanRest_ = m->transform().localRotation();
@@ -78,34 +84,14 @@ float MotorbikeController::forwardSpeed() const {
 }
 
 void MotorbikeController::update() {
-    if (!activeControl) {
-        if (fromKeys_) throttle = steering = brake = 0;
-        fromKeys_ = false;
-        return;
-    }
-    auto* input = engine().find<Input>();
-    if (!input) return;
-    float v = input->axis("Vertical"), h = input->axis("Horizontal");
-    bool space = input->key("space");
-    if (v != 0 || h != 0 || space || fromKeys_) {
-        throttle = v;
-        steering = h;
-        brake = space ? 1.f : 0.f;
-        fromKeys_ = v != 0 || h != 0 || space;
-    }
+    controls.read(engine(), activeControl);
 }
 
 void MotorbikeController::fixedUpdate() {
     btRaycastVehicle* v = vehicle();
     if (!v) return;
-    float t = activeControl ? std::clamp(throttle, -1.f, 1.f) : 0.f;
-    float s = activeControl ? std::clamp(steering, -1.f, 1.f) : 0.f;
-    float b = activeControl ? mathf::clamp01(brake) : 1.f;
-    float speed = forwardSpeed();
-    if (t != 0 && speed * t < -0.5f) {
-        b = std::max(b, std::abs(t));
-        t = 0;
-    }
+    const float speed = forwardSpeed();
+    const auto [t, s, b] = controls.pedals(activeControl, speed);
     // Less steering at speed keeps a fast bike from folding into a spin.
     float steer = s * maxSteerAngle / (1 + std::abs(speed) / 8);
     for (int i = 0; i < v->getNumWheels(); ++i) {
@@ -165,9 +151,9 @@ void MotorbikeController::registerType(TypeRegistry& registry) {
         .field("frontWheel", &MotorbikeController::frontWheel)
         .field("rearWheel", &MotorbikeController::rearWheel)
         .field("handlebar", &MotorbikeController::handlebar)
-        .field("throttle", &MotorbikeController::throttle)
-        .field("steering", &MotorbikeController::steering)
-        .field("brake", &MotorbikeController::brake)
+        .field("throttle", &MotorbikeController::controls, &DrivingInput::throttle)
+        .field("steering", &MotorbikeController::controls, &DrivingInput::steering)
+        .field("brake", &MotorbikeController::controls, &DrivingInput::brake)
         .field("lean", &MotorbikeController::lean)
         .field("riderAnimator", &MotorbikeController::riderAnimator)
         .field("riderAvatars", &MotorbikeController::riderAvatars)

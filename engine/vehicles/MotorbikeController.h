@@ -3,6 +3,7 @@
 #include "engine/core/Component.h"
 #include "engine/core/Object.h"
 #include "engine/math/Quat.h"
+#include "engine/vehicles/DrivingInput.h"
 
 #include <array>
 #include <cstdint>
@@ -35,11 +36,14 @@ public:
     float wheelRadius = 0.33f;
     float suspensionRest = 0.25f;
     float wheelBase = 1.4f;
-    // The model that leans (the bike and its rider), the wheel models and the bars.
+    // The model that leans (the bike and its rider), the wheel models and the
+    // bars; left unset, the parts are the nodes "Wheel_Front", "Wheel_Rear" and
+    // "Handlebars" of the model on the bike (a ModelInstance on it or below).
     Ref<GameObject> leanModel;
     Ref<GameObject> frontWheel, rearWheel, handlebar;
-    // The controls, -1..1; the keys set them while activeControl is on.
-    float throttle = 0, steering = 0, brake = 0;
+    // The controls (throttle, steering, brake); the axes set them while
+    // activeControl is on.
+    DrivingInput controls;
     // Run-time: the lean of the model, degrees, positive to the right.
     float lean = 0;
     Ref<Animator> riderAnimator;
@@ -65,7 +69,6 @@ private:
     Rigidbody* body_ = nullptr;
     std::array<Quat, 3> rest_{}; // front wheel, rear wheel, handlebar
     Quat leanRest_;
-    bool fromKeys_ = false;
 };
 
 } // namespace engine

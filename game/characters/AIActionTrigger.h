@@ -1,9 +1,7 @@
 #pragma once
 
-#include "engine/core/Component.h"
 #include "engine/core/Object.h"
-#include "engine/reflect/EventList.h"
-#include "game/core/IUpdateOptimizer.h"
+#include "game/characters/ActionTriggerBase.h"
 
 #include "game/characters/AIActions.h"
 
@@ -14,36 +12,22 @@ class TypeRegistry;
 namespace game {
 
 class HumanoidAIBehaviour;
-class StateIK;
 
 // One configured action of one character: the action (an AIActions value) to hand to the animator, an
 // optional mark where the character is held for the first half second, an
 // optional hand IK set-up, and the event lists fired at its start and end.
-class AIActionTrigger : public engine::Component, public IUpdateOptimizer {
+class AIActionTrigger : public ActionTriggerBase {
 public:
     AIActions ActionToPerform = AIActions::None;
     engine::Ref<HumanoidAIBehaviour> Behavior;
-    engine::Ref<engine::Transform> TeleportPosition;
-    bool PositionSet = false;
-    engine::Ref<StateIK> Ik;
-    engine::EventList OnActionStart;
-    engine::EventList OnActionEnd;
-    float positionSetTimer = 0.5f;
-    float timer = 0;
 
     static void registerType(engine::TypeRegistry& r);
-
-    void onDisable() override;
 
     void SetAction();
     void StopAction(bool OnlyEvents);
 
-    void AddUpdate() override;
-    void RemoveUpdate() override;
-    void TickUpdate() override;
-
-private:
-    bool listed_ = false;
+protected:
+    engine::Component* performer() const override;
 };
 
 } // namespace game

@@ -39,7 +39,7 @@ engine::Routine Fading::FadeRoutine(FadingMode Mode, float Speed, float wait, bo
     Fader->blocksRaycasts = true;
     Fader->alpha = Mode == FadingMode::FadeOut ? 1.0f : 0.0f;
     Fader->gameObject().setActive(true);
-    if (UIManager* hud = UIManager::Instance()) hud->Focus(true);
+    if (UIManager* hud = UIManager::Instance()) hud->HoldFocus(this);
 
     // 5. Hold.
     co_await engine::Seconds(wait);
@@ -54,7 +54,14 @@ engine::Routine Fading::FadeRoutine(FadingMode Mode, float Speed, float wait, bo
     // 8. Land exactly on the target and hand the screen back.
     Fader->alpha = target;
     Fader->blocksRaycasts = false;
-    if (UIManager* hud = UIManager::Instance()) hud->Focus(!FocusUI);
+    // The HUD is handed back only if this fader still holds it: a cutscene or
+    // dialogue that began during the fade keeps its focus mode.
+    if (UIManager* hud = UIManager::Instance()) {
+        if (FocusUI)
+            hud->ReleaseFocus(this);
+        else
+            hud->HoldFocus(this);
+    }
     OnFadeEnd.invoke();
 }
 

@@ -5,9 +5,11 @@
 #include "engine/core/GameObject.h"
 #include "engine/core/Log.h"
 #include "engine/core/SceneManager.h"
+#include "engine/core/Transform.h"
 #include "engine/core/World.h"
 #include "engine/math/Mathf.h"
 #include "engine/reflect/TypeRegistry.h"
+#include "engine/ui/Canvas.h"
 #include "engine/ui/CanvasGroup.h"
 #include "engine/ui/Slider.h"
 #include "engine/ui/Text.h"
@@ -54,6 +56,7 @@ void UIManager::registerType(engine::TypeRegistry& r) {
         .op<bool>("Drive", &UIManager::Drive)
         .op<bool>("Ride", &UIManager::Ride)
         .op<bool>("Focus", &UIManager::Focus)
+        .op<bool>("StoryFocus", &UIManager::StoryFocus)
         .op<int32_t>("MissionComplete", &UIManager::MissionComplete)
         .needs({"MissionCompletePanel"})
         .op("MissionFailed", &UIManager::MissionFailed)
@@ -106,7 +109,51 @@ void UIManager::Ride(bool isRide) {
 }
 
 void UIManager::Focus(bool focus) {
+    focusHolder_ = nullptr;
+    setFocus(focus);
+}
+
+void UIManager::HoldFocus(const void* holder) {
+    if (isFocus && focusHolder_ != holder) return;
+    focusHolder_ = holder;
+    setFocus(true);
+}
+
+void UIManager::ReleaseFocus(const void* holder) {
+    if (!isFocus || focusHolder_ != holder) return;
+    focusHolder_ = nullptr;
+    setFocus(false);
+}
+
+void UIManager::StoryFocus(bool focus) {
+    Focus(focus);
+    if (focus) hideLevelUI();
+}
+
+void UIManager::hideLevelUI() {
+    ActivityManager* levels = ActivityManager::Instance();
+    Activity* level = levels ? levels->CurrentACtivity.get() : nullptr;
+    if (!level) return;
+    engine::Transform& root = level->transform();
+    for (size_t i = 0; i < root.childCount(); ++i) {
+        engine::GameObject& child = root.child(i)->gameObject();
+        for (engine::Canvas* canvas : child.getComponents<engine::Canvas>()) {
+            if (!canvas->enabled()) continue;
+            canvas->setEnabled(false);
+            hiddenLevelUI_.emplace_back(canvas);
+        }
+    }
+}
+
+void UIManager::restoreLevelUI() {
+    for (auto& canvas : hiddenLevelUI_)
+        if (engine::Canvas* live = canvas.get()) live->setEnabled(true);
+    hiddenLevelUI_.clear();
+}
+
+void UIManager::setFocus(bool focus) {
     isFocus = focus;
+    if (!focus) restoreLevelUI();
     if (GameManager* gm = GameManager::Instance())
         gm->SetControlls(!focus);
     else

@@ -20,6 +20,7 @@ class Slider;
 class Text;
 class AudioClip;
 class AsyncOperation;
+class Canvas;
 } // namespace engine
 
 namespace game {
@@ -50,7 +51,17 @@ public:
     void Init();
     void Drive(bool isDrive) override;
     void Ride(bool isRide) override;
+    // Focus mode on or off for everyone: the controls fade out and the player
+    // has no input while it is on.
     void Focus(bool focus);
+    // Focus mode on for `holder`, unless someone else has it on already.
+    void HoldFocus(const void* holder);
+    // Ends focus mode only when `holder` turned it on and nobody turned it on
+    // since, so a fade ending late does not cut across a dialogue or cutscene.
+    void ReleaseFocus(const void* holder);
+    // Focus mode for a cutscene or a dialogue: the current level's own
+    // interface (its children with a canvas) is hidden too, until focus ends.
+    void StoryFocus(bool focus);
     void MissionComplete(int32_t Coins);
     void MissionFailed();
     void GiveDoubleCoins();
@@ -76,7 +87,15 @@ public:
 
 private:
     engine::Routine LoadingScene(std::string scene);
+    void setFocus(bool focus);
+    void hideLevelUI();
+    void restoreLevelUI();
+
     bool missingGroupReported_ = false;
+    // Who turned focus mode on through HoldFocus; null for a plain Focus(true).
+    // Only compared, never followed.
+    const void* focusHolder_ = nullptr;
+    std::vector<engine::Ref<engine::Canvas>> hiddenLevelUI_;
 };
 
 } // namespace game

@@ -96,7 +96,7 @@ void DialogueManager::Dialoging(bool IsDialoging) {
     }
     UIManager* ui = UI.get();
     if (!ui) ui = UIManager::Instance();
-    if (ui) ui->Focus(IsDialoging);
+    if (ui) ui->StoryFocus(IsDialoging);
     if (engine::Animator* box = DialogueBoxAnimator.get()) box->SetBool("IsOpen", IsDialoging);
     if (engine::GameObject* box = DialogueBox.get()) box->setActive(IsDialoging);
 }

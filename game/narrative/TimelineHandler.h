@@ -8,6 +8,7 @@
 namespace engine {
 class Animator;
 class AnimatorController;
+class GrounderIK;
 class TypeRegistry;
 } // namespace engine
 
@@ -20,6 +21,9 @@ public:
     // Taken when the component is created.
     engine::Ref<engine::Animator> m_Animator;
     std::shared_ptr<engine::AnimatorController> AnimatorController;
+    // The feet grounding, if the character has one: off while the timeline
+    // poses the character.
+    engine::Ref<engine::GrounderIK> grounder;
 
     void awake() override;
     // Ignored while the character's object is inactive.

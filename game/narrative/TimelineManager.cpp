@@ -1,6 +1,5 @@
 #include "game/narrative/TimelineManager.h"
 
-#include "engine/animation/Animator.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Log.h"
 #include "engine/core/Transform.h"
@@ -8,6 +7,7 @@
 #include "engine/timeline/PlayableDirector.h"
 #include "engine/ui/Button.h"
 #include "game/levels/UIManager.h"
+#include "game/narrative/LetterboxBars.h"
 
 namespace game {
 
@@ -49,7 +49,7 @@ void TimelineManager::SkipButtonHadler(bool skiable) {
 }
 
 void TimelineManager::isTimeLine(bool status) {
-    if (auto* ui = UIManager::Instance()) ui->Focus(status);
+    if (auto* ui = UIManager::Instance()) ui->StoryFocus(status);
 }
 
 void TimelineManager::registerType(engine::TypeRegistry& r) {

@@ -8,7 +8,6 @@
 #include <vector>
 
 namespace engine {
-class Animator;
 class Button;
 class GameObject;
 class PlayableDirector;
@@ -18,6 +17,8 @@ class TypeRegistry;
 
 namespace game {
 
+class LetterboxBars;
+
 // The scene's cutscene library: plays its entries on one director, binds the
 // HUD's skip button to them and puts the HUD into and out of focus mode.
 class TimelineManager : public Manager<TimelineManager> {
@@ -26,7 +27,7 @@ public:
     engine::Ref<engine::PlayableDirector> playableDirector;
     std::vector<std::shared_ptr<engine::TimelineAsset>> Custscens;
     engine::Ref<engine::GameObject> AllCutscenesAssets;
-    engine::Ref<engine::Animator> CinematicBars;
+    engine::Ref<LetterboxBars> CinematicBars;
     engine::Ref<engine::GameObject> Subtitles;
 
     void Init();

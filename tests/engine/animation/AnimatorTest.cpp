@@ -399,6 +399,21 @@ TEST_F(AnimatorTest, ColliderNodesStandInThePhysicsWorld) {
     }
     RaycastHit miss;
     EXPECT_FALSE(physics.raycast({-2, 10, 0}, {0, -1, 0}, miss, 8.8f)) << "the door has no collider";
+
+    // With its colliders switched off the same model stands in nothing: the
+    // scene gives it colliders of its own.
+    GameObject* bare = world.createObject("Bare");
+    bare->setActive(false);
+    bare->transform().setPosition({0, 0, 20});
+    auto* bareModel = bare->addComponent<ModelInstance>();
+    bareModel->model = model->model;
+    bareModel->colliders = false;
+    bare->setActive(true);
+    ASSERT_TRUE(bareModel->findNode("COL_Box_Wall"));
+    EXPECT_FALSE(bareModel->findNode("COL_Box_Wall")->getComponent<BoxCollider>());
+    EXPECT_FALSE(bareModel->findNode("COL_Box_Wall")->getComponent<MeshRenderer>()) << "nor drawn";
+    physics.syncTransforms();
+    EXPECT_FALSE(physics.raycast({2, 10, 20}, {0, -1, 0}, miss, 20));
 }
 
 // Parameters set by an update callback are seen by the same frame's evaluation,
@@ -474,6 +489,22 @@ TEST_F(AnimatorTest, AdditiveLayerAddsItsChangeFromTheFirstFrame) {
     a->setLayerWeight(1, 0);
     frames(1);
     EXPECT_NEAR(Quat::angle(node(*a, "Spine").localRotation(), Quat::identity()), 10, 0.2f);
+}
+
+// Hiding a model switches off what the model put in and nothing else.
+TEST_F(AnimatorTest, AModelIsHiddenAndShownWithoutTouchingItsObjectOrOtherChildren) {
+    Animator* a = character();
+    GameObject* prop = world.createObject("Prop", &a->gameObject());
+    auto* model = a->gameObject().getComponent<ModelInstance>();
+    Transform& hips = node(*a, "Hips");
+    Transform& spine = node(*a, "Spine");
+    for (bool visible : {false, true, false}) {
+        model->SetVisible(visible);
+        EXPECT_EQ(visible, hips.gameObject().activeInHierarchy()) << visible;
+        EXPECT_TRUE(spine.gameObject().activeSelf()) << "only the top nodes are switched";
+        EXPECT_TRUE(prop->activeSelf());
+        EXPECT_TRUE(a->gameObject().activeSelf());
+    }
 }
 
 } // namespace

@@ -32,9 +32,9 @@ struct CarControllerTest : PhysicsFixture {
     }
     Vec3 position() const { return car->transform().position(); }
     void drive(float throttle, float steering, float brake, float seconds) {
-        car->throttle = throttle;
-        car->steering = steering;
-        car->brake = brake;
+        car->controls.throttle = throttle;
+        car->controls.steering = steering;
+        car->controls.brake = brake;
         steps(static_cast<int>(seconds / world.time().fixedDeltaTime));
     }
 };

@@ -30,8 +30,8 @@ struct MotorbikeControllerTest : PhysicsFixture {
         steps(50);
     }
     void ride(float throttle, float steering, float seconds) {
-        bike->throttle = throttle;
-        bike->steering = steering;
+        bike->controls.throttle = throttle;
+        bike->controls.steering = steering;
         int n = static_cast<int>(seconds / world.time().fixedDeltaTime);
         for (int i = 0; i < n; ++i) {
             steps(1);

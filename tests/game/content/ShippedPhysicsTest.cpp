@@ -10,6 +10,8 @@
 #include "engine/physics/PhysicsWorld.h"
 #include "engine/physics/Rigidbody.h"
 #include "engine/reflect/TypeRegistry.h"
+#include "engine/vehicles/CarController.h"
+#include "engine/vehicles/MotorbikeController.h"
 #include "tests/support/ShippedGame.h"
 
 #include <gtest/gtest.h>
@@ -19,7 +21,8 @@ namespace {
 using namespace engine;
 
 // The gameplay scene as shipped, played headless for a few seconds: the player
-// stands on the ground, walls stop a ray, the vehicles are kinematic.
+// stands on the ground, walls stop a ray, the car and the motorbike stand
+// parked on their wheels with their models' wheels turning under them.
 TEST(ShippedPhysicsTest, GameplaySceneStandsOnItsGround) {
     test_support::ShippedGame game;
     ASSERT_TRUE(game.load("GamePlay"));
@@ -51,6 +54,21 @@ TEST(ShippedPhysicsTest, GameplaySceneStandsOnItsGround) {
     for (int i = 0; i < 120; ++i)
         engine.world().step(1.0f / 60);
     EXPECT_LT(Vec3::distance(parked, car->transform().position()), 0.01f) << "it stays parked";
+    auto* carController = car->getComponent<CarController>();
+    ASSERT_NE(carController, nullptr);
+    EXPECT_TRUE(carController->hasVehicle());
+    for (const Ref<GameObject>* wheel :
+         {&carController->frontLeftWheel, &carController->rearRightWheel, &carController->steeringWheel})
+        EXPECT_NE(wheel->get(), nullptr) << "found among the car model's nodes";
+
+    GameObject* bike = engine.world().find("/Bike");
+    ASSERT_NE(bike, nullptr);
+    EXPECT_FALSE(bike->getComponent<Rigidbody>()->isKinematic);
+    EXPECT_NEAR(bike->transform().position().y, 0, 0.1f) << "parked beside the car, held up by its wheels";
+    EXPECT_GT(bike->transform().up().y, 0.99f) << "standing upright";
+    auto* bikeController = bike->getComponent<MotorbikeController>();
+    EXPECT_NE(bikeController->frontWheel.get(), nullptr);
+    EXPECT_NE(bikeController->handlebar.get(), nullptr);
 }
 
 } // namespace

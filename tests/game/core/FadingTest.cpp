@@ -4,6 +4,8 @@
 #include "engine/ui/CanvasGroup.h"
 #include "game/core/Fading.h"
 
+#include <functional>
+
 using namespace engine;
 using namespace game;
 
@@ -118,6 +120,40 @@ TEST_F(FadingTest, NoTargetIsReachedAtSpeedZeroOrTimeScaleZero) {
     frames(70);
     EXPECT_EQ(1, layer->alpha);
     EXPECT_EQ(1u, ends.size());
+}
+
+// The end of a fade hands the HUD back only when the fade's own focus is
+// still what holds it; a cutscene or dialogue that asked for focus keeps it.
+TEST_F(FadingTest, AFadeEndingReleasesOnlyTheFocusItStarted) {
+    struct Case {
+        const char* what;
+        std::function<void()> before, during;
+        bool focusedAfter;
+    };
+    const Case cases[] = {
+        {"nobody else", [] {}, [] {}, false},
+        {"a cutscene began during the fade", [] {}, [this] { hud->StoryFocus(true); }, true},
+        {"a dialogue held focus before the fade", [this] { hud->Focus(true); }, [] {}, true},
+        {"another focus came and went during the fade", [] {},
+         [this] {
+             hud->Focus(true);
+             hud->Focus(false);
+         },
+         false},
+    };
+    frames(1);
+    for (const Case& c : cases) {
+        hud->Focus(false);
+        c.before();
+        fading->DoFading(FadingMode::FadeOut, 2, 0, true);
+        frames(10);
+        EXPECT_TRUE(hud->isFocus) << c.what;
+        c.during();
+        until(now() + 0.6);
+        EXPECT_EQ(0, layer->alpha) << c.what;
+        EXPECT_EQ(c.focusedAfter, hud->isFocus) << c.what;
+        EXPECT_EQ(!c.focusedAfter, input->CanControl) << c.what;
+    }
 }
 
 TEST_F(FadingTest, SelfInitialisingFaderOpensAtItsOwnStart) {
