@@ -29,6 +29,7 @@
 #include "engine/scene3d/Camera.h"
 #include "engine/scene3d/CameraBrain.h"
 #include "engine/scene3d/DirectionalLight.h"
+#include "engine/scene3d/FreeLookCamera.h"
 #include "engine/scene3d/MeshAsset.h"
 #include "engine/scene3d/MeshRenderer.h"
 #include "engine/scene3d/SceneEnvironment.h"
@@ -64,6 +65,7 @@ void registerEngineTypes(TypeRegistry& registry) {
     SpriteRenderer::registerType(registry);
     Camera::registerType(registry);
     VirtualCamera::registerType(registry);
+    FreeLookCamera::registerType(registry);
     CameraBrain::registerType(registry);
     DirectionalLight::registerType(registry);
     SceneEnvironment::registerType(registry);

@@ -36,7 +36,7 @@ void ModelInstance::awake() {
 }
 
 void ModelInstance::build() {
-    if (!model) return;
+    if (!model || !nodes_.empty()) return;
     nodes_.assign(model->nodes().size(), {});
     // A copy of an instance already has its node objects: take them over.
     bool adopted = false;
@@ -55,7 +55,14 @@ void ModelInstance::build() {
 
 GameObject* ModelInstance::createNode(int node, GameObject& parent) {
     const ModelAsset::Node& n = model->nodes()[static_cast<size_t>(node)];
-    GameObject* o = world().createObject(n.name, &parent);
+    // While a loader still builds the scene the nodes hang detached like their parent.
+    GameObject* o = nullptr;
+    if (parent.inWorld()) {
+        o = world().createObject(n.name, &parent);
+    } else {
+        o = world().createDetached(n.name);
+        world().setParentDetached(o, &parent);
+    }
     o->setLayer(parent.layer());
     Transform& t = o->transform();
     t.setLocalPosition(n.rest.translation);

@@ -35,6 +35,10 @@ public:
     // nodes on or off; the instance's own object and its other children stay.
     void SetVisible(bool visible);
 
+    // Makes the node objects now, once: a scene loader resolving a path into the
+    // model calls this while the scene is still being built, before awake.
+    void buildNodes() { build(); }
+
     void awake() override;
 
     static void registerType(TypeRegistry& registry);

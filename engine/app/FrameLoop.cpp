@@ -234,8 +234,11 @@ void FrameLoop::pollWindow() {
     for (const WindowEvent& e : events) {
         ui.handle(e);
         in.handle(e);
-        if (e.type == WindowEvent::Type::FocusLost) device.setPaused(true);
-        if (e.type == WindowEvent::Type::FocusGained) device.setPaused(false);
+        // The game is paused while it is in the background, as a phone app is. Only
+        // hiding or minimising the window counts: another window taking the keyboard
+        // focus (a dialog, the desktop) leaves the game in view and running.
+        if (e.type == WindowEvent::Type::Hidden) device.setPaused(true);
+        if (e.type == WindowEvent::Type::Shown) device.setPaused(false);
         if (e.type == WindowEvent::Type::Resize)
             device.setScreenSize(static_cast<int>(e.size.x), static_cast<int>(e.size.y));
     }

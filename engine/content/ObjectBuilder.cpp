@@ -1,5 +1,7 @@
 #include "engine/content/ObjectBuilder.h"
 
+#include "engine/animation/ModelInstance.h"
+
 #include "engine/content/AssetCache.h"
 #include "engine/content/Diagnostics.h"
 #include "engine/content/JsonDocument.h"
@@ -514,6 +516,16 @@ GameObject* ObjectBuilder::lookup(std::string_view path, const std::string& wher
         size_t end = path.find('/', start);
         std::string_view name = path.substr(start, end == std::string_view::npos ? end : end - start);
         uint32_t found = findChild(node, name);
+        if (found == 0 && node != 0) {
+            std::string problem;
+            if (GameObject* inModel = lookupModelNode(*nodes_[node].object, path.substr(0, start - 1),
+                                                      path.substr(start), problem))
+                return inModel;
+            if (!problem.empty()) {
+                if (report) errorAt(where, "dangling reference " + inQuotes(path) + ": " + problem);
+                return nullptr;
+            }
+        }
         if (found == 0 || nodes_[found].count > 1) {
             if (!report) return nullptr;
             std::string parentPath =
@@ -530,6 +542,38 @@ GameObject* ObjectBuilder::lookup(std::string_view path, const std::string& wher
         }
         node = found;
         if (end == std::string_view::npos) return nodes_[node].object;
+        start = end + 1;
+    }
+}
+
+GameObject* ObjectBuilder::lookupModelNode(GameObject& holder, std::string_view holderPath,
+                                           std::string_view rest, std::string& problem) {
+    auto* instance = holder.getComponent<ModelInstance>();
+    if (!instance || !instance->model) return nullptr;
+    instance->buildNodes();
+    GameObject* at = &holder;
+    size_t start = 0;
+    while (true) {
+        size_t end = rest.find('/', start);
+        std::string_view name = rest.substr(start, end == std::string_view::npos ? end : end - start);
+        GameObject* next = nullptr;
+        int count = 0;
+        for (GameObject* child : at->children())
+            if (child->name() == name && count++ == 0) next = child;
+        std::string atPath =
+            std::string(holderPath) + (start ? "/" + std::string(rest.substr(0, start - 1)) : "");
+        // Not even the first name is a node: the caller reports it as a missing child.
+        if (!next && start == 0) return nullptr;
+        if (!next) {
+            problem = atPath + " has no child named " + inQuotes(name);
+            return nullptr;
+        }
+        if (count > 1) {
+            problem = std::to_string(count) + " objects are named " + inQuotes(name) + " under " + atPath;
+            return nullptr;
+        }
+        at = next;
+        if (end == std::string_view::npos) return at;
         start = end + 1;
     }
 }

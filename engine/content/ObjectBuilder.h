@@ -125,6 +125,12 @@ private:
 
     // The object at an absolute path, or null (after reporting why when `report`).
     GameObject* lookup(std::string_view path, const std::string& where, bool report = true);
+    // The object at `rest` (names below `holder`, "A/B") among the nodes of the
+    // model on `holder` (at `holderPath`), which are made for the purpose. Null when
+    // there is none; `problem` then says which step failed once the path has
+    // entered the model.
+    GameObject* lookupModelNode(GameObject& holder, std::string_view holderPath, std::string_view rest,
+                                std::string& problem);
     // The component a reference names ("/A/B" or "/A/B#Type") that `accept` takes.
     Component* lookupComponent(std::string_view path, const std::string& refType,
                                const std::function<bool(Component*)>& accept, const std::string& where);

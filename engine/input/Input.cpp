@@ -308,6 +308,8 @@ void Input::handle(const WindowEvent& e) {
         break;
     case T::Quit:
     case T::FocusGained:
+    case T::Hidden:
+    case T::Shown:
         break;
     }
 }

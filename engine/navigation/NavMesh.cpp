@@ -88,6 +88,18 @@ bool NavMesh::build(const NavGeometry& geometry, const NavMeshSettings& s, std::
     rcCalcBounds(verts, nverts, cfg.bmin, cfg.bmax);
     // Room above the highest floor for the agents standing on it.
     cfg.bmax[1] += s.agentHeight;
+    if (s.bounded) {
+        const float lo[3] = {s.boundsMin.x, s.boundsMin.y, s.boundsMin.z};
+        const float hi[3] = {s.boundsMax.x, s.boundsMax.y, s.boundsMax.z};
+        for (int i = 0; i < 3; ++i) {
+            cfg.bmin[i] = std::max(cfg.bmin[i], lo[i]);
+            cfg.bmax[i] = std::min(cfg.bmax[i], hi[i]);
+        }
+        if (cfg.bmin[0] >= cfg.bmax[0] || cfg.bmin[1] >= cfg.bmax[1] || cfg.bmin[2] >= cfg.bmax[2]) {
+            error = "no walkable geometry inside the bounds";
+            return false;
+        }
+    }
     rcCalcGridSize(cfg.bmin, cfg.bmax, cfg.cs, &cfg.width, &cfg.height);
 
     RecastBuild b;

@@ -20,6 +20,10 @@ struct NavMeshSettings {
     float agentRadius = 0.4f;
     float agentMaxClimb = 0.4f;
     float agentMaxSlope = 45.0f;
+    // When set, only the part of the geometry inside this box (world space) is
+    // walked on: a level's mesh leaves out the rest of a large world.
+    bool bounded = false;
+    Vec3 boundsMin, boundsMax;
 };
 
 // Triangles in world space that the navigation mesh is built from.

@@ -51,6 +51,14 @@ std::optional<WindowEvent> SdlEventTranslator::translate(const SDL_Event& event,
         case SDL_WINDOWEVENT_FOCUS_LOST:
             out.type = WindowEvent::Type::FocusLost;
             return out;
+        case SDL_WINDOWEVENT_MINIMIZED:
+        case SDL_WINDOWEVENT_HIDDEN:
+            out.type = WindowEvent::Type::Hidden;
+            return out;
+        case SDL_WINDOWEVENT_RESTORED:
+        case SDL_WINDOWEVENT_SHOWN:
+            out.type = WindowEvent::Type::Shown;
+            return out;
         default:
             return std::nullopt;
         }

@@ -26,6 +26,8 @@ struct WindowEvent {
         FingerUp,    // `fingerId`, `position`
         FocusGained, // keyboard focus came back to the window
         FocusLost,   // keyboard focus left; held keys will not report KeyUp
+        Hidden,      // the window was minimised or hidden: the game is in the background
+        Shown,       // the window is shown again
     };
 
     Type type = Type::Quit;

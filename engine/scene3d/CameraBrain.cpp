@@ -12,12 +12,56 @@ namespace engine {
 
 std::vector<std::pair<std::string, int>> EnumNames<CameraBlendStyle>::get() {
     return {{"Cut", static_cast<int>(CameraBlendStyle::Cut)},
-            {"EaseInOut", static_cast<int>(CameraBlendStyle::EaseInOut)}};
+            {"EaseInOut", static_cast<int>(CameraBlendStyle::EaseInOut)},
+            {"EaseIn", static_cast<int>(CameraBlendStyle::EaseIn)},
+            {"EaseOut", static_cast<int>(CameraBlendStyle::EaseOut)},
+            {"HardIn", static_cast<int>(CameraBlendStyle::HardIn)},
+            {"HardOut", static_cast<int>(CameraBlendStyle::HardOut)},
+            {"Linear", static_cast<int>(CameraBlendStyle::Linear)},
+            {"Custom", static_cast<int>(CameraBlendStyle::Custom)}};
 }
 
-float CameraBrain::easeInOut(float t) {
+namespace {
+
+// Piecewise linear through the keys, flat outside them.
+float curveWeight(std::span<const Vec2> keys, float t) {
+    if (keys.empty()) return t;
+    if (t < keys.front().x) return keys.front().y;
+    for (size_t i = 1; i < keys.size(); ++i) {
+        Vec2 a = keys[i - 1], b = keys[i];
+        if (t > b.x) continue;
+        // Two keys at one time make a step: the later one holds from there.
+        if (b.x - a.x <= 0) return b.y;
+        return a.y + (b.y - a.y) * (t - a.x) / (b.x - a.x);
+    }
+    return keys.back().y;
+}
+
+} // namespace
+
+// Every shape is a cubic from 0 to 1 that differs in its slope at the two ends
+// (0 eases, 1 is steady, 2 is hard): EaseIn 0 then 1, HardIn 0 then 2, and so on.
+float CameraBrain::blendWeight(CameraBlendStyle style, float t, std::span<const Vec2> curve) {
     t = mathf::clamp01(t);
-    return t * t * (3.0f - 2.0f * t);
+    switch (style) {
+    case CameraBlendStyle::Cut:
+        return 1.0f;
+    case CameraBlendStyle::EaseInOut:
+        return t * t * (3.0f - 2.0f * t);
+    case CameraBlendStyle::EaseIn:
+        return t * t * (2.0f - t);
+    case CameraBlendStyle::EaseOut:
+        return t * (1.0f + t - t * t);
+    case CameraBlendStyle::HardIn:
+        return t * t;
+    case CameraBlendStyle::HardOut:
+        return t * (2.0f - t);
+    case CameraBlendStyle::Linear:
+        return t;
+    case CameraBlendStyle::Custom:
+        return curveWeight(curve, t);
+    }
+    return t;
 }
 
 float CameraBrain::blendProgress() const {
@@ -25,8 +69,43 @@ float CameraBrain::blendProgress() const {
     return mathf::clamp01(blendElapsed_ / blendDuration_);
 }
 
+void CameraBrain::setNextBlend(VirtualCamera* to, CameraBlendStyle style, float time,
+                               std::vector<Vec2> curve) {
+    override_.pending = true;
+    override_.anyCamera = to == nullptr;
+    override_.to = to;
+    override_.style = style;
+    override_.time = time;
+    override_.curve = std::move(curve);
+}
+
+void CameraBrain::startSwitch(VirtualCamera& next, bool hadLive) {
+    CameraBlendStyle style = blendStyle;
+    float time = blendTime;
+    bool forcedCut = next.cutIn;
+    if (override_.pending && (override_.anyCamera || override_.to.get() == &next)) {
+        style = override_.style;
+        time = override_.time;
+        forcedCut = false;
+        activeCurve_ = override_.curve;
+        override_.pending = false;
+    } else {
+        activeCurve_ = blendCurve;
+    }
+    live_ = &next;
+    activeStyle_ = style;
+    blending_ = hadLive && !forcedCut && style != CameraBlendStyle::Cut && time > 0;
+    if (!blending_) return;
+    blendElapsed_ = 0;
+    blendDuration_ = time;
+    auto* camera = getComponent<Camera>();
+    from_ = {transform().position(), transform().rotation(), camera ? camera->fieldOfView : fieldOfView_};
+}
+
 void CameraBrain::lateUpdate() {
-    VirtualCamera* next = engine().get<VirtualCameraRegistry>().live();
+    auto& registry = engine().get<VirtualCameraRegistry>();
+    registry.updateCameras(world().time().frameCount, world().time().deltaTime);
+    VirtualCamera* next = registry.live();
     if (!next) {
         // Nothing to follow: the camera stays where it is.
         live_.reset();
@@ -35,16 +114,7 @@ void CameraBrain::lateUpdate() {
     }
     if (next != live_.get()) {
         // A handle that is set but gone still counts: its camera was live last frame.
-        bool hadLive = live_.assigned();
-        live_ = next;
-        blending_ = hadLive && !next->cutIn && blendStyle == CameraBlendStyle::EaseInOut && blendTime > 0;
-        if (blending_) {
-            blendElapsed_ = 0;
-            blendDuration_ = blendTime;
-            auto* camera = getComponent<Camera>();
-            from_ = {transform().position(), transform().rotation(),
-                     camera ? camera->fieldOfView : fieldOfView_};
-        }
+        startSwitch(*next, live_.assigned());
     } else if (blending_) {
         blendElapsed_ += world().time().deltaTime;
         if (blendElapsed_ >= blendDuration_) blending_ = false;
@@ -55,7 +125,7 @@ void CameraBrain::lateUpdate() {
         apply(target);
         return;
     }
-    float w = easeInOut(blendElapsed_ / blendDuration_);
+    float w = blendWeight(activeStyle_, blendElapsed_ / blendDuration_, activeCurve_);
     apply({Vec3::lerpUnclamped(from_.position, target.position, w),
            Quat::slerpUnclamped(from_.rotation, target.rotation, w),
            from_.fieldOfView + (target.fieldOfView - from_.fieldOfView) * w});
@@ -70,7 +140,8 @@ void CameraBrain::apply(const CameraPose& pose) {
 void CameraBrain::registerType(TypeRegistry& registry) {
     registry.add<CameraBrain>("CameraBrain")
         .field("blendStyle", &CameraBrain::blendStyle)
-        .field("blendTime", &CameraBrain::blendTime);
+        .field("blendTime", &CameraBrain::blendTime)
+        .field("blendCurve", &CameraBrain::blendCurve);
 }
 
 } // namespace engine

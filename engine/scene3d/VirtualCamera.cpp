@@ -10,7 +10,18 @@ namespace engine {
 CameraPose VirtualCamera::pose() const {
     CameraPose p;
     p.fieldOfView = fieldOfView;
-    p.position = follow ? follow->position() + offset : transform().position();
+    if (follow) {
+        Vec3 o = offset;
+        if (followHeading) {
+            Vec3 heading = follow->forward();
+            heading.y = 0;
+            // Pointing straight up or down gives no heading: keep the world axes then.
+            if (heading.sqrLength() > 1e-8f) o = Quat::lookRotation(heading) * offset;
+        }
+        p.position = follow->position() + o;
+    } else {
+        p.position = transform().position();
+    }
     p.rotation = transform().rotation();
     if (lookAt) {
         Vec3 toTarget = lookAt->position() - p.position;
@@ -34,6 +45,7 @@ void VirtualCamera::registerType(TypeRegistry& registry) {
         .field("follow", &VirtualCamera::follow)
         .field("lookAt", &VirtualCamera::lookAt)
         .field("offset", &VirtualCamera::offset)
+        .field("followHeading", &VirtualCamera::followHeading)
         .field("fieldOfView", &VirtualCamera::fieldOfView)
         .field("cutIn", &VirtualCamera::cutIn);
 }

@@ -30,12 +30,19 @@ public:
     // ...and looks at lookAt's position (keeps its own rotation without one).
     Ref<Transform> lookAt;
     Vec3 offset;
+    // The offset turns with follow's heading (a camera that stays behind a car)
+    // instead of keeping to the world axes.
+    bool followHeading = false;
     float fieldOfView = 60;
     // The brain jumps to this camera when it becomes live instead of blending
     // (the shots of a cutscene cut).
     bool cutIn = false;
 
-    CameraPose pose() const;
+    // Where this camera wants the real camera this frame.
+    virtual CameraPose pose() const;
+    // Brings the camera's own state up to the frame (an orbit, say); the brain
+    // calls it once a frame on every enabled camera before it picks the live one.
+    virtual void updateCamera(float deltaTime) { (void)deltaTime; }
     // Grows each time a virtual camera of this engine is enabled; breaks priority ties.
     uint64_t enableOrder() const { return enableOrder_; }
 

@@ -17,6 +17,16 @@ void VirtualCameraRegistry::remove(VirtualCamera& camera) {
     std::erase_if(cameras_, [&](const Ref<VirtualCamera>& r) { return !r.alive() || r.get() == &camera; });
 }
 
+void VirtualCameraRegistry::updateCameras(long frame, float deltaTime) {
+    if (frame == updatedFrame_) return;
+    updatedFrame_ = frame;
+    // By index: a camera's update may enable or disable cameras.
+    for (size_t i = 0; i < cameras_.size(); ++i) {
+        VirtualCamera* c = cameras_[i].get();
+        if (c && c->isActiveAndEnabled()) c->updateCamera(deltaTime);
+    }
+}
+
 VirtualCamera* VirtualCameraRegistry::live() const {
     VirtualCamera* best = nullptr;
     for (const auto& ref : cameras_) {

@@ -23,10 +23,14 @@ public:
     // Highest priority; on a tie the most recently enabled. Null when there is none.
     VirtualCamera* live() const;
     size_t size() const { return cameras_.size(); }
+    // Runs updateCamera once on every enabled camera for frame `frame`; later
+    // calls for the same frame (a second brain) do nothing.
+    void updateCameras(long frame, float deltaTime);
 
 private:
     std::vector<Ref<VirtualCamera>> cameras_;
     uint64_t nextOrder_ = 1;
+    long updatedFrame_ = -1;
 };
 
 } // namespace engine

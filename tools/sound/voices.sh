@@ -27,3 +27,6 @@ say answer_chris en-us+m1 55 "Here!"
 say answer_dana en-us+f4 75 "Present!"
 say answer_elliot en-us+m4 50 "Here, miss!"
 say answer_fiona en-us+f1 65 "Yes!"
+# The end of the register: the teacher's greeting and the whole class answering.
+say name_end en-us 45 "That's everyone. Good morning, class!"
+say answer_class en-us+f2 80 "Good morning, miss!"

@@ -1,4 +1,9 @@
 #include "tests/engine/content/ContentTestSupport.h"
+#include "tests/support/FigureFixture.h"
+
+#include "engine/EngineTypes.h"
+#include "engine/animation/ModelInstance.h"
+#include "engine/scene3d/MeshRenderer.h"
 
 namespace engine::content_test {
 namespace {
@@ -135,6 +140,44 @@ TEST_F(SceneLoaderTest, AssetsAreSharedPerPath) {
     ASSERT_NE(a, nullptr);
     EXPECT_EQ(a, roots[1]->getComponent<Recorder>()->Spawn);
     EXPECT_EQ(a->path(), "templates/Thing.template.json");
+}
+
+// Paths may go on into the nodes a model puts under its object; those objects
+// are the ones the scene runs with, and a wrong node name is reported in place.
+TEST_F(SceneLoaderTest, ReferencesReachIntoAModelsNodes) {
+    registerEngineTypes(engine.types());
+    ASSERT_TRUE(animation_test::Figure().write(dir / "models/figure.glb"));
+    auto roots = loadScene(R"({ "objects": [
+      { "name": "User", "components": [
+          { "type": "Recorder", "Target": "/Kid/Door", "Anchor": "/Kid/Figure/Hips/Spine",
+            "Others": ["/Kid/Figure/Body", "/Kid/Extra"] } ] },
+      { "name": "Kid", "components": [ { "type": "ModelInstance", "model": "models/figure.glb" } ],
+        "children": [ { "name": "Extra" } ] } ] })");
+    ASSERT_EQ(roots.size(), 2u) << allDiagnostics();
+    EXPECT_TRUE(diagnostics.all().empty()) << allDiagnostics();
+    auto* user = roots[0]->getComponent<Recorder>();
+    auto* model = roots[1]->getComponent<ModelInstance>();
+    EXPECT_EQ(user->Target.get(), model->findNode("Door"));
+    EXPECT_EQ(user->Anchor.get(), &model->findNode("Spine")->transform());
+    ASSERT_EQ(user->Others.size(), 2u);
+    EXPECT_EQ(user->Others[0].get(), model->findNode("Body"));
+    EXPECT_EQ(user->Others[1].get(), world().findByPath("/Kid/Extra"));
+    // Made once: the nodes exist a single time, in the world and drawn.
+    EXPECT_EQ(roots[1]->children().size(), 1u + 4u);
+    ASSERT_TRUE(user->Target.assigned());
+    EXPECT_TRUE(user->Target->inWorld());
+    EXPECT_TRUE(user->Target->activeInHierarchy());
+    EXPECT_TRUE(model->findNode("Body")->getComponent<MeshRenderer>());
+
+    diagnostics = Diagnostics();
+    loadScene(R"({ "objects": [
+      { "name": "User", "components": [ { "type": "Recorder", "Target": "/Kid/Figure/Tail" } ] },
+      { "name": "Kid", "components": [ { "type": "ModelInstance", "model": "models/figure.glb" } ] } ] })",
+              "wrong.scene.json");
+    EXPECT_NE(allDiagnostics().find("wrong.scene.json: /objects/0/components/0/Target: dangling reference "
+                                    "\"/Kid/Figure/Tail\": /Kid/Figure has no child named \"Tail\""),
+              std::string::npos)
+        << allDiagnostics();
 }
 
 } // namespace

@@ -2,6 +2,7 @@
 #include "engine/core/Transform.h"
 #include "engine/core/World.h"
 #include "engine/navigation/NavMeshAgent.h"
+#include "engine/navigation/NavMeshSurface.h"
 #include "engine/navigation/NavigationWorld.h"
 #include "engine/physics/BoxCollider.h"
 
@@ -174,6 +175,42 @@ TEST_F(NavigationTest, TheMeshChangesOnlyWhenRebuilt) {
     EXPECT_EQ(nav.lastError(), "no walkable geometry");
     frames(1);
     EXPECT_FALSE(a->onMesh());
+}
+
+TEST_F(NavigationTest, ASurfaceWithASizeWalksOnlyInsideItsBox) {
+    // A wide lawn, and a box on it round a patch near one corner.
+    slab(-60, 60, -60, 60);
+    auto* o = world.createObject("Surface");
+    o->transform().setPosition({40, 1, 40});
+    auto* surface = o->addComponent<NavMeshSurface>();
+    surface->center = {2, 0, 0};
+    surface->size = {10, 4, 6};
+    surface->rebuild();
+    ASSERT_TRUE(nav.mesh().built()) << nav.lastError();
+    std::vector<Vec3> triangles;
+    nav.mesh().collectTriangles(triangles);
+    ASSERT_FALSE(triangles.empty());
+    for (Vec3 v : triangles) {
+        EXPECT_GE(v.x, 37 - 0.01f);
+        EXPECT_LE(v.x, 47 + 0.01f);
+        EXPECT_GE(v.z, 37 - 0.01f);
+        EXPECT_LE(v.z, 43 + 0.01f);
+    }
+    Vec3 snapped;
+    EXPECT_TRUE(nav.mesh().nearestPoint({42, 0, 40}, snapped, 1));
+    EXPECT_FALSE(nav.mesh().nearestPoint({0, 0, 0}, snapped, 5));
+
+    // A box beside all the geometry builds nothing, and says why.
+    o->transform().setPosition({200, 1, 200});
+    surface->rebuild();
+    EXPECT_FALSE(nav.mesh().built());
+    EXPECT_EQ(nav.lastError(), "no walkable geometry inside the bounds");
+
+    // Without a size the whole lawn is walked on again.
+    surface->size = {};
+    surface->rebuild();
+    ASSERT_TRUE(nav.mesh().built()) << nav.lastError();
+    EXPECT_TRUE(nav.mesh().nearestPoint({0, 0, 0}, snapped, 1));
 }
 
 } // namespace

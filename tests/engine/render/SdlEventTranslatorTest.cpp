@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <utility>
+
 #include <cstring>
 
 namespace engine {
@@ -107,6 +109,13 @@ TEST(SdlEventTranslatorTest, WindowTextAndQuit) {
     EXPECT_EQ(resize->size, Drawable);
     e.window.event = SDL_WINDOWEVENT_FOCUS_LOST;
     EXPECT_EQ(SdlEventTranslator::translate(e, WindowSize, Drawable)->type, WindowEvent::Type::FocusLost);
+    for (auto [sdl, type] : {std::pair{SDL_WINDOWEVENT_MINIMIZED, WindowEvent::Type::Hidden},
+                             std::pair{SDL_WINDOWEVENT_HIDDEN, WindowEvent::Type::Hidden},
+                             std::pair{SDL_WINDOWEVENT_RESTORED, WindowEvent::Type::Shown},
+                             std::pair{SDL_WINDOWEVENT_SHOWN, WindowEvent::Type::Shown}}) {
+        e.window.event = static_cast<Uint8>(sdl);
+        EXPECT_EQ(SdlEventTranslator::translate(e, WindowSize, Drawable)->type, type);
+    }
     e.window.event = SDL_WINDOWEVENT_MOVED;
     EXPECT_FALSE(SdlEventTranslator::translate(e, WindowSize, Drawable));
 

@@ -7,6 +7,8 @@
 
 #include <gtest/gtest.h>
 
+#include <vector>
+
 using namespace engine;
 
 namespace {
@@ -200,6 +202,14 @@ TEST_F(CameraBrainTest, FollowOffsetAndLookAtPlaceTheCamera) {
     frames(1);
     EXPECT_EQ(cameraPosition(), (Vec3{4, 3, -2}));
 
+    // An offset that turns with the target's heading stays behind it; pitch does not tilt it.
+    vc->followHeading = true;
+    player->transform().setRotation(Quat::euler(20, 90, 0));
+    frames(1);
+    Vec3 behind = player->transform().position() + Quat::euler(0, 90, 0) * Vec3{0, 1, -5};
+    EXPECT_NEAR((cameraPosition() - behind).length(), 0, 1e-4f);
+    vc->followHeading = false;
+
     // Targets that are gone leave the camera on its own transform.
     world.destroy(player);
     world.destroy(target);
@@ -207,6 +217,108 @@ TEST_F(CameraBrainTest, FollowOffsetAndLookAtPlaceTheCamera) {
     frames(2);
     EXPECT_EQ(cameraPosition(), (Vec3{50, 50, 50}));
     EXPECT_NEAR(cameraObject->transform().eulerAngles().y, 45, 0.01f);
+}
+
+TEST_F(CameraBrainTest, BlendStylesShapeTheWeightOfTheNewView) {
+    const std::vector<Vec2> curve{{0, 0}, {0.5f, 0.8f}, {1, 1}};
+    struct Case {
+        CameraBlendStyle style;
+        float at0, at25, at50, at100;
+    };
+    const Case cases[] = {
+        {CameraBlendStyle::Cut, 1, 1, 1, 1},
+        {CameraBlendStyle::EaseInOut, 0, 0.15625f, 0.5f, 1},
+        {CameraBlendStyle::EaseIn, 0, 0.109375f, 0.375f, 1},
+        {CameraBlendStyle::EaseOut, 0, 0.296875f, 0.625f, 1},
+        {CameraBlendStyle::HardIn, 0, 0.0625f, 0.25f, 1},
+        {CameraBlendStyle::HardOut, 0, 0.4375f, 0.75f, 1},
+        {CameraBlendStyle::Linear, 0, 0.25f, 0.5f, 1},
+        {CameraBlendStyle::Custom, 0, 0.4f, 0.8f, 1},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(static_cast<int>(c.style));
+        EXPECT_NEAR(CameraBrain::blendWeight(c.style, 0, curve), c.at0, 1e-6f);
+        EXPECT_NEAR(CameraBrain::blendWeight(c.style, 0.25f, curve), c.at25, 1e-6f);
+        EXPECT_NEAR(CameraBrain::blendWeight(c.style, 0.5f, curve), c.at50, 1e-6f);
+        EXPECT_NEAR(CameraBrain::blendWeight(c.style, 1, curve), c.at100, 1e-6f);
+        EXPECT_NEAR(CameraBrain::blendWeight(c.style, 1.5f, curve), c.at100, 1e-6f) << "past the end holds";
+    }
+    // Curves without keys are linear; flat outside their keys; two keys at one time step.
+    EXPECT_NEAR(CameraBrain::blendWeight(CameraBlendStyle::Custom, 0.3f), 0.3f, 1e-6f);
+    const std::vector<Vec2> late{{0.5f, 0}, {0.5f, 1}};
+    EXPECT_NEAR(CameraBrain::blendWeight(CameraBlendStyle::Custom, 0.4f, late), 0, 1e-6f);
+    EXPECT_NEAR(CameraBrain::blendWeight(CameraBlendStyle::Custom, 0.5f, late), 1, 1e-6f);
+    EXPECT_NEAR(CameraBrain::blendWeight(CameraBlendStyle::Custom, 0.9f, late), 1, 1e-6f);
+}
+
+TEST_F(CameraBrainTest, TheBrainBlendsWithItsStyleAndCurve) {
+    struct Case {
+        CameraBlendStyle style;
+        std::vector<Vec2> curve;
+        float halfway; // weight after 1 of the 2 seconds
+    };
+    const Case cases[] = {
+        {CameraBlendStyle::HardIn, {}, 0.25f},
+        {CameraBlendStyle::Linear, {}, 0.5f},
+        {CameraBlendStyle::Custom, {{0, 0}, {0.5f, 0.9f}, {1, 1}}, 0.9f},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(static_cast<int>(c.style));
+        brain->blendStyle = c.style;
+        brain->blendCurve = c.curve;
+        brain->blendTime = 2;
+        VirtualCamera* a = virtualCamera("A", 10, {0, 0, 0});
+        VirtualCamera* b = virtualCamera("B", 5, {8, 0, 0});
+        frames(1);
+        b->priority = 20;
+        frames(1 + 8);
+        EXPECT_TRUE(brain->isBlending());
+        EXPECT_NEAR(cameraPosition().x, 8 * c.halfway, 1e-4f);
+        frames(8);
+        EXPECT_FALSE(brain->isBlending());
+        EXPECT_EQ(cameraPosition(), (Vec3{8, 0, 0}));
+        world.destroy(&a->gameObject());
+        world.destroy(&b->gameObject());
+        frames(2); // gone at the end of the first frame; the second has no camera
+    }
+}
+
+TEST_F(CameraBrainTest, ANextBlendRequestAppliesToItsCameraOnce) {
+    brain->blendStyle = CameraBlendStyle::Cut;
+    VirtualCamera* a = virtualCamera("A", 10, {0, 0, 0});
+    VirtualCamera* b = virtualCamera("B", 5, {8, 0, 0});
+    VirtualCamera* c = virtualCamera("C", 1, {-8, 0, 0});
+    b->cutIn = true;
+    frames(1);
+    brain->setNextBlend(b, CameraBlendStyle::Linear, 1);
+
+    c->priority = 20; // not the camera asked about: the default cut
+    frames(1);
+    EXPECT_EQ(brain->liveCamera(), c);
+    EXPECT_FALSE(brain->isBlending());
+    EXPECT_TRUE(brain->hasNextBlend());
+
+    b->priority = 30; // linear over a second, although it would cut in
+    frames(1);
+    EXPECT_TRUE(brain->isBlending());
+    EXPECT_FALSE(brain->hasNextBlend());
+    frames(4);
+    EXPECT_NEAR(cameraPosition().x, -8 + 16 * 0.5f, 1e-4f);
+
+    a->priority = 40; // the request is used up: the default cut again
+    frames(1);
+    EXPECT_FALSE(brain->isBlending());
+    EXPECT_EQ(cameraPosition(), (Vec3{0, 0, 0}));
+
+    brain->setNextBlend(nullptr, CameraBlendStyle::EaseInOut, 2);
+    b->priority = 50; // a request for any camera
+    frames(1);
+    EXPECT_TRUE(brain->isBlending());
+    brain->setNextBlend(c, CameraBlendStyle::Linear, 1);
+    brain->clearNextBlend();
+    c->priority = 60;
+    frames(1);
+    EXPECT_FALSE(brain->isBlending()) << "a cleared request does nothing";
 }
 
 } // namespace

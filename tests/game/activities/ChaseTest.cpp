@@ -176,6 +176,19 @@ TEST_F(ChaseTest, OfficeSendsTheStudentSlowly) {
     EXPECT_FLOAT_EQ(agent->speed, 0.1f);
 }
 
+TEST_F(ChaseTest, OfficeWhileStillRunningIsOverwrittenByTheNextRunUpdate) {
+    game::runFSM run;
+    run.OnStateEnter(*animator, info, 0);
+    placeStudent({3, 0, 0}); // between its start and its spot: the update leaves the way alone
+    chase->pOfcDes();
+    run.OnStateUpdate(*animator, info, 0);
+    EXPECT_EQ(agent->destination(), (Vec3{-8, 0, 3}));
+    placeStudent({1, 0, 0}); // back near its start: sent out to its spot again
+    run.OnStateUpdate(*animator, info, 0);
+    EXPECT_EQ(agent->destination(), spot->transform().position());
+    EXPECT_TRUE(animator->GetBool("principalOffice"));
+}
+
 TEST_F(ChaseTest, HerdPicksNeverTheFirstWaypointAndTheLastOnlyAtStart) {
     struct Case {
         int waypoints;
