@@ -258,12 +258,14 @@ constexpr engine::Vec2 RunButton{530, 390};
 
 TEST_F(ContentScreenshotTest, HoldingWWalksTheMotherAndTheCameraFollows) {
     fs::path before = dir / "before.png", after = dir / "after.png", script = dir / "walk.script";
-    // She first goes to the open lawn inside the front gate.
+    // She first goes to the open lawn at the left of the front garden, facing the street.
     std::ofstream(script) << "set-key Activity 1\n"
                              "scene GamePlay\n"
                              "wait 1 s\n"
                              "walk-to at 0.5 14\n"
-                             "walk-to at -5 14 0.3\n"
+                             "walk-to at -10 13\n"
+                             "walk-to at -10 8\n"
+                             "walk-to at -10 9 0.3\n"
                              "wait 0.3 s\n"
                              "screenshot "
                           << before.string()
