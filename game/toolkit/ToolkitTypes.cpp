@@ -2,6 +2,7 @@
 
 #include "game/toolkit/AudioToggle.h"
 #include "game/toolkit/BGM.h"
+#include "game/toolkit/BGMSwitch.h"
 #include "game/toolkit/ButtonEventsAssign.h"
 #include "game/toolkit/ButtonInvoker.h"
 #include "game/toolkit/ConditionalTriggerEvents.h"
@@ -30,6 +31,7 @@ void registerToolkitTypes(engine::TypeRegistry& registry) {
     TapButtonEvent::registerType(registry);
     ButtonInvoker::registerType(registry);
     BGM::registerType(registry);
+    BGMSwitch::registerType(registry);
     AudioToggle::registerType(registry);
     Toast::registerType(registry);
 }

@@ -220,6 +220,7 @@ TEST_F(ContentScreenshotTest, LevelsOpenInTheirOwnLightAndPlace) {
     const Case cases[] = {
         {"School Bus, by day at the front door", 1, 60, 255, 0},
         {"Lights Out, at night in the hall with a lamp on", 2, 0, 45, 40},
+        {"Bedtime, at night in the lamp-lit children's room", 5, 0, 60, 0},
     };
     for (const Case& c : cases) {
         fs::path png = dir / ("level" + std::to_string(c.activity) + ".png");
@@ -248,6 +249,28 @@ TEST_F(ContentScreenshotTest, LevelsOpenInTheirOwnLightAndPlace) {
         EXPECT_LE(mean, c.maxMean) << c.level;
         EXPECT_GE(shining, c.minShining) << c.level << " (mean brightness " << mean << ")";
     }
+}
+
+// The bedtime level's camera shows the kids' beds with the yellow story book
+// on the toy box between them, the one strongly yellow thing in the room.
+TEST_F(ContentScreenshotTest, BedtimeOpensWithTheStoryBookInView) {
+    fs::path png = dir / "bedtime.png";
+    fs::path script = dir / "bedtime.script";
+    std::ofstream(script) << "set-key Activity 5\n"
+                             "scene GamePlay\n"
+                             "wait 3 s\n"
+                             "screenshot "
+                          << png.string() << "\n";
+    ASSERT_EQ(0, runGame({"run", "--script", script.string()}));
+    PngImage img = read(png);
+    ASSERT_GT(img.width, 0);
+    int yellow = 0;
+    for (int y = img.height / 8; y < img.height; y += 2)
+        for (int x = 0; x < img.width; x += 2) {
+            const std::uint8_t* p = &img.rgba[size_t(y * img.width + x) * 4];
+            if (p[0] > 90 && p[1] > p[0] * 0.55 && p[1] > 2 * p[2] + 20) ++yellow;
+        }
+    EXPECT_GT(yellow, 25) << "the story book should be in view";
 }
 
 // The on-foot controls, in reference units from the screen's centre: the
