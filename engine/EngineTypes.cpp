@@ -44,6 +44,8 @@
 #include "engine/ui/CanvasGroup.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/InputField.h"
+#include "engine/ui/Joystick.h"
+#include "engine/ui/MobileOnly.h"
 #include "engine/ui/OnScreenKeyboard.h"
 #include "engine/ui/PointerEvents.h"
 #include "engine/ui/RectTransform.h"
@@ -51,6 +53,7 @@
 #include "engine/ui/Slider.h"
 #include "engine/ui/Sprite.h"
 #include "engine/ui/Text.h"
+#include "engine/ui/TouchButton.h"
 #include "engine/vehicles/CarController.h"
 #include "engine/vehicles/MotorbikeController.h"
 
@@ -92,6 +95,9 @@ void registerEngineTypes(TypeRegistry& registry) {
     Selectable::registerType(registry);
     Button::registerType(registry);
     Slider::registerType(registry);
+    Joystick::registerType(registry);
+    TouchButton::registerType(registry);
+    MobileOnly::registerType(registry);
     InputField::registerType(registry);
     OnScreenKeyboard::registerType(registry);
     PointerEvents::registerType(registry);

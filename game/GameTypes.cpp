@@ -15,6 +15,7 @@
 #include "game/characters/ActionTrigger.h"
 #include "game/characters/CarCharacters.h"
 #include "game/characters/ControllerInputManager.h"
+#include "game/characters/FootSteps.h"
 #include "game/characters/GroundMechanics.h"
 #include "game/characters/HumanoidAIBehaviour.h"
 #include "game/characters/HumanoidBehavior.h"
@@ -90,6 +91,7 @@ void registerGameTypes(engine::TypeRegistry& registry) {
     ShowGameAds::registerType(registry);
     ControllerInputManager::registerType(registry);
     GroundMechanics::registerType(registry);
+    FootSteps::registerType(registry);
     CarCharacters::registerType(registry);
     VehicleSeat::registerType(registry);
     PositionRotationSet::registerType(registry);

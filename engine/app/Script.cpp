@@ -369,7 +369,8 @@ void Script::parseLine(std::string_view line, int number) {
                 throw BadLine{"expected on or off after connection, saw " + state};
             cmd.count = state == "on" ? 1 : 0;
         } else if (head == "expect") {
-            std::string what = w.word("log, no-log, active, inactive, text, key, scene or moved");
+            std::string what =
+                w.word("log, no-log, active, inactive, text, key, scene, moved, above or below");
             if (what == "log" || what == "no-log") {
                 cmd.kind = what == "log" ? Kind::ExpectLog : Kind::ExpectNoLog;
                 cmd.text = w.word("the log text");
@@ -392,10 +393,17 @@ void Script::parseLine(std::string_view line, int number) {
                 cmd.kind = Kind::ExpectMoved;
                 cmd.target = w.word("an object name or /path");
                 cmd.number = w.number("a distance (0 or more)", 0, 1e6);
+                if (w.more())
+                    cmd.most = w.number("a greatest distance (at least the least one)", cmd.number, 1e6);
+            } else if (what == "above" || what == "below") {
+                cmd.kind = what == "above" ? Kind::ExpectAbove : Kind::ExpectBelow;
+                cmd.target = w.word("an object name or /path");
+                cmd.number = w.number("a height in metres", -1e6, 1e6);
             } else {
-                w.fail("expected log, no-log, active, inactive, text, key, scene or moved after \"expect\" "
-                       "but saw " +
-                       quote(what));
+                w.fail(
+                    "expected log, no-log, active, inactive, text, key, scene, moved, above or below after "
+                    "\"expect\" but saw " +
+                    quote(what));
             }
         } else if (head == "mark") {
             cmd.kind = Kind::Mark;

@@ -41,7 +41,9 @@ struct ScriptCommand {
         ExpectText,     // target; text
         ExpectKey,      // name: store key; count
         ExpectScene,    // name
-        ExpectMoved,    // target; number: least distance since the last mark
+        ExpectMoved,    // target; number: least distance since the last mark; most: the greatest
+        ExpectAbove,    // target; number: least rise above its height at the last mark
+        ExpectBelow,    // target; number: greatest rise above its height at the last mark
         Mark,
         Screenshot, // text: file
         Log,        // text
@@ -58,7 +60,8 @@ struct ScriptCommand {
     long count = 0;
     double number = 0;
     float x = 0, y = 0;
-    double timeout = 0; // seconds of game time a command may take
+    double timeout = 0;         // seconds of game time a command may take
+    std::optional<double> most; // an upper bound a check allows
 };
 
 } // namespace engine

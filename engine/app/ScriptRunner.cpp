@@ -477,9 +477,29 @@ bool ScriptRunner::execute(const ScriptCommand& cmd, std::string& failure) {
             return false;
         }
         float moved = Vec3::distance(at->second, o->transform().position());
-        if (moved >= cmd.number) return true;
-        failure = "expected " + o->path() + " to have moved at least " + std::to_string(cmd.number) + " " +
-                  sinceMark() + " but saw it move " + std::to_string(moved);
+        if (moved >= cmd.number && (!cmd.most || moved <= *cmd.most)) return true;
+        failure = "expected " + o->path() + " to have moved " +
+                  (cmd.most ? "between " + std::to_string(cmd.number) + " and " + std::to_string(*cmd.most)
+                            : "at least " + std::to_string(cmd.number)) +
+                  " " + sinceMark() + " but saw it move " + std::to_string(moved);
+        return false;
+    }
+    case Kind::ExpectAbove:
+    case Kind::ExpectBelow: {
+        GameObject* o = resolve(cmd.target, failure);
+        if (!o) return false;
+        auto at = markPositions_.find(o->path());
+        if (at == markPositions_.end()) {
+            failure = "expected " + o->path() + " to have stood somewhere at a mark but saw " +
+                      (markLine_ ? "it appear after the mark" : std::string("no mark"));
+            return false;
+        }
+        float rise = o->transform().position().y - at->second.y;
+        bool above = cmd.kind == Kind::ExpectAbove;
+        if (above ? rise >= cmd.number : rise <= cmd.number) return true;
+        failure = "expected " + o->path() + " to stand " + (above ? "at least " : "at most ") +
+                  std::to_string(cmd.number) + " above its height at the mark but saw it " +
+                  std::to_string(rise) + " above";
         return false;
     }
     case Kind::Mark:

@@ -367,7 +367,7 @@ void Input::moveMouse(Vec2 position) {
     mousePosition_ = position;
     bool dragging = std::any_of(mouseButtons_.begin(), mouseButtons_.end(),
                                 [](auto& b) { return b.second.held && !b.second.releasePending; });
-    if (dragging) dragDelta_ += delta;
+    if (dragging && !touchClaimed(MouseFingerId)) dragDelta_ += delta;
     if (mouseButton(0)) moveTouch(MouseFingerId, position);
 }
 
@@ -394,7 +394,7 @@ bool Input::moveTouch(std::int64_t fingerId, Vec2 position) {
     if (it == touchStates_.end()) return false;
     // A finger dragged over the screen turns the mouse axes as a mouse drag does;
     // the touch the mouse plays has already been counted as one.
-    if (fingerId != MouseFingerId) dragDelta_ += position - it->touch.position;
+    if (fingerId != MouseFingerId && !touchClaimed(fingerId)) dragDelta_ += position - it->touch.position;
     it->touch.deltaPosition += position - it->touch.position;
     it->touch.position = position;
     if (it->touch.phase != TouchPhase::Began) it->touch.phase = TouchPhase::Moved;
@@ -414,6 +414,14 @@ bool Input::endTouch(std::int64_t fingerId, Vec2 position) {
         it->touch.phase = TouchPhase::Ended;
     syncTouchList();
     return true;
+}
+
+void Input::claimTouch(std::int64_t fingerId) {
+    if (!touchClaimed(fingerId)) claimed_.push_back(fingerId);
+}
+
+bool Input::touchClaimed(std::int64_t fingerId) const {
+    return std::find(claimed_.begin(), claimed_.end(), fingerId) != claimed_.end();
 }
 
 void Input::typeText(std::string_view text) {
@@ -474,6 +482,11 @@ void Input::endFrame() {
 
     std::erase_if(touchStates_, [](const TouchState& t) {
         return t.touch.phase == TouchPhase::Ended || t.touch.phase == TouchPhase::Canceled;
+    });
+    // A claim ends with its finger; by the end of a frame every claimed finger has begun.
+    std::erase_if(claimed_, [&](std::int64_t id) {
+        return std::none_of(touchStates_.begin(), touchStates_.end(),
+                            [&](const TouchState& t) { return t.touch.fingerId == id; });
     });
     for (auto& t : touchStates_) {
         t.touch.deltaPosition = {};

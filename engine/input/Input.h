@@ -71,6 +71,11 @@ public:
     // Throws std::out_of_range for an index outside 0..touchCount()-1.
     const Touch& touch(int index) const;
     const std::vector<Touch>& touches() const { return touches_; }
+    // A finger claimed by an on-screen control (a stick, a button) no longer turns the
+    // mouse axes, so steering with a stick does not also orbit the camera. The claim
+    // may come just before the finger's touch begins and lasts until the finger is lifted.
+    void claimTouch(std::int64_t fingerId);
+    bool touchClaimed(std::int64_t fingerId) const;
 
     // Text typed this frame; backspace adds '\b' and return adds '\n'.
     const std::string& inputString() const { return text_; }
@@ -160,6 +165,7 @@ private:
     std::map<std::string, Button, std::less<>> buttons_;
     std::vector<TouchState> touchStates_;
     std::vector<Touch> touches_;
+    std::vector<std::int64_t> claimed_;
     std::string text_;
     Vec2 mousePosition_, mouseDelta_, mouseScroll_, dragDelta_;
     Vec2 screenSize_{1280, 720};

@@ -230,6 +230,14 @@ TEST_F(ScriptRunnerTest, EachKindOfRuntimeFailureNamesWhatWasWrong) {
         {"button down Crouch", "expected a button (Fire1, Jump, Run) but saw \"Crouch\""},
         {"axis Sideways 1", "expected an axis (Horizontal, Mouse X, Mouse Y, Vertical) but saw \"Sideways\""},
         {"touch move 4 1 1", "expected finger 4 to be down but saw it up"},
+        {"expect above Probe 0", "expected /Probe to have stood somewhere at a mark but saw no mark"},
+        {"mark\nexpect above Probe 0.5",
+         "expected /Probe to stand at least 0.500000 above its height at the mark but saw it 0.000000 above"},
+        {"mark\nexpect below Probe -0.5",
+         "expected /Probe to stand at most -0.500000 above its height at the mark but saw it 0.000000 above"},
+        {"mark\nexpect moved Probe 1 2", "expected /Probe to have moved between 1.000000 and 2.000000 since "
+                                         "the mark on line 1 but saw it move "
+                                         "0.000000"},
         {"touch begin 4 1 1\ntouch begin 4 2 2", "expected finger 4 to be up but saw it already down"},
         {"type \"x\" into Play",
          "expected an input field that takes text on /HUD/Play but saw no input field"},

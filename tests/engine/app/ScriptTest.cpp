@@ -70,6 +70,10 @@ TEST(ScriptTest, GoodLinesGiveTheirCommands) {
         {"expect text Score \"Score: 10\"", Kind::ExpectText, "Score", "", "Score: 10"},
         {"expect key Level 2", Kind::ExpectKey, "", "Level", "", 2},
         {"expect scene Menu", Kind::ExpectScene, "", "Menu"},
+        {"expect moved Player 2", Kind::ExpectMoved, "Player", "", "", 0, 2},
+        {"expect moved Player 2 3", Kind::ExpectMoved, "Player", "", "", 0, 2},
+        {"expect above Player 0.3", Kind::ExpectAbove, "Player", "", "", 0, 0.3},
+        {"expect below Player -0.05", Kind::ExpectBelow, "Player", "", "", 0, -0.05},
         {"mark", Kind::Mark},
         {"screenshot out/menu.png", Kind::Screenshot, "", "", "out/menu.png"},
         {"log \"he said \\\"hi\\\" \\\\o/\"", Kind::Log, "", "", "he said \"hi\" \\o/"},
@@ -92,6 +96,8 @@ TEST(ScriptTest, GoodLinesGiveTheirCommands) {
     EXPECT_FLOAT_EQ(touch.y, 360);
     EXPECT_DOUBLE_EQ(parseOne("walk-to Stop timeout 12 2").timeout, 12);
     EXPECT_DOUBLE_EQ(parseOne("walk-to Stop").timeout, Script::DefaultWaitTimeout);
+    EXPECT_EQ(parseOne("expect moved Player 2 3").most, 3.0);
+    EXPECT_FALSE(parseOne("expect moved Player 2").most);
     ScriptCommand point = parseOne("walk-to at -1.5 20");
     EXPECT_FLOAT_EQ(point.x, -1.5f);
     EXPECT_FLOAT_EQ(point.y, 20) << "the ground point's z";
@@ -141,7 +147,9 @@ TEST(ScriptTest, EveryBadLineIsReportedWithItsNumberAndNothingElseIsKept) {
         {"set-key Cash 1.5", "expected a 32-bit integer"},
         {"time-scale -1", "expected a time scale"},
         {"expect visible Panel",
-         "expected log, no-log, active, inactive, text, key, scene or moved after \"expect\""},
+         "expected log, no-log, active, inactive, text, key, scene, moved, above or below after \"expect\""},
+        {"expect moved Player 2 1", "expected a greatest distance (at least the least one) but saw \"1\""},
+        {"expect above Player", "expected a height in metres but saw the end of the line"},
         {"expect text Label", "expected the expected text but saw the end of the line"},
         {"log \"unterminated", "expected a closing quote"},
         {"log \"bad\\escape\"", "after a backslash"},

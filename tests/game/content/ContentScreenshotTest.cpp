@@ -374,4 +374,96 @@ TEST_F(ContentScreenshotTest, BedtimeOpensWithTheStoryBookInView) {
     EXPECT_GT(yellow, 25) << "the story book should be in view";
 }
 
+// The on-foot controls, in reference units from the screen's centre: the
+// stick's centre at the foot of the left edge, the Jump and Run buttons at the right.
+constexpr engine::Vec2 StickCentre{-710, 290};
+constexpr engine::Vec2 JumpButton{770, 300};
+constexpr engine::Vec2 RunButton{530, 390};
+
+TEST_F(ContentScreenshotTest, HoldingWWalksTheMotherAndTheCameraFollows) {
+    fs::path before = dir / "before.png", after = dir / "after.png", script = dir / "walk.script";
+    // She first goes to the open lawn at the left of the front garden, facing the street.
+    std::ofstream(script) << "set-key Activity 1\n"
+                             "scene GamePlay\n"
+                             "wait 1 s\n"
+                             "walk-to at 0.5 14\n"
+                             "walk-to at -10 13\n"
+                             "walk-to at -10 8\n"
+                             "walk-to at -10 9 0.3\n"
+                             "wait 0.3 s\n"
+                             "screenshot "
+                          << before.string()
+                          << "\n"
+                             "mark\n"
+                             "key down w\n"
+                             "wait 2 s\n"
+                             "key up w\n"
+                             "expect moved Player 1.5\n"
+                             "expect moved \"Main Camera\" 1.5\n"
+                             "screenshot "
+                          << after.string() << "\n";
+    ASSERT_EQ(0, runGame({"run", "--script", script.string()}));
+    PngImage a = read(before), b = read(after);
+    ASSERT_GT(a.width, 0);
+    ASSERT_EQ(a.width, b.width);
+    ASSERT_EQ(a.height, b.height);
+    // The camera came along: the whole view changed, not only where she walked.
+    int changed = 0, sampled = 0;
+    for (int y = 0; y < a.height; y += 4)
+        for (int x = 0; x < a.width; x += 4, ++sampled) {
+            const std::uint8_t* p = &a.rgba[size_t(y * a.width + x) * 4];
+            const std::uint8_t* q = &b.rgba[size_t(y * b.width + x) * 4];
+            if (std::abs(p[0] - q[0]) + std::abs(p[1] - q[1]) + std::abs(p[2] - q[2]) > 40) ++changed;
+        }
+    EXPECT_GT(changed * 4, sampled) << changed << " of " << sampled << " sampled pixels changed";
+    // And she is still in the middle of the view: her coral blouse in the
+    // centre of the screen, below the top bar.
+    for (const PngImage* img : {&a, &b}) {
+        int blouse = 0;
+        for (int y = img->height / 4; y < img->height * 3 / 5; ++y)
+            for (int x = img->width * 9 / 20; x < img->width * 11 / 20; ++x) {
+                const std::uint8_t* p = &img->rgba[size_t(y * img->width + x) * 4];
+                if (p[0] > 110 && p[0] - p[1] > 50 && p[0] - p[2] > 50) ++blouse;
+            }
+        EXPECT_GE(blouse, 25) << (img == &a ? "before" : "after") << " the walk";
+    }
+    // On a desktop the on-screen controls stay hidden: grass where the stick would be.
+    const std::uint8_t* stick = at(b, StickCentre);
+    EXPECT_TRUE(near(stick, 0x34, 0x6D, 0x24)) << "no stick on a desktop, saw " << describe(stick);
+}
+
+TEST_F(ContentScreenshotTest, OnAPhoneTheStickWalksTheMother) {
+    fs::path png = dir / "stick.png", script = dir / "stick.script";
+    // The stick's centre in window pixels (1280x720 draws the 1920x1080 layout at 2/3).
+    std::ofstream(script) << "set-key Activity 1\n"
+                             "scene GamePlay\n"
+                             "wait 2.5 s\n"
+                             "mark\n"
+                             "touch begin 0 167 553\n"
+                             "touch move 0 167 480\n"
+                             "wait 1.5 s\n"
+                             "expect moved Player 0.3\n"
+                             "screenshot "
+                          << png.string()
+                          << "\n"
+                             "touch end 0 167 480\n";
+    ASSERT_EQ(0, runGame({"run", "--mobile", "--script", script.string()}));
+    PngImage img = read(png);
+    ASSERT_GT(img.width, 0);
+    struct Spot {
+        const char* what;
+        engine::Vec2 at;
+        int r, g, b;
+    };
+    for (const Spot& spot :
+         {Spot{"the knob pushed to the top of its ring", StickCentre + engine::Vec2{0, -95}, 0xE0, 0x7A,
+               0x5F},
+          Spot{"the ring seen through where the knob rests", StickCentre, 0x5B, 0x83, 0x4A},
+          Spot{"the Jump button", JumpButton, 0x81, 0xB2, 0x9A},
+          Spot{"the Run button", RunButton, 0x3D, 0x5A, 0x80}}) {
+        const std::uint8_t* p = at(img, spot.at);
+        EXPECT_TRUE(near(p, spot.r, spot.g, spot.b)) << spot.what << ": saw " << describe(p);
+    }
+}
+
 } // namespace

@@ -1,0 +1,24 @@
+#include "engine/ui/MobileOnly.h"
+
+#include "engine/core/Engine.h"
+#include "engine/core/GameObject.h"
+#include "engine/input/Input.h"
+#include "engine/reflect/TypeRegistry.h"
+#include "engine/ui/CanvasGroup.h"
+
+namespace engine {
+
+void MobileOnly::apply() {
+    bool shown = engine().get<Input>().mobile();
+    CanvasGroup* group = getComponent<CanvasGroup>();
+    if (!group) group = gameObject().addComponent<CanvasGroup>();
+    group->alpha = shown ? 1.0f : 0.0f;
+    group->interactable = shown;
+    group->blocksRaycasts = shown;
+}
+
+void MobileOnly::registerType(TypeRegistry& registry) {
+    registry.add<MobileOnly>("MobileOnly");
+}
+
+} // namespace engine

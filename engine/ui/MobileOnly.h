@@ -1,0 +1,24 @@
+#pragma once
+
+#include "engine/core/Component.h"
+
+namespace engine {
+
+class TypeRegistry;
+
+// Shows its branch of the UI only when the game plays the touch controls
+// (mobile mode): elsewhere the branch's canvas group (added when the object has
+// none) is made invisible and lets the pointer through, so the keyboard and the
+// mouse play the game without on-screen controls in the way.
+class MobileOnly : public Component {
+public:
+    void awake() override { apply(); }
+    void onEnable() override { apply(); }
+
+    static void registerType(TypeRegistry& registry);
+
+private:
+    void apply();
+};
+
+} // namespace engine
