@@ -3,7 +3,9 @@
 #include "engine/content/BuildList.h"
 #include "engine/core/SceneManager.h"
 
+#include <chrono>
 #include <set>
+#include <thread>
 
 namespace engine::content_test {
 namespace {
@@ -45,8 +47,12 @@ TEST_P(SceneLoadProgressTest, ProgressRisesOverSeveralFramesBeforeTheSwitch) {
 
     auto op = scenes.loadSceneAsync("Big");
     std::vector<float> seen;
-    for (int frame = 0; frame < 100000 && !op->isDone() && !op->failed(); ++frame) {
+    // The file is read and parsed off the main thread, so the frames before the
+    // build starts can be any number: wait for it by the clock, not by a count.
+    const auto giveUp = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+    while (!op->isDone() && !op->failed() && std::chrono::steady_clock::now() < giveUp) {
         scenes.advance();
+        std::this_thread::yield();
         if (!op->isDone()) {
             seen.push_back(op->progress());
             // Nothing of the new scene is in the world before the switch.

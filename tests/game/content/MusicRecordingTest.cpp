@@ -43,7 +43,7 @@ TEST(MusicRecording, TheSplashStartsMusicThatIsHeardAndNeverClips) {
                                   "--screenshot",
                                   (dir / "shot.png").string(),
                                   "--frames",
-                                  "150"};
+                                  "300"};
     std::vector<char*> argv, envp;
     for (auto& a : args)
         argv.push_back(a.data());
@@ -61,6 +61,8 @@ TEST(MusicRecording, TheSplashStartsMusicThatIsHeardAndNeverClips) {
     std::vector<char> bytes{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
     fs::remove_all(dir);
     const size_t count = bytes.size() / 2;
+    // The disk driver writes as the sound thread runs: on a busy machine it gets
+    // less than the five seconds played, but never less than half a second.
     ASSERT_GT(count, 44100u) << "less than half a second was recorded";
     size_t loud = 0;
     int peak = 0;
