@@ -19,7 +19,6 @@
 
 #include "bench/support/AllocationCounter.h"
 
-#include <LinearMath/btAlignedAllocator.h>
 #include <benchmark/benchmark.h>
 
 #include <cmath>
@@ -28,20 +27,6 @@
 namespace {
 
 using bench_support::allocations;
-
-void* countedAlloc(size_t size) {
-    ++allocations;
-    return std::malloc(size ? size : 1);
-}
-void countedFree(void* p) {
-    std::free(p);
-}
-
-// Bullet allocates through its own hook, not operator new; count it too.
-const bool bulletCounted = [] {
-    btAlignedAllocSetCustom(countedAlloc, countedFree);
-    return true;
-}();
 
 using namespace engine;
 

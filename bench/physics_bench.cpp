@@ -12,7 +12,6 @@
 #include "engine/physics/SphereCollider.h"
 
 #include "bench/support/AllocationCounter.h"
-#include <LinearMath/btAlignedAllocator.h>
 
 #include <benchmark/benchmark.h>
 
@@ -23,26 +22,7 @@
 namespace {
 
 using bench_support::allocations;
-long bulletAllocations = 0;
-
-void* countedAlloc(size_t size) {
-    ++allocations;
-    ++bulletAllocations;
-    return std::malloc(size ? size : 1);
-}
-void countedFree(void* p) {
-    std::free(p);
-}
-
-// Bullet allocates through its own hook, not operator new; count it too.
-const bool bulletCounted = [] {
-    btAlignedAllocSetCustom(countedAlloc, countedFree);
-    return true;
-}();
-
-} // namespace
-
-namespace {
+using bench_support::bulletAllocations;
 
 using namespace engine;
 

@@ -26,10 +26,23 @@
 #include <string>
 
 namespace {
-using bench_support::allocations;
-} // namespace
 
-namespace {
+using bench_support::allocations;
+
+// Plays the director's ten seconds over and over, one 60 Hz frame per iteration,
+// and reports the allocations per frame.
+void playFrames(benchmark::State& state, engine::PlayableDirector& director) {
+    double time = 0;
+    long frames = 0;
+    long before = allocations;
+    for (auto _ : state) {
+        time += 1.0 / 60;
+        if (time >= 10) time = 0;
+        director.setTime(time);
+        ++frames;
+    }
+    state.counters["allocs/frame"] = static_cast<double>(allocations - before) / static_cast<double>(frames);
+}
 
 nlohmann::json clips(const char* kind, int track) {
     nlohmann::json list = nlohmann::json::array();
@@ -80,16 +93,7 @@ void TimelineEvaluation(benchmark::State& state) {
     for (double t = 0; t < 10; t += 1.0 / 60)
         director->setTime(t);
 
-    double time = 0;
-    long frames = 0;
-    long before = allocations;
-    for (auto _ : state) {
-        time += 1.0 / 60;
-        if (time >= 10) time = 0;
-        director->setTime(time);
-        ++frames;
-    }
-    state.counters["allocs/frame"] = static_cast<double>(allocations - before) / static_cast<double>(frames);
+    playFrames(state, *director);
 }
 BENCHMARK(TimelineEvaluation);
 
@@ -137,16 +141,7 @@ void SampledAnimationTracks(benchmark::State& state) {
     for (double t = 0; t < 10; t += 1.0 / 60)
         director->setTime(t);
 
-    double time = 0;
-    long frames = 0;
-    long before = allocations;
-    for (auto _ : state) {
-        time += 1.0 / 60;
-        if (time >= 10) time = 0;
-        director->setTime(time);
-        ++frames;
-    }
-    state.counters["allocs/frame"] = static_cast<double>(allocations - before) / static_cast<double>(frames);
+    playFrames(state, *director);
 }
 BENCHMARK(SampledAnimationTracks);
 

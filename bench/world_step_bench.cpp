@@ -19,7 +19,6 @@
 #include "tests/support/TempDir.h"
 
 #include "bench/support/AllocationCounter.h"
-#include <LinearMath/btAlignedAllocator.h>
 
 #include <benchmark/benchmark.h>
 
@@ -31,20 +30,6 @@
 namespace {
 
 using bench_support::allocations;
-
-void* countedAlloc(size_t size) {
-    ++allocations;
-    return std::malloc(size ? size : 1);
-}
-void countedFree(void* p) {
-    std::free(p);
-}
-
-// Bullet allocates through its own hook, not operator new; count it too.
-const bool bulletCounted = [] {
-    btAlignedAllocSetCustom(countedAlloc, countedFree);
-    return true;
-}();
 
 } // namespace
 

@@ -7,5 +7,7 @@ namespace bench_support {
 // around the code under test; hooks of libraries with allocators of their own add
 // to it too.
 extern long allocations;
+// Of those, the ones Bullet made through its own allocation hook.
+extern long bulletAllocations;
 
 } // namespace bench_support

@@ -182,6 +182,14 @@ const std::string* ScriptRunner::findLog(const std::string& text) const {
     return it != logMatches_.end() && it->second ? &*it->second : nullptr;
 }
 
+const Vec3* ScriptRunner::markedPosition(const GameObject& o, std::string& failure) const {
+    auto at = markPositions_.find(o.path());
+    if (at != markPositions_.end()) return &at->second;
+    failure = "expected " + o.path() + " to have stood somewhere at a mark but saw " +
+              (markLine_ ? "it appear after the mark" : std::string("no mark"));
+    return nullptr;
+}
+
 std::string ScriptRunner::sinceMark() const {
     return markLine_ > 0 ? "since the mark on line " + std::to_string(markLine_) : "since the start";
 }
@@ -470,13 +478,9 @@ bool ScriptRunner::execute(const ScriptCommand& cmd, std::string& failure) {
     case Kind::ExpectMoved: {
         GameObject* o = resolve(cmd.target, failure);
         if (!o) return false;
-        auto at = markPositions_.find(o->path());
-        if (at == markPositions_.end()) {
-            failure = "expected " + o->path() + " to have stood somewhere at a mark but saw " +
-                      (markLine_ ? "it appear after the mark" : std::string("no mark"));
-            return false;
-        }
-        float moved = Vec3::distance(at->second, o->transform().position());
+        const Vec3* marked = markedPosition(*o, failure);
+        if (!marked) return false;
+        float moved = Vec3::distance(*marked, o->transform().position());
         if (moved >= cmd.number && (!cmd.most || moved <= *cmd.most)) return true;
         failure = "expected " + o->path() + " to have moved " +
                   (cmd.most ? "between " + std::to_string(cmd.number) + " and " + std::to_string(*cmd.most)
@@ -488,13 +492,9 @@ bool ScriptRunner::execute(const ScriptCommand& cmd, std::string& failure) {
     case Kind::ExpectBelow: {
         GameObject* o = resolve(cmd.target, failure);
         if (!o) return false;
-        auto at = markPositions_.find(o->path());
-        if (at == markPositions_.end()) {
-            failure = "expected " + o->path() + " to have stood somewhere at a mark but saw " +
-                      (markLine_ ? "it appear after the mark" : std::string("no mark"));
-            return false;
-        }
-        float rise = o->transform().position().y - at->second.y;
+        const Vec3* marked = markedPosition(*o, failure);
+        if (!marked) return false;
+        float rise = o->transform().position().y - marked->y;
         bool above = cmd.kind == Kind::ExpectAbove;
         if (above ? rise >= cmd.number : rise <= cmd.number) return true;
         failure = "expected " + o->path() + " to stand " + (above ? "at least " : "at most ") +

@@ -50,6 +50,8 @@ private:
     // The first line since the mark that contains `text`, or null.
     const std::string* findLog(const std::string& text) const;
     std::string sinceMark() const;
+    // Where `o` stood at the last mark, or null with `failure` set.
+    const Vec3* markedPosition(const GameObject& o, std::string& failure) const;
     void seeLogLine(const std::string& line);
 
     FrameLoop& loop_;
