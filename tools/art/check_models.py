@@ -25,8 +25,14 @@ HUMANOID_BONES = [
 HUMANOID_CLIPS = ["Idle", "Walk", "Run", "JumpStart", "Airborne", "Land", "TurnLeft", "TurnRight", "SitDown",
                   "Sitting", "StandUp", "Talk", "Wave", "LookAround", "Sleep", "PickUp", "Throw", "Clap", "Cheer",
                   "Sorry", "Scared", "Drive", "Ride"]
+PET_BONES = ["Hips", "Spine", "Chest", "Neck", "Head", "Jaw", "LeftEar", "RightEar", "Tail", "TailTip"] + [
+    end + side + part for side in ("Left", "Right") for end in ("Front", "Back") for part in ("Leg", "Shin", "Paw")]
 ONE_SHOT = {"JumpStart", "Land", "SitDown", "StandUp", "PickUp", "Throw"}
-DOG_CLIPS = ["Idle", "Walk", "Run", "Bark", "Sit"]
+PET_CLIPS = {
+    "dog": ["Idle", "Walk", "Run", "Bark", "Sit"],
+    "cat": ["Idle", "Walk", "Sit", "Meow"],
+    "rabbit": ["Idle", "Walk", "Sit", "Hop"],
+}
 
 CHILDREN = {"son", "daughter", "student_boy_small", "student_boy_tall", "student_boy_tall_b", "student_girl_small",
             "student_girl_small_b", "student_girl_tall"}
@@ -47,7 +53,9 @@ MODELS = [
     ("cast/student_girl_small", "humanoid", []),
     ("cast/student_girl_small_b", "humanoid", []),
     ("cast/student_girl_tall", "humanoid", []),
-    ("cast/dog", "dog", []),
+    ("cast/dog", "pet", ["Collar"]),
+    ("cast/cat", "pet", ["Collar"]),
+    ("cast/rabbit", "pet", []),
     ("places/home", "place", ["Door_Front", "Door_Living", "Door_Kitchen", "Door_Bedroom", "Door_Bathroom",
                               "Gate_Front", "COL_Box_Stairs01_Walk"]),
     ("places/street", "place", []),
@@ -67,7 +75,7 @@ MODELS = [
     ("props/trail_lights", "prop", ["TrailLight_Coral", "TrailLight_Blue", "TrailLight_Sage"]),
 ]
 
-BUDGET = {"humanoid": 3000, "dog": 3000, "place": 60000, "prop": 60000}
+BUDGET = {"humanoid": 3000, "pet": 3000, "place": 60000, "prop": 60000}
 COLLIDER_KINDS = ("COL_Box", "COL_Sphere", "COL_Capsule", "COL_Mesh")
 
 
@@ -191,8 +199,10 @@ def check(root):
                 if part not in names:
                     errors.append("no %s mesh" % part)
             check_clips(m, HUMANOID_CLIPS, errors)
-        if kind == "dog":
-            check_clips(m, DOG_CLIPS, errors)
+        if kind == "pet":
+            if len(skins) != 1 or sorted(skins[0]) != sorted(PET_BONES):
+                errors.append("skeleton %s" % skins)
+            check_clips(m, PET_CLIPS[os.path.basename(rel)], errors)
         failures += ["%s: %s" % (path, e) for e in errors]
     return failures
 

@@ -10,7 +10,7 @@ import time
 HERE = os.path.dirname(os.path.abspath(__file__))
 sys.path.insert(0, HERE)
 
-from artlib import cast, clips, dog, home, humanoid, props, scene, town  # noqa: E402
+from artlib import cast, clips, dog, home, humanoid, pets, props, scene, town  # noqa: E402
 
 
 def build_cast_member(name, look):
@@ -25,11 +25,23 @@ def build_dog():
     clips.bake(arm, dog.DogClips(body))
 
 
+def build_cat():
+    arm, body = pets.build_cat("cat")
+    clips.bake(arm, pets.PetClips(body, "meow", stride=0.6))
+
+
+def build_rabbit():
+    arm, body = pets.build_rabbit("rabbit")
+    clips.bake(arm, pets.PetClips(body, "hop", stride=0.55))
+
+
 def models():
     out = []
     for name, look in cast.CAST:
         out.append(("cast/" + name, build_cast_member(name, look)))
     out.append(("cast/dog", build_dog))
+    out.append(("cast/cat", build_cat))
+    out.append(("cast/rabbit", build_rabbit))
     out.append(("places/home", home.build_home))
     out.append(("places/street", town.build_street))
     out.append(("places/cafe", town.build_cafe))
