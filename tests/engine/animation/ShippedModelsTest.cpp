@@ -5,6 +5,7 @@
 
 #include <cmath>
 #include <filesystem>
+#include <string>
 
 using namespace engine;
 
@@ -22,8 +23,10 @@ TEST(ShippedModelsTest, EveryModelLoadsAndTheCastHasTheHumanoidBones) {
         ASSERT_TRUE(model) << error;
         ++loaded;
         bool cast = entry.path().parent_path().filename() == "cast";
-        bool dog = entry.path().stem() == "dog";
-        if (!cast || dog) continue;
+        // The pets stand on their own four-legged skeleton.
+        const std::string stem = entry.path().stem().string();
+        bool pet = stem == "dog" || stem == "cat" || stem == "rabbit";
+        if (!cast || pet) continue;
         // Walking carries the hips forward, along the engine's +z.
         if (const AnimationClip* walk = model->findClip("Walk"))
             for (const auto& channel : walk->channels)

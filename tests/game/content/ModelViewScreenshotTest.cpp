@@ -152,6 +152,8 @@ TEST_F(ModelViewScreenshotTest, CastLineUp) {
         {"student_girl_small", 1.16f},
         {"student_girl_small_b", 1.16f},
         {"dog", 0.65f},
+        {"cat", 0.45f},
+        {"rabbit", 0.41f},
     };
     constexpr float Spacing = 1.2f;
     const int count = int(std::size(cast));
