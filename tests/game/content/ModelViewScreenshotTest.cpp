@@ -155,7 +155,7 @@ TEST_F(ModelViewScreenshotTest, CastLineUp) {
         {"cat", 0.45f},
         {"rabbit", 0.41f},
     };
-    constexpr float Spacing = 1.2f;
+    constexpr float Spacing = 1.0f;
     const int count = int(std::size(cast));
     auto xOf = [&](int i) { return (float(i) - float(count - 1) / 2) * Spacing; };
     for (int i = 0; i < count; ++i)
