@@ -103,9 +103,11 @@ def build_cat(name="cat"):
     body.add(M.tube([(0, 0.18, 0.245), (0, 0.1, 0.245), (0, -0.02, 0.245), (0, -0.12, 0.255), (0, -0.18, 0.27)],
                     [(0.065, 0.07), (0.075, 0.08), (0.068, 0.072), (0.072, 0.078), (0.06, 0.06)], segs=12), fur,
              smooth=True, bones=["Hips", "Spine", "Chest"])
-    body.add(M.tube([(0, -0.15, 0.27), (0, -0.19, 0.31), (0, -0.215, 0.35)], [(0.05, 0.05), (0.045, 0.045), (0.04, 0.04)],
-                    segs=10, cap_start=False), fur, smooth=True, bones=["Chest", "Neck", "Head"])
-    body.add(M.sphere(1.0, 8, 5), light, M.T(0, -0.2, 0.255) @ M.S(0.045, 0.03, 0.06), smooth=True, bones=["Chest", "Neck"])
+    body.add(M.tube([(0, -0.15, 0.27), (0, -0.19, 0.31), (0, -0.215, 0.35)],
+                    [(0.05, 0.05), (0.045, 0.045), (0.04, 0.04)], segs=10, cap_start=False), fur, smooth=True,
+             bones=["Chest", "Neck", "Head"])
+    body.add(M.sphere(1.0, 8, 5), light, M.T(0, -0.2, 0.255) @ M.S(0.045, 0.03, 0.06), smooth=True,
+             bones=["Chest", "Neck"])
     # a round head with a small muzzle, pointed ears and a pink nose
     body.add(M.sphere(1.0, 12, 8), fur, M.T(0, -0.245, 0.35) @ M.S(0.072, 0.065, 0.062), smooth=True, bones=["Head"])
     for sx in (1, -1):
