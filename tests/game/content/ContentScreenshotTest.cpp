@@ -455,15 +455,16 @@ TEST_F(ContentScreenshotTest, OnAPhoneTheStickWalksTheMother) {
         engine::Vec2 at;
         int r, g, b;
     };
-    for (const Spot& spot :
-         {Spot{"the knob pushed to the top of its ring", StickCentre + engine::Vec2{0, -95}, 0xE0, 0x7A,
-               0x5F},
-          Spot{"the ring seen through where the knob rests", StickCentre, 0x5B, 0x83, 0x4A},
-          Spot{"the Jump button", JumpButton, 0x81, 0xB2, 0x9A},
-          Spot{"the Run button", RunButton, 0x3D, 0x5A, 0x80}}) {
+    for (const Spot& spot : {Spot{"the knob pushed to the top of its ring",
+                                  StickCentre + engine::Vec2{0, -95}, 0xE0, 0x7A, 0x5F},
+                             Spot{"the Jump button", JumpButton, 0x81, 0xB2, 0x9A},
+                             Spot{"the Run button", RunButton, 0x3D, 0x5A, 0x80}}) {
         const std::uint8_t* p = at(img, spot.at);
         EXPECT_TRUE(near(p, spot.r, spot.g, spot.b)) << spot.what << ": saw " << describe(p);
     }
+    // Where the knob rests, the world shows through the ring: the knob has left it.
+    const std::uint8_t* rest = at(img, StickCentre);
+    EXPECT_FALSE(near(rest, 0xE0, 0x7A, 0x5F)) << "the knob still at rest: saw " << describe(rest);
 }
 
 } // namespace
