@@ -318,6 +318,13 @@ float determinant3(const Mat4& m) {
            m.at(0, 2) * (m.at(1, 0) * m.at(2, 1) - m.at(1, 1) * m.at(2, 0));
 }
 
+float largestScale(const Mat4& m) {
+    float s = 0;
+    for (int c = 0; c < 3; ++c)
+        s = std::max(s, Vec3{m.at(0, c), m.at(1, c), m.at(2, c)}.length());
+    return s;
+}
+
 void uniformColor3(int location, Color c) {
     glUniform3f(location, c.r, c.g, c.b);
 }
@@ -631,8 +638,27 @@ void Renderer::drawMeshes(const Mesh& mesh, const MeshInstance* instances, size_
     if (count == 0 || !uploadMesh(mesh)) return;
     bool skinned = jointMatrices && jointCount > 0;
     unsigned textureName = texture ? uploadTexture(*texture) : 0;
-    unsigned variant = (skinned ? Skinned : 0u) | (textureName ? Textured : 0u) |
-                       (shadowReady_ ? Shadowed : 0u) | (lighting_.fog ? Fogged : 0u);
+    // Each pixel pays for shadow lookups and fog, so a draw leaves out what changes none
+    // of its pixels: fog for meshes wholly nearer than where it starts, the shadow map
+    // for meshes wholly beside it. Skinned meshes can reach past their bounds and keep both.
+    bool shadowed = shadowReady_, fogged = lighting_.fog;
+    if (!skinned && (shadowed || fogged)) {
+        bool anyShadowed = false, anyFogged = false;
+        Vec3 localCentre = (mesh.boundsMin() + mesh.boundsMax()) * 0.5f;
+        float localRadius = (mesh.boundsMax() - mesh.boundsMin()).length() * 0.5f;
+        for (size_t i = 0; i < count && !(anyShadowed && anyFogged); ++i) {
+            const Mat4& m = instances[i].model;
+            Vec3 centre = m.transformPoint(localCentre);
+            float radius = localRadius * largestScale(m);
+            anyShadowed = anyShadowed || (shadowed && shadowMap_.shades(centre, radius));
+            anyFogged = anyFogged || (fogged && Vec3::dot(centre - cameraPosition_, cameraForward_) + radius >
+                                                    lighting_.fogStart);
+        }
+        shadowed = anyShadowed;
+        fogged = anyFogged;
+    }
+    unsigned variant = (skinned ? Skinned : 0u) | (textureName ? Textured : 0u) | (shadowed ? Shadowed : 0u) |
+                       (fogged ? Fogged : 0u);
     MeshProgram* program = meshProgram(variant);
     if (!program) return;
     enterMode(Mode::World);

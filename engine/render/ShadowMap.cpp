@@ -79,6 +79,13 @@ bool ShadowMap::reaches(Vec3 centre, float radius) const {
     return depth + radius >= nearDepth_ && depth - radius <= farDepth_;
 }
 
+bool ShadowMap::shades(Vec3 centre, float radius) const {
+    Vec3 p = lightView_.transformPoint(centre);
+    // Lookups are offset by up to 1.5 texels and filter over the next texel.
+    float reach = radius_ + radius + 4 * texelSize_;
+    return std::fabs(p.x - centreInLight_.x) <= reach && std::fabs(p.y - centreInLight_.y) <= reach;
+}
+
 bool ShadowMap::prepare(GpuResources& resources) {
     if (allocated_ == resolution_ && framebuffer_) return true;
     if (!framebuffer_) {

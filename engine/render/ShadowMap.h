@@ -24,6 +24,9 @@ public:
     // Whether a sphere can throw a shadow into the fitted area (it may lie outside the
     // camera's view, towards the sun).
     bool reaches(Vec3 centre, float radius) const;
+    // Whether a sphere may take a shadow: false when it lies wholly beside the map, where
+    // every lookup reads the lit border (the filter and the sampling offset included).
+    bool shades(Vec3 centre, float radius) const;
 
     // Adds bytes to a running FNV-1a key (start with MixStart): what went into a map.
     static constexpr std::uint64_t MixStart = 14695981039346656037ull;

@@ -91,6 +91,16 @@ void WorldPainter::draw(World& world, Renderer& renderer, Vec2 viewportPixels) {
     Frustum frustum(projection * view);
 
     Vec3 eye = camera->transform().position();
+    // Fog is worked out from the depth along the view axis and is whole from its end on:
+    // a mesh wholly beyond that shows nothing but the fog colour. Where that is also the
+    // colour behind it (the sky's horizon, or the clear colour without a sky) the mesh is
+    // invisible and is left out of the main view; it may still throw a shadow.
+    Mat4 toWorld = view.inverse();
+    Vec3 forward = (toWorld.transformPoint({0, 0, -1}) - toWorld.transformPoint({})).normalized();
+    const Color behind = lighting.sky ? lighting.skyHorizon : camera->clearColor;
+    const bool fogHides = lighting.fog && lighting.fogColor.r == behind.r &&
+                          lighting.fogColor.g == behind.g && lighting.fogColor.b == behind.b;
+    const float fogWhole = std::max(lighting.fogStart, lighting.fogEnd);
     for (MeshRenderer* mr : world.findAll<MeshRenderer>()) {
         if (!mr->enabled() || !(mr->color.a > 0)) continue;
         float distance = Vec3::distance(eye, mr->transform().position());
@@ -107,7 +117,8 @@ void WorldPainter::draw(World& world, Renderer& renderer, Vec2 viewportPixels) {
         item.radius = (mesh->boundsMax() - mesh->boundsMin()).length() * 0.5f * largestScale(item.model);
         if (!mr->skinJoints.empty()) item.radius *= SkinnedBoundsMargin;
         item.distance = distance;
-        item.inView = frustum.intersectsSphere(item.centre, item.radius);
+        item.inView = frustum.intersectsSphere(item.centre, item.radius) &&
+                      !(fogHides && Vec3::dot(item.centre - eye, forward) - item.radius > fogWhole);
         item.mirrored = determinant3(view * item.model) < 0;
         items_.push_back(item);
     }

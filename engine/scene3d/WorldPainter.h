@@ -21,7 +21,8 @@ class World;
 // Draws the 3D world from the drawing camera (Camera::drawing): clears to its clear
 // colour, lights the world with the active DirectionalLight and SceneEnvironment, and
 // draws every enabled MeshRenderer on an active object within its layer's cull distance
-// and inside the camera's view. The sun's shadow map is drawn first from every mesh
+// and inside the camera's view, leaving out what lies wholly in whole fog of the
+// colour behind it (see draw). The sun's shadow map is drawn first from every mesh
 // that can throw a shadow into view. Opaque meshes go front to back, one draw call for
 // all copies of a mesh that share a texture; then the sky fills what is left; then
 // see-through meshes far to near so they blend over what is behind them. Without a

@@ -42,6 +42,12 @@ TEST(ShadowMapTest, CoversTheNearViewAndWhatCanShadowIt) {
     EXPECT_TRUE(map.reaches({0, 60, 0}, 1)) << "high above the view, between it and the sun";
     EXPECT_FALSE(map.reaches({0, 0, 90}, 1)) << "in view but past the shadow distance";
     EXPECT_FALSE(map.reaches({80, 0, 0}, 1)) << "far to the side";
+    // Only what lies over the map can take a shadow; beside it every lookup reads lit.
+    EXPECT_TRUE(map.shades({0, 0, 10}, 1)) << "in view, near";
+    EXPECT_TRUE(map.shades({0, 300, 10}, 1)) << "high above the map, along the light";
+    EXPECT_FALSE(map.shades({0, 0, 150}, 2)) << "far down the view";
+    EXPECT_FALSE(map.shades({-120, 0, 10}, 2)) << "far to the side";
+    EXPECT_TRUE(map.shades({0, 0, 150}, 140)) << "far, but large enough to lie over it";
 
     // Turning the camera in place moves the covered area but keeps its texel size.
     float texel = map.texelSize();

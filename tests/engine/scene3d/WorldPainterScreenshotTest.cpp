@@ -340,6 +340,44 @@ TEST_F(LitWorldTest, SkyGradientAndFogFollowTheEnvironment) {
     EXPECT_TRUE(dominated(fx, fy, 1));
 }
 
+TEST_F(LitWorldTest, WhatLiesWhollyInWholeFogOfTheSkysColourIsNotDrawn) {
+    camera_->transform().setPosition({0, 1, 0});
+    camera_->transform().setRotation(Quat::identity());
+    addSun({0, -1, 1});
+    auto* env = world_.createObject("Environment")->addComponent<SceneEnvironment>();
+    env->skyHorizonColor = {0.8f, 0.9f, 0.95f, 1};
+    env->fog = true;
+    env->fogStart = 10;
+    env->fogEnd = 60;
+    // Boxes of radius about 2.6 (size 3) straight ahead: the fog's depth runs along the
+    // view axis, so the one off to the side at the same distance is as deep as its twin.
+    const Color horizon = env->skyHorizonColor;
+    struct Case {
+        const char* name;
+        Vec3 position;
+        Color fog;
+        bool sky;
+        bool drawn;
+    } cases[] = {
+        {"inside the fog", {0, 1, 40}, horizon, true, true},
+        {"straddling the fog's end", {0, 1, 62}, horizon, true, true},
+        {"wholly past the end", {0, 1, 64}, horizon, true, false},
+        {"past the end, off to the side", {20, 1, 64}, horizon, true, false},
+        {"past the end, fog unlike the sky", {0, 1, 64}, {1, 0, 1, 1}, true, true},
+        {"no sky, fog unlike the clear colour", {0, 1, 64}, horizon, false, true},
+        {"no sky, fog of the clear colour", {0, 1, 64}, Clear, false, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        env->fogColor = c.fog;
+        env->sky = c.sky;
+        MeshRenderer* box = addMesh("Box", MeshShape::Box, c.position, {0, 1, 0, 1}, 3);
+        painter_.draw(world_, *renderer_, window_->size());
+        EXPECT_EQ(painter_.drawnCount(), c.drawn ? 1 : 0);
+        world_.destroyImmediate(&box->gameObject());
+    }
+}
+
 TEST_F(LitWorldTest, CopiesOfAMeshShareADrawCallAndWhatIsOutOfViewIsNotDrawn) {
     for (int i = 0; i < 10; ++i)
         addMesh("Ball", MeshShape::Sphere, {-4.5f + static_cast<float>(i), 0.5f, 0}, {1, 0, 0, 1}, 0.8f);
