@@ -3,6 +3,7 @@
 #include "engine/math/Quat.h"
 #include "engine/math/Vec3.h"
 
+#include <algorithm>
 #include <array>
 #include <cmath>
 
@@ -15,6 +16,20 @@ struct Mat4 {
     static Mat4 identity() { return {}; }
     float& at(int row, int col) { return m[static_cast<size_t>(col * 4 + row)]; }
     float at(int row, int col) const { return m[static_cast<size_t>(col * 4 + row)]; }
+
+    // Determinant of the upper 3x3 part: negative when the matrix mirrors.
+    float determinant3() const {
+        return at(0, 0) * (at(1, 1) * at(2, 2) - at(1, 2) * at(2, 1)) -
+               at(0, 1) * (at(1, 0) * at(2, 2) - at(1, 2) * at(2, 0)) +
+               at(0, 2) * (at(1, 0) * at(2, 1) - at(1, 1) * at(2, 0));
+    }
+    // The longest of the three axis columns: how much a sphere grows at most.
+    float largestScale() const {
+        float s = 0;
+        for (int c = 0; c < 3; ++c)
+            s = std::max(s, Vec3{at(0, c), at(1, c), at(2, c)}.length());
+        return s;
+    }
     const float* data() const { return m.data(); }
 
     Mat4 operator*(const Mat4& o) const {

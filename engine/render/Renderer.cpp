@@ -312,19 +312,6 @@ GLuint linkProgram(std::initializer_list<const char*> vertex, const char* fragme
     return program;
 }
 
-float determinant3(const Mat4& m) {
-    return m.at(0, 0) * (m.at(1, 1) * m.at(2, 2) - m.at(1, 2) * m.at(2, 1)) -
-           m.at(0, 1) * (m.at(1, 0) * m.at(2, 2) - m.at(1, 2) * m.at(2, 0)) +
-           m.at(0, 2) * (m.at(1, 0) * m.at(2, 1) - m.at(1, 1) * m.at(2, 0));
-}
-
-float largestScale(const Mat4& m) {
-    float s = 0;
-    for (int c = 0; c < 3; ++c)
-        s = std::max(s, Vec3{m.at(0, c), m.at(1, c), m.at(2, c)}.length());
-    return s;
-}
-
 void uniformColor3(int location, Color c) {
     glUniform3f(location, c.r, c.g, c.b);
 }
@@ -649,7 +636,7 @@ void Renderer::drawMeshes(const Mesh& mesh, const MeshInstance* instances, size_
         for (size_t i = 0; i < count && !(anyShadowed && anyFogged); ++i) {
             const Mat4& m = instances[i].model;
             Vec3 centre = m.transformPoint(localCentre);
-            float radius = localRadius * largestScale(m);
+            float radius = localRadius * m.largestScale();
             anyShadowed = anyShadowed || (shadowed && shadowMap_.shades(centre, radius));
             anyFogged = anyFogged || (fogged && Vec3::dot(centre - cameraPosition_, cameraForward_) + radius >
                                                     lighting_.fogStart);
@@ -665,7 +652,7 @@ void Renderer::drawMeshes(const Mesh& mesh, const MeshInstance* instances, size_
     prepare(*program);
     // A mirroring model or view (negative scale, left-handed camera) reverses the winding
     // seen on screen; flip the front face with it so the outside stays visible.
-    glFrontFace(determinant3(view_ * instances[0].model) < 0 ? GL_CW : GL_CCW);
+    glFrontFace((view_ * instances[0].model).determinant3() < 0 ? GL_CW : GL_CCW);
     bool translucent = count == 1 && instances[0].color.a < 1;
     if (translucent)
         glEnable(GL_BLEND);

@@ -10,6 +10,37 @@
 namespace engine {
 
 namespace {
+
+// Makes `framebuffer` and its depth `texture` (created on first use) a square
+// depth target of `size`; `setUp` sets the texture's sampling while it is bound.
+// Whether the target is complete.
+template <class SetUp>
+bool makeDepthTarget(GpuResources& resources, GLuint& framebuffer, GLuint& texture, int size, SetUp setUp) {
+    if (!framebuffer) {
+        glGenFramebuffers(1, &framebuffer);
+        glGenTextures(1, &texture);
+        resources.track(GpuResources::Kind::Framebuffer, framebuffer);
+        resources.track(GpuResources::Kind::Texture, texture);
+    }
+    glBindTexture(GL_TEXTURE_2D, texture);
+    glTexImage2D(GL_TEXTURE_2D, 0, GL_DEPTH_COMPONENT24, size, size, 0, GL_DEPTH_COMPONENT, GL_UNSIGNED_INT,
+                 nullptr);
+    setUp();
+    glBindFramebuffer(GL_FRAMEBUFFER, framebuffer);
+    glFramebufferTexture2D(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_TEXTURE_2D, texture, 0);
+    glDrawBuffer(GL_NONE);
+    glReadBuffer(GL_NONE);
+    bool complete = glCheckFramebufferStatus(GL_FRAMEBUFFER) == GL_FRAMEBUFFER_COMPLETE;
+    glBindFramebuffer(GL_FRAMEBUFFER, 0);
+    return complete;
+}
+
+void copyDepth(GLuint from, GLuint to, int size) {
+    glBindFramebuffer(GL_READ_FRAMEBUFFER, from);
+    glBindFramebuffer(GL_DRAW_FRAMEBUFFER, to);
+    glBlitFramebuffer(0, 0, size, size, 0, 0, size, size, GL_DEPTH_BUFFER_BIT, GL_NEAREST);
+    glBindFramebuffer(GL_FRAMEBUFFER, 0);
+}
 // How far behind the fitted area (towards the sun) casters are still drawn.
 constexpr float CasterReach = 100;
 // How finely the map's area follows the camera (see fit).
@@ -88,31 +119,18 @@ bool ShadowMap::shades(Vec3 centre, float radius) const {
 
 bool ShadowMap::prepare(GpuResources& resources) {
     if (allocated_ == resolution_ && framebuffer_) return true;
-    if (!framebuffer_) {
-        glGenFramebuffers(1, &framebuffer_);
-        glGenTextures(1, &texture_);
-        resources.track(GpuResources::Kind::Framebuffer, framebuffer_);
-        resources.track(GpuResources::Kind::Texture, texture_);
-    }
-    glBindTexture(GL_TEXTURE_2D, texture_);
-    glTexImage2D(GL_TEXTURE_2D, 0, GL_DEPTH_COMPONENT24, resolution_, resolution_, 0, GL_DEPTH_COMPONENT,
-                 GL_UNSIGNED_INT, nullptr);
-    // Hardware comparison with linear filtering: each lookup is already a 2x2 percentage test.
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
-    // Beyond the map's edges the border is the farthest depth: no shadow there.
-    const float border[4] = {1, 1, 1, 1};
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_BORDER);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_BORDER);
-    glTexParameterfv(GL_TEXTURE_2D, GL_TEXTURE_BORDER_COLOR, border);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_COMPARE_MODE, GL_COMPARE_REF_TO_TEXTURE);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_COMPARE_FUNC, GL_LEQUAL);
-    glBindFramebuffer(GL_FRAMEBUFFER, framebuffer_);
-    glFramebufferTexture2D(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_TEXTURE_2D, texture_, 0);
-    glDrawBuffer(GL_NONE);
-    glReadBuffer(GL_NONE);
-    bool complete = glCheckFramebufferStatus(GL_FRAMEBUFFER) == GL_FRAMEBUFFER_COMPLETE;
-    glBindFramebuffer(GL_FRAMEBUFFER, 0);
+    bool complete = makeDepthTarget(resources, framebuffer_, texture_, resolution_, [] {
+        // Hardware comparison with linear filtering: each lookup is already a 2x2 percentage test.
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+        // Beyond the map's edges the border is the farthest depth: no shadow there.
+        const float border[4] = {1, 1, 1, 1};
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_BORDER);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_BORDER);
+        glTexParameterfv(GL_TEXTURE_2D, GL_TEXTURE_BORDER_COLOR, border);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_COMPARE_MODE, GL_COMPARE_REF_TO_TEXTURE);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_COMPARE_FUNC, GL_LEQUAL);
+    });
     allocated_ = complete ? resolution_ : 0;
     return complete;
 }
@@ -120,41 +138,20 @@ bool ShadowMap::prepare(GpuResources& resources) {
 bool ShadowMap::keepStill(GpuResources& resources) {
     if (!framebuffer_) return false;
     if (stillAllocated_ != resolution_ || !stillFramebuffer_) {
-        if (!stillFramebuffer_) {
-            glGenFramebuffers(1, &stillFramebuffer_);
-            glGenTextures(1, &stillTexture_);
-            resources.track(GpuResources::Kind::Framebuffer, stillFramebuffer_);
-            resources.track(GpuResources::Kind::Texture, stillTexture_);
-        }
-        // Only ever copied to and from: no filtering or comparison needed.
-        glBindTexture(GL_TEXTURE_2D, stillTexture_);
-        glTexImage2D(GL_TEXTURE_2D, 0, GL_DEPTH_COMPONENT24, resolution_, resolution_, 0, GL_DEPTH_COMPONENT,
-                     GL_UNSIGNED_INT, nullptr);
-        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
-        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
-        glBindFramebuffer(GL_FRAMEBUFFER, stillFramebuffer_);
-        glFramebufferTexture2D(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_TEXTURE_2D, stillTexture_, 0);
-        glDrawBuffer(GL_NONE);
-        glReadBuffer(GL_NONE);
-        bool complete = glCheckFramebufferStatus(GL_FRAMEBUFFER) == GL_FRAMEBUFFER_COMPLETE;
-        glBindFramebuffer(GL_FRAMEBUFFER, 0);
+        bool complete = makeDepthTarget(resources, stillFramebuffer_, stillTexture_, resolution_, [] {
+            // Only ever copied to and from: no filtering or comparison needed.
+            glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
+            glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
+        });
         stillAllocated_ = complete ? resolution_ : 0;
         if (!complete) return false;
     }
-    glBindFramebuffer(GL_READ_FRAMEBUFFER, framebuffer_);
-    glBindFramebuffer(GL_DRAW_FRAMEBUFFER, stillFramebuffer_);
-    glBlitFramebuffer(0, 0, resolution_, resolution_, 0, 0, resolution_, resolution_, GL_DEPTH_BUFFER_BIT,
-                      GL_NEAREST);
-    glBindFramebuffer(GL_FRAMEBUFFER, 0);
+    copyDepth(framebuffer_, stillFramebuffer_, resolution_);
     return true;
 }
 
 void ShadowMap::restoreStill() {
-    glBindFramebuffer(GL_READ_FRAMEBUFFER, stillFramebuffer_);
-    glBindFramebuffer(GL_DRAW_FRAMEBUFFER, framebuffer_);
-    glBlitFramebuffer(0, 0, resolution_, resolution_, 0, 0, resolution_, resolution_, GL_DEPTH_BUFFER_BIT,
-                      GL_NEAREST);
-    glBindFramebuffer(GL_FRAMEBUFFER, 0);
+    copyDepth(stillFramebuffer_, framebuffer_, resolution_);
 }
 
 } // namespace engine

@@ -25,19 +25,6 @@ Color scaled(Color c, float k) {
     return {c.r * k, c.g * k, c.b * k, c.a};
 }
 
-float determinant3(const Mat4& m) {
-    return m.at(0, 0) * (m.at(1, 1) * m.at(2, 2) - m.at(1, 2) * m.at(2, 1)) -
-           m.at(0, 1) * (m.at(1, 0) * m.at(2, 2) - m.at(1, 2) * m.at(2, 0)) +
-           m.at(0, 2) * (m.at(1, 0) * m.at(2, 1) - m.at(1, 1) * m.at(2, 0));
-}
-
-float largestScale(const Mat4& m) {
-    float s = 0;
-    for (int c = 0; c < 3; ++c)
-        s = std::max(s, Vec3{m.at(0, c), m.at(1, c), m.at(2, c)}.length());
-    return s;
-}
-
 // Joints may carry a skinned mesh well beyond its bind-pose bounds.
 constexpr float SkinnedBoundsMargin = 2;
 
@@ -114,12 +101,12 @@ void WorldPainter::draw(World& world, Renderer& renderer, Vec2 viewportPixels) {
         item.model = mr->transform().localToWorldMatrix();
         Vec3 localCentre = (mesh->boundsMin() + mesh->boundsMax()) * 0.5f;
         item.centre = item.model.transformPoint(localCentre);
-        item.radius = (mesh->boundsMax() - mesh->boundsMin()).length() * 0.5f * largestScale(item.model);
+        item.radius = (mesh->boundsMax() - mesh->boundsMin()).length() * 0.5f * item.model.largestScale();
         if (!mr->skinJoints.empty()) item.radius *= SkinnedBoundsMargin;
         item.distance = distance;
         item.inView = frustum.intersectsSphere(item.centre, item.radius) &&
                       !(fogHides && Vec3::dot(item.centre - eye, forward) - item.radius > fogWhole);
-        item.mirrored = determinant3(view * item.model) < 0;
+        item.mirrored = (view * item.model).determinant3() < 0;
         items_.push_back(item);
     }
 
