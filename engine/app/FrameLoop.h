@@ -2,7 +2,7 @@
 
 #include "engine/app/DebugOverlay.h"
 #include "engine/app/FrameTimeStats.h"
-#include "engine/render/Window.h"
+#include "engine/platform/Window.h"
 
 #include <chrono>
 #include <csignal>

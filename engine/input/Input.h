@@ -2,7 +2,7 @@
 
 #include "engine/input/Touch.h"
 #include "engine/math/Vec2.h"
-#include "engine/render/WindowEvent.h"
+#include "engine/platform/WindowEvent.h"
 
 #include <cstdint>
 #include <map>

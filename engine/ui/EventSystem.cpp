@@ -4,7 +4,7 @@
 #include "engine/core/GameObject.h"
 #include "engine/core/World.h"
 #include "engine/physics/PhysicsRaycaster.h"
-#include "engine/render/WindowEvent.h"
+#include "engine/platform/WindowEvent.h"
 #include "engine/ui/CanvasGroup.h"
 #include "engine/ui/IPointerClickHandler.h"
 #include "engine/ui/IPointerDownHandler.h"

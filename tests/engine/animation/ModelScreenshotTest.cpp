@@ -4,9 +4,9 @@
 #include "engine/core/GameObject.h"
 #include "engine/core/Transform.h"
 #include "engine/core/World.h"
+#include "engine/platform/Window.h"
 #include "engine/render/PngFile.h"
 #include "engine/render/Renderer.h"
-#include "engine/render/Window.h"
 #include "engine/scene3d/Camera.h"
 #include "engine/scene3d/WorldPainter.h"
 

@@ -1,5 +1,5 @@
+#include "engine/platform/Window.h"
 #include "engine/render/Renderer.h"
-#include "engine/render/Window.h"
 
 #include "RenderTempDir.h"
 

@@ -1,7 +1,7 @@
 #include "engine/ui/EventSystem.h"
 
 #include "engine/core/Log.h"
-#include "engine/render/WindowEvent.h"
+#include "engine/platform/WindowEvent.h"
 #include "engine/ui/IPointerDownHandler.h"
 #include "engine/ui/IPointerUpHandler.h"
 #include "engine/ui/InputField.h"

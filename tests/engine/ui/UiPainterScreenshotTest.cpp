@@ -1,5 +1,5 @@
+#include "engine/platform/Window.h"
 #include "engine/render/Renderer.h"
-#include "engine/render/Window.h"
 #include "engine/ui/UiPainter.h"
 #include "tests/engine/render/RenderTempDir.h"
 #include "tests/engine/ui/UiFixture.h"

@@ -1,6 +1,6 @@
 #include "engine/core/Engine.h"
 #include "engine/core/World.h"
-#include "engine/render/WindowEvent.h"
+#include "engine/platform/WindowEvent.h"
 #include "engine/scene3d/SpriteRenderer.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/Image.h"

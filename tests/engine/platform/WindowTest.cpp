@@ -1,10 +1,10 @@
-#include "engine/render/Window.h"
+#include "engine/platform/Window.h"
 #include "tests/support/ScopedEnv.h"
 
 #include "engine/render/PngFile.h"
 #include "engine/render/Renderer.h"
 
-#include "RenderTempDir.h"
+#include "tests/engine/render/RenderTempDir.h"
 
 #include <SDL_events.h>
 #include <gtest/gtest.h>

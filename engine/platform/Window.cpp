@@ -1,9 +1,9 @@
-#include "engine/render/Window.h"
+#include "engine/platform/Window.h"
 
-#include "engine/render/GlDriverPin.h"
+#include "engine/platform/GlDriverPin.h"
 
+#include "engine/platform/SdlEventTranslator.h"
 #include "engine/render/Gl.h"
-#include "engine/render/SdlEventTranslator.h"
 
 #include <SDL.h>
 

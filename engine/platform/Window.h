@@ -1,7 +1,7 @@
 #pragma once
 
 #include "engine/math/Vec2.h"
-#include "engine/render/WindowEvent.h"
+#include "engine/platform/WindowEvent.h"
 
 #include <memory>
 #include <string>
