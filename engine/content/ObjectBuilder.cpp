@@ -7,6 +7,7 @@
 #include "engine/content/JsonDocument.h"
 #include "engine/content/JsonFile.h"
 #include "engine/content/NameHints.h"
+#include "engine/content/PlacedFiles.h"
 #include "engine/content/SceneLoader.h"
 #include "engine/core/Engine.h"
 #include "engine/core/Transform.h"
@@ -124,26 +125,27 @@ uint32_t ObjectBuilder::addChild(uint32_t parent, std::string_view name, GameObj
 
 ObjectBuilder::ObjectBuilder(World& world, std::string file, Diagnostics& diagnostics)
     : world_(world), types_(world.engine().types()), assets_(world.engine().get<AssetCache>()),
-      binder_(types_), file_(std::move(file)), diagnostics_(diagnostics) {
+      binder_(types_), diagnostics_(diagnostics) {
+    files_.push_back(std::move(file));
     nodes_.push_back({nullptr, 1});
 }
 
 ObjectBuilder::~ObjectBuilder() = default;
 
 void ObjectBuilder::errorAt(const std::string& where, std::string message) {
-    diagnostics_.error(file_, where, std::move(message));
+    diagnostics_.error(files_[file_], where, std::move(message));
 }
 
 void ObjectBuilder::warningAt(const std::string& where, std::string message) {
-    diagnostics_.warning(file_, where, std::move(message));
+    diagnostics_.warning(files_[file_], where, std::move(message));
 }
 
 void ObjectBuilder::error(std::string message) {
-    diagnostics_.error(file_, where_, std::move(message));
+    diagnostics_.error(files_[file_], where_, std::move(message));
 }
 
 void ObjectBuilder::warning(std::string message) {
-    diagnostics_.warning(file_, where_, std::move(message));
+    diagnostics_.warning(files_[file_], where_, std::move(message));
 }
 
 size_t ObjectBuilder::push(std::string_view key) {
@@ -184,17 +186,6 @@ void ObjectBuilder::place(World& world, GameObject* root, GameObject* parent) {
     root->setActive(active);
 }
 
-size_t ObjectBuilder::countObjects(array objects) {
-    size_t n = 0;
-    for (element e : objects) {
-        ++n;
-        array children;
-        if (e.type() == element_type::OBJECT && e["children"].get(children) == simdjson::SUCCESS)
-            n += countObjects(children);
-    }
-    return n;
-}
-
 GameObject* ObjectBuilder::build(element object, std::string_view where) {
     where_ = std::string(where);
     GameObject* root = buildObject(object, nullptr, 0, 0);
@@ -205,7 +196,7 @@ GameObject* ObjectBuilder::build(element object, std::string_view where) {
 }
 
 void ObjectBuilder::queue(array objects, std::string where) {
-    pending_.push_back({objects.begin(), objects.end(), nullptr, 0, std::move(where), 0, 0});
+    pending_.push_back({objects.begin(), objects.end(), nullptr, 0, file_, std::move(where), 0, 0});
 }
 
 bool ObjectBuilder::step(Clock::time_point deadline, size_t objects) {
@@ -224,14 +215,52 @@ bool ObjectBuilder::step(Clock::time_point deadline, size_t objects) {
         element e = *p.next;
         ++p.next;
         where_ = p.where;
+        file_ = p.file;
         push(p.index++);
         GameObject* parent = p.parent;
         // buildObject may queue the object's children, which moves `p`.
-        GameObject* o = buildObject(e, parent, p.parentNode, p.depth);
+        std::string_view placedName;
+        GameObject* o = PlacedFiles::isPlacement(e, placedName)
+                            ? buildPlaced(placedName, parent, p.parentNode, p.depth)
+                            : buildObject(e, parent, p.parentNode, p.depth);
         if (o && !parent) roots_.push_back(o);
         ++built_;
     }
     return true;
+}
+
+GameObject* ObjectBuilder::buildPlaced(std::string_view name, GameObject* parent, uint32_t parentNode,
+                                       int depth) {
+    if (!placed_) {
+        error("only a scene can place a file by reference; write the object out here");
+        return nullptr;
+    }
+    std::string key = PlacedFiles::normalize(name);
+    // A bad path or an unreadable file was reported when the files were read.
+    if (name.empty() || key.empty()) return nullptr;
+    const PlacedFiles::File* f = placed_->find(key);
+    if (!f) {
+        error("placed files nest too deep here; the file \"" + key + "\" is left out");
+        return nullptr;
+    }
+    if (!f->ok) return nullptr;
+    // The objects being built are inside every file that has a list still pending.
+    for (const Pending& p : pending_)
+        if (files_[p.file] == key) {
+            error("the file \"" + key + "\" places itself (through the files placed in it); it is left out");
+            return nullptr;
+        }
+    auto index = static_cast<uint32_t>(std::find(files_.begin(), files_.end(), key) - files_.begin());
+    if (index == files_.size()) files_.push_back(key);
+    uint32_t fromFile = file_;
+    std::string fromWhere = where_;
+    file_ = index;
+    where_ = PlacedFiles::ObjectPointer;
+    GameObject* o = buildObject(f->object, parent, parentNode, depth);
+    if (o) origins_.push_back({o, key, PlacedFiles::ObjectPointer});
+    file_ = fromFile;
+    where_ = std::move(fromWhere);
+    return o;
 }
 
 void ObjectBuilder::reportDuplicateKeys(JsonObject o) {
@@ -355,7 +384,7 @@ GameObject* ObjectBuilder::buildObject(element e, GameObject* parent, uint32_t p
             error("objects are nested deeper than " + std::to_string(SceneLoader::MaxDepth) +
                   " levels; the children here are left out");
         } else if (children.size() > 0) {
-            pending_.push_back({children.begin(), children.end(), o, node, where_, 0, depth + 1});
+            pending_.push_back({children.begin(), children.end(), o, node, file_, where_, 0, depth + 1});
         }
         pop(length);
     }
@@ -489,11 +518,16 @@ std::shared_ptr<Asset> ObjectBuilder::asset(std::string_view path, const std::st
 }
 
 void ObjectBuilder::resolve() {
-    for (const PendingRef& ref : refs_)
+    for (const PendingRef& ref : refs_) {
+        file_ = ref.where.file;
         resolveRef(ref);
-    for (const PendingCall& call : calls_)
+    }
+    for (const PendingCall& call : calls_) {
+        file_ = call.where.file;
         resolveCall(call);
+    }
     checkNeededReferences();
+    file_ = 0;
     refs_.clear();
     calls_.clear();
     needy_.clear();
@@ -727,8 +761,8 @@ void ObjectBuilder::resolveCall(const PendingCall& pending) {
     persistent.type = bound.type;
     persistent.operation = bound.operation;
     persistent.argument = std::move(bound.argument);
-    persistent.source.reserve(file_.size() + 2 + pending.where.length);
-    persistent.source += file_;
+    persistent.source.reserve(files_[file_].size() + 2 + pending.where.length);
+    persistent.source += files_[file_];
     persistent.source += ": ";
     persistent.source.append(wheres_, pending.where.offset, pending.where.length);
     pending.list->addPersistent(std::move(persistent));
@@ -741,6 +775,7 @@ void ObjectBuilder::checkNeededReferences() {
         reported.push_back(ref.address);
     std::sort(reported.begin(), reported.end());
     for (const BuiltComponent& built : needy_) {
+        file_ = built.where.file;
         Component& c = *built.component;
         const TypeInfo& type = *c.typeInfo();
         for (const TypeInfo* t = &type; t; t = t->base)

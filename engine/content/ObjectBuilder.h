@@ -1,5 +1,6 @@
 #pragma once
 
+#include "engine/content/ContentOrigin.h"
 #include "engine/reflect/Binder.h"
 #include "engine/reflect/FieldContext.h"
 
@@ -20,6 +21,7 @@ class Component;
 class Diagnostics;
 class EventList;
 class GameObject;
+class PlacedFiles;
 class TypeRegistry;
 class World;
 struct FieldType;
@@ -58,8 +60,12 @@ public:
 
     const std::vector<GameObject*>& roots() const { return roots_; }
 
-    // The number of objects in an array of object trees, children included.
-    static size_t countObjects(simdjson::dom::array objects);
+    // Lets the lists of objects name files placed by reference ({"file": ...}),
+    // read beforehand; without them such an entry is an error. `placed` must
+    // outlive the builder.
+    void setPlacedFiles(const PlacedFiles* placed) { placed_ = placed; }
+    // The root object of every placed file built, with its file and place there.
+    const std::vector<ContentOrigin>& origins() const { return origins_; }
 
     // Puts a detached tree into the world under `parent` (or at the root). It
     // goes in switched off, so no callback runs before it hangs in its place;
@@ -73,6 +79,7 @@ private:
         simdjson::dom::array::iterator next, end;
         GameObject* parent;
         uint32_t parentNode;
+        uint32_t file;
         std::string where;
         size_t index;
         int depth;
@@ -97,6 +104,7 @@ private:
     struct Where {
         uint32_t offset;
         uint32_t length;
+        uint32_t file;
     };
     struct PendingRef {
         void* address;
@@ -115,6 +123,8 @@ private:
     };
 
     GameObject* buildObject(simdjson::dom::element e, GameObject* parent, uint32_t parentNode, int depth);
+    // Builds the object of the placed file `name` in place of the entry at where_.
+    GameObject* buildPlaced(std::string_view name, GameObject* parent, uint32_t parentNode, int depth);
     void applyTransform(GameObject& o, simdjson::dom::element e);
     void buildComponent(GameObject& o, simdjson::dom::element e);
     void resolveRef(const PendingRef& ref);
@@ -157,7 +167,7 @@ private:
     // The node of `name` under `parent`, added when new (`added` then true).
     uint32_t addChild(uint32_t parent, std::string_view name, GameObject* object);
     Where keep() {
-        Where w{static_cast<uint32_t>(wheres_.size()), static_cast<uint32_t>(where_.size())};
+        Where w{static_cast<uint32_t>(wheres_.size()), static_cast<uint32_t>(where_.size()), file_};
         wheres_ += where_;
         return w;
     }
@@ -171,7 +181,12 @@ private:
     TypeRegistry& types_;
     AssetCache& assets_;
     Binder binder_;
-    std::string file_;
+    // The files objects come from (the first is the one being built, the rest
+    // placed files) and the index of the current one.
+    std::vector<std::string> files_;
+    uint32_t file_ = 0;
+    const PlacedFiles* placed_ = nullptr;
+    std::vector<ContentOrigin> origins_;
     Diagnostics& diagnostics_;
     std::vector<GameObject*> roots_;
     std::vector<Pending> pending_;
@@ -189,7 +204,7 @@ private:
     std::vector<PendingCall> calls_;
     std::vector<BuiltComponent> needy_;
     // Where the call being resolved was written (for problems its arguments raise).
-    Where callWhere_{0, 0};
+    Where callWhere_{0, 0, 0};
     // Keys of the object being checked for repeats.
     std::vector<std::string_view> keys_;
 };

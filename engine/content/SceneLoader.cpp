@@ -5,6 +5,7 @@
 #include "engine/content/JsonDocument.h"
 #include "engine/content/JsonFile.h"
 #include "engine/content/ObjectBuilder.h"
+#include "engine/content/PlacedFiles.h"
 #include "engine/core/Engine.h"
 #include "engine/core/World.h"
 
@@ -23,10 +24,11 @@ std::string SceneLoader::displayName(World& world, const std::filesystem::path& 
 }
 
 bool SceneLoader::load(World& world, const std::filesystem::path& file, std::vector<GameObject*>& roots,
-                       Diagnostics& diagnostics) {
+                       Diagnostics& diagnostics, std::vector<ContentOrigin>* origins) {
     SceneLoad load(world, file, displayName(world, file), diagnostics);
     bool ok = load.advance(SceneLoad::Clock::time_point::max()) == SceneLoad::Status::Done;
     roots = load.takeRoots();
+    if (origins) *origins = load.takeOrigins();
     return ok;
 }
 
@@ -44,29 +46,35 @@ struct SceneLoad::Parsed {
     bool ok = false;
     std::string problem;
     size_t objects = 0;
+    // The files the scene places by reference, and the problems found reading them.
+    PlacedFiles placed;
+    Diagnostics placedProblems;
 };
 
 namespace {
 
-std::unique_ptr<SceneLoad::Parsed> parseText(const std::string& text);
+std::unique_ptr<SceneLoad::Parsed> parseText(const std::string& text, const std::filesystem::path& root,
+                                             const std::string& fileName) {
+    auto parsed = std::make_unique<SceneLoad::Parsed>();
+    parsed->ok = parsed->document.parse(text, parsed->problem);
+    simdjson::dom::array objects;
+    if (parsed->ok && parsed->document.root()["objects"].get_array().get(objects) == simdjson::SUCCESS) {
+        parsed->placed.gather(root, objects, fileName, "/objects", parsed->placedProblems);
+        parsed->objects = parsed->placed.count(objects);
+    }
+    return parsed;
+}
 
-std::unique_ptr<SceneLoad::Parsed> readAndParse(const std::filesystem::path& file) {
+std::unique_ptr<SceneLoad::Parsed> readAndParse(const std::filesystem::path& file,
+                                                const std::filesystem::path& root,
+                                                const std::string& fileName) {
     std::string text, problem;
     if (!JsonFile::readText(file, text, problem)) {
         auto parsed = std::make_unique<SceneLoad::Parsed>();
         parsed->problem = "cannot read the scene file: " + problem;
         return parsed;
     }
-    return parseText(text);
-}
-
-std::unique_ptr<SceneLoad::Parsed> parseText(const std::string& text) {
-    auto parsed = std::make_unique<SceneLoad::Parsed>();
-    parsed->ok = parsed->document.parse(text, parsed->problem);
-    simdjson::dom::array objects;
-    if (parsed->ok && parsed->document.root()["objects"].get(objects) == simdjson::SUCCESS)
-        parsed->objects = ObjectBuilder::countObjects(objects);
-    return parsed;
+    return parseText(text, root, fileName);
 }
 
 } // namespace
@@ -74,13 +82,17 @@ std::unique_ptr<SceneLoad::Parsed> parseText(const std::string& text) {
 SceneLoad::SceneLoad(World& world, std::filesystem::path file, std::string fileName, Diagnostics& diagnostics)
     : world_(world), fileName_(std::move(fileName)), diagnostics_(diagnostics),
       errorsBefore_(diagnostics.errorCount()) {
-    parsing_ = std::async(std::launch::async, [file = std::move(file)] { return readAndParse(file); });
+    parsing_ = std::async(std::launch::async,
+                          [file = std::move(file), root = world.engine().get<AssetCache>().root(),
+                           name = fileName_] { return readAndParse(file, root, name); });
 }
 
 SceneLoad::SceneLoad(World& world, std::string text, std::string fileName, Diagnostics& diagnostics)
     : world_(world), fileName_(std::move(fileName)), diagnostics_(diagnostics),
       errorsBefore_(diagnostics.errorCount()) {
-    parsing_ = std::async(std::launch::deferred, [text = std::move(text)] { return parseText(text); });
+    parsing_ = std::async(std::launch::deferred,
+                          [text = std::move(text), root = world.engine().get<AssetCache>().root(),
+                           name = fileName_] { return parseText(text, root, name); });
 }
 
 SceneLoad::~SceneLoad() {
@@ -97,6 +109,7 @@ float SceneLoad::progress() const {
 
 void SceneLoad::startBuild() {
     builder_ = std::make_unique<ObjectBuilder>(world_, fileName_, diagnostics_);
+    builder_->setPlacedFiles(&parsed_->placed);
     total_ = parsed_->objects;
     simdjson::dom::element doc = parsed_->document.root();
     simdjson::dom::object top;
@@ -131,6 +144,7 @@ SceneLoad::Status SceneLoad::advance(Clock::time_point deadline, size_t objects,
         else if (parsing_.wait_for(std::chrono::seconds(0)) == std::future_status::timeout)
             return status_;
         parsed_ = parsing_.get();
+        diagnostics_.append(parsed_->placedProblems);
         if (!parsed_->ok) {
             diagnostics_.error(fileName_, "", parsed_->problem);
             return status_ = Status::Failed;
@@ -158,11 +172,18 @@ SceneLoad::Status SceneLoad::finish() {
         if (builder_) world_.discardDetached(builder_->roots());
         status_ = Status::Failed;
     } else {
-        if (builder_) roots_ = builder_->roots();
+        if (builder_) {
+            roots_ = builder_->roots();
+            origins_ = builder_->origins();
+        }
         status_ = Status::Done;
     }
     builder_.reset();
     return status_;
+}
+
+std::vector<ContentOrigin> SceneLoad::takeOrigins() {
+    return std::move(origins_);
 }
 
 std::vector<GameObject*> SceneLoad::takeRoots() {

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "engine/content/ContentOrigin.h"
+
 #include <chrono>
 #include <cstdint>
 #include <filesystem>
@@ -29,8 +31,10 @@ public:
     // problem goes to `diagnostics`, named by the file's path relative to the
     // content root (AssetCache::root) when it lies inside it. On failure nothing
     // is left behind: `roots` is empty and the partial trees are discarded.
+    // `origins`, when given, receives where each object placed from another file
+    // was written.
     bool load(World& world, const std::filesystem::path& file, std::vector<GameObject*>& roots,
-              Diagnostics& diagnostics);
+              Diagnostics& diagnostics, std::vector<ContentOrigin>* origins = nullptr);
     // The same from text in memory; `fileName` names it in messages.
     bool loadText(World& world, std::string_view text, const std::string& fileName,
                   std::vector<GameObject*>& roots, Diagnostics& diagnostics);
@@ -62,6 +66,8 @@ public:
     float progress() const;
     // The built roots after Done (the load keeps nothing; on failure they were discarded).
     std::vector<GameObject*> takeRoots();
+    // After Done: the root objects of the files the scene placed, with their files.
+    std::vector<ContentOrigin> takeOrigins();
 
     // What the worker thread hands over.
     struct Parsed;
@@ -80,6 +86,7 @@ private:
     size_t total_ = 0;
     Status status_ = Status::Working;
     std::vector<GameObject*> roots_;
+    std::vector<ContentOrigin> origins_;
 };
 
 } // namespace engine

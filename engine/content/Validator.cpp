@@ -36,8 +36,9 @@ int validateContent(Engine& engine, const std::filesystem::path& contentDir, std
             if (!std::filesystem::is_regular_file(contentDir / scene.file, ec))
                 continue; // reported by read()
             std::vector<GameObject*> roots;
-            SceneLoader().load(world, contentDir / scene.file, roots, found);
-            checkPhysicsContent(roots, "/objects", false, project, scene.file, found);
+            std::vector<ContentOrigin> placed;
+            SceneLoader().load(world, contentDir / scene.file, roots, found, &placed);
+            checkPhysicsContent(roots, "/objects", false, project, scene.file, found, placed);
             world.discardDetached(roots);
             ++sceneCount;
         }

@@ -18,10 +18,11 @@ namespace {
 
 struct Checker {
     const ProjectSettings& settings;
-    const std::string& file;
+    const std::string* file;
     Diagnostics& d;
+    const std::vector<ContentOrigin>& placed;
 
-    void error(const std::string& where, std::string message) { d.error(file, where, std::move(message)); }
+    void error(const std::string& where, std::string message) { d.error(*file, where, std::move(message)); }
 
     void atLeast(float v, float min, bool strict, const std::string& where, const char* what) {
         bool ok = std::isfinite(v) && (strict ? v > min : v >= min);
@@ -31,10 +32,23 @@ struct Checker {
     }
 
     void object(const GameObject& o, const std::string& where) {
+        // An object placed from another file is named by its place in that file.
+        for (const ContentOrigin& origin : placed)
+            if (origin.object == &o) {
+                const std::string* outer = file;
+                file = &origin.file;
+                objectHere(o, origin.where);
+                file = outer;
+                return;
+            }
+        objectHere(o, where);
+    }
+
+    void objectHere(const GameObject& o, const std::string& where) {
         if (!settings.hasTag(o.tag()))
             error(where + "/tag", "tag \"" + o.tag() + "\" is not declared in " + ProjectSettings::FileName);
         if (settings.physics.layerNames[static_cast<size_t>(o.layer() & 31)].empty())
-            d.warning(file, where + "/layer",
+            d.warning(*file, where + "/layer",
                       "layer " + std::to_string(o.layer()) + " has no name in " + ProjectSettings::FileName);
         const auto& list = o.components();
         // The first component is the transform, which the file does not list.
@@ -88,8 +102,9 @@ struct Checker {
 } // namespace
 
 void checkPhysicsContent(const std::vector<GameObject*>& roots, const std::string& rootsPath, bool single,
-                         const ProjectSettings& settings, const std::string& file, Diagnostics& diagnostics) {
-    Checker check{settings, file, diagnostics};
+                         const ProjectSettings& settings, const std::string& file, Diagnostics& diagnostics,
+                         const std::vector<ContentOrigin>& placed) {
+    Checker check{settings, &file, diagnostics, placed};
     for (size_t i = 0; i < roots.size(); ++i)
         check.object(*roots[i], single ? rootsPath : rootsPath + "/" + std::to_string(i));
 }

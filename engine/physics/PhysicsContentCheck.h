@@ -1,5 +1,7 @@
 #pragma once
 
+#include "engine/content/ContentOrigin.h"
+
 #include <string>
 #include <vector>
 
@@ -14,8 +16,10 @@ struct ProjectSettings;
 // flags in range, mesh colliders with a mesh and not on a dynamic body. `roots`
 // were built from the JSON array at `rootsPath` ("/objects"), or from the one
 // object at `rootsPath` ("/template") when `single` is set; problems name the
-// JSON path of the object or component.
+// JSON path of the object or component; objects listed in `placed` (and what
+// hangs under them) by their place in the file they were placed from.
 void checkPhysicsContent(const std::vector<GameObject*>& roots, const std::string& rootsPath, bool single,
-                         const ProjectSettings& settings, const std::string& file, Diagnostics& diagnostics);
+                         const ProjectSettings& settings, const std::string& file, Diagnostics& diagnostics,
+                         const std::vector<ContentOrigin>& placed = {});
 
 } // namespace engine
