@@ -9,8 +9,10 @@ void VideoNetwork::initialize(const std::string& gameId, bool) {
     initialised_ = true;
 }
 
-bool VideoNetwork::isReady(const std::string& placement) const {
-    return initialised_ && !placement.empty() && networks_.behaviour("video", AdFormat::Video).ready;
+bool VideoNetwork::isReady(const std::string&) const {
+    // Every placement, the default one (no name) included, is served from
+    // the network's one "video" behaviour.
+    return initialised_ && networks_.behaviour("video", AdFormat::Video).ready;
 }
 
 void VideoNetwork::show(const std::string& placement, std::function<void(ShowResult)> result) {

@@ -7,8 +7,9 @@
 
 namespace engine {
 
-// Shows video placements by name once initialised with a game identifier. A
-// placement is ready while its "video" behaviour says so.
+// Shows video placements by name once initialised with a game identifier; no
+// name means the default placement. A placement is ready while the network's
+// "video" behaviour says so.
 class VideoNetwork {
 public:
     enum class ShowResult { Finished, Skipped, Failed };

@@ -56,7 +56,8 @@ SceneManager::~SceneManager() = default;
 
 void SceneManager::cancelPending() {
     for (auto& op : pending_) {
-        if (op->state_ == AsyncOperation::State::Built) world_.discardDetached(op->built_);
+        if (op->state_ == AsyncOperation::State::Built || op->state_ == AsyncOperation::State::Shown)
+            world_.discardDetached(op->built_);
         op->built_.clear();
         op->build_.reset();
         op->state_ = AsyncOperation::State::Finished;
@@ -231,6 +232,12 @@ void SceneManager::advance() {
         return;
     }
     if (op->state_ == AsyncOperation::State::Built) {
+        // The built scene waits one more frame, so a loading screen reads the
+        // finished progress and that frame is drawn before the switch.
+        op->state_ = AsyncOperation::State::Shown;
+        return;
+    }
+    if (op->state_ == AsyncOperation::State::Shown) {
         pending_.erase(pending_.begin());
         op->state_ = AsyncOperation::State::Finished;
         auto roots = std::move(op->built_);

@@ -61,7 +61,7 @@ public:
 
 private:
     friend class SceneManager;
-    enum class State { Requested, Built, Finished };
+    enum class State { Requested, Built, Shown, Finished };
     State state_ = State::Requested;
     std::string scene_;
     int index_ = -1;

@@ -81,16 +81,16 @@ bool Device::isOpenableAddress(std::string_view address) {
     return true;
 }
 
-bool Device::openAddress(std::string_view address) {
+bool Device::openAddress(std::string_view address, std::string_view page) {
     if (!isOpenableAddress(address)) {
-        engine_.log().warning("not opening \"" + std::string(address) +
-                              "\": only web and store addresses are opened");
+        engine_.log().warning("not opening " + std::string(page) +
+                              ": only web and store addresses are opened");
         ++failedOpens_;
         return false;
     }
     opened_.emplace_back(address);
     if (!launch_) {
-        engine_.log().info("open address: " + std::string(address));
+        engine_.log().info("open address: " + std::string(page));
         return true;
     }
     std::string arg(address);
@@ -109,11 +109,11 @@ bool Device::openAddress(std::string_view address) {
     posix_spawn_file_actions_destroy(&actions);
     posix_spawnattr_destroy(&attr);
     if (rc != 0) {
-        engine_.log().warning("could not start xdg-open for " + arg + ": " + std::strerror(rc));
+        engine_.log().warning("could not start xdg-open for " + std::string(page) + ": " + std::strerror(rc));
         ++failedOpens_;
         return false;
     }
-    openers_.push_back({pid, std::move(arg)});
+    openers_.push_back({pid, std::string(page)});
     return true;
 }
 
@@ -129,10 +129,10 @@ void Device::reapOpeners() {
                       ((WIFEXITED(status) && WEXITSTATUS(status) != 0) || WIFSIGNALED(status));
         if (failed) ++failedOpens_;
         if (done == openers_[i].pid && WIFEXITED(status) && WEXITSTATUS(status) != 0)
-            engine_.log().warning("could not open " + openers_[i].address + " (xdg-open exited with " +
+            engine_.log().warning("could not open " + openers_[i].page + " (xdg-open exited with " +
                                   std::to_string(WEXITSTATUS(status)) + ")");
         else if (done == openers_[i].pid && WIFSIGNALED(status))
-            engine_.log().warning("could not open " + openers_[i].address + " (xdg-open ended by signal " +
+            engine_.log().warning("could not open " + openers_[i].page + " (xdg-open ended by signal " +
                                   std::to_string(WTERMSIG(status)) + ")");
         // Ended, or no longer ours to wait for (done < 0): either way it is gone.
         openers_[i] = std::move(openers_.back());

@@ -65,7 +65,9 @@ public:
     // The opener runs detached in a session of its own and is never waited for:
     // reapOpeners() collects the ones that have ended, without blocking.
     // False when the address was refused or the opener could not be started.
-    bool openAddress(std::string_view address);
+    // The log names the kind of `page` only: an address may carry the app's
+    // store identifier or a tracking parameter.
+    bool openAddress(std::string_view address, std::string_view page = "a web page");
     // Collects finished openers (called once a frame); one that failed is logged. Openers still
     // running when the game exits are reaped by the system.
     void reapOpeners();
@@ -109,7 +111,7 @@ private:
     std::vector<std::string> opened_;
     struct Opener {
         int pid;
-        std::string address;
+        std::string page;
     };
     std::vector<Opener> openers_;
 };

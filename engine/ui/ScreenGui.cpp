@@ -22,13 +22,21 @@ ScreenGui::~ScreenGui() {
 
 void ScreenGui::runPass() {
     Input& input = engine_.get<Input>();
-    bool fingerDown = input.touchCount() > 0;
+    // A lifted finger stays in the touch list, Ended, for the frame it went up;
+    // its position there (or the last one seen) is where the tap was let go,
+    // wherever the mouse rests.
+    const Touch* finger = input.touchCount() > 0 ? &input.touch(0) : nullptr;
+    bool fingerDown = finger && finger->phase != TouchPhase::Ended && finger->phase != TouchPhase::Canceled;
     bool mouseDown = input.mouseButton(0);
     bool wasDown = down_;
     down_ = fingerDown || mouseDown;
-    if (fingerDown)
-        pointer_ = input.touch(0).position;
-    else
+    if (input.mouseButtonDown(0) || (mouseDown && !fingerDown))
+        byFinger_ = false;
+    else if (fingerDown)
+        byFinger_ = true;
+    if (finger && byFinger_)
+        pointer_ = finger->position;
+    else if (!byFinger_)
         pointer_ = input.mousePosition();
     released_ = (wasDown && !down_) || input.mouseButtonUp(0);
     if (!wasDown && down_) {

@@ -65,6 +65,8 @@ private:
     bool down_ = false, released_ = false;
     Vec2 pressedAt_;
     bool pressValid_ = false;
+    // The pointer last pressed was a finger, not the mouse.
+    bool byFinger_ = false;
 };
 
 } // namespace engine

@@ -2,21 +2,18 @@
 
 #include "engine/core/Log.h"
 #include "engine/reflect/TypeRegistry.h"
+#include "engine/ui/CaseFold.h"
+#include "engine/ui/Utf16.h"
 
 #include <string>
 
 namespace game {
 
 namespace {
+// Character by character (UTF-16 units) apart from letter case, in every
+// script; nothing trimmed.
 bool sameIgnoringCase(const std::string& a, const std::string& b) {
-    if (a.size() != b.size()) return false;
-    for (size_t i = 0; i < a.size(); ++i) {
-        unsigned char x = static_cast<unsigned char>(a[i]), y = static_cast<unsigned char>(b[i]);
-        if (x >= 'A' && x <= 'Z') x = static_cast<unsigned char>(x - 'A' + 'a');
-        if (y >= 'A' && y <= 'Z') y = static_cast<unsigned char>(y - 'A' + 'a');
-        if (x != y) return false;
-    }
-    return true;
+    return engine::equalIgnoringCase(engine::toUtf16(a), engine::toUtf16(b));
 }
 } // namespace
 

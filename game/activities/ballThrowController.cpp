@@ -24,11 +24,13 @@ void ballThrowController::update() {
         engine::Transform& eye = ballCamera->transform();
         engine().get<engine::PhysicsWorld>().raycast(eye.position(), eye.forward(), ray);
     }
-    if (engine().get<engine::Input>().keyDown(engine::Input::keyNameOfCode(32))) {
-        throwing_ = true;
-        if (anim) anim->SetBool("isThrowing", true);
-    }
+    if (engine().get<engine::Input>().keyDown(engine::Input::keyNameOfCode(32))) Throw();
     cameraMove();
+}
+
+void ballThrowController::Throw() {
+    throwing_ = true;
+    if (anim) anim->SetBool("isThrowing", true);
 }
 
 void ballThrowController::cameraMove() {
@@ -62,6 +64,7 @@ void ballThrowController::registerType(engine::TypeRegistry& registry) {
         .field("senstivity", &ballThrowController::senstivity)
         .field("onComplete", &ballThrowController::onComplete)
         .field("completionThershold", &ballThrowController::completionThershold)
+        .op("Throw", &ballThrowController::Throw)
         .op("throwDone", &ballThrowController::throwDone)
         .op("checkCompletion", &ballThrowController::checkCompletion)
         .op("cameraMove", &ballThrowController::cameraMove);

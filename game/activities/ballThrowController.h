@@ -39,6 +39,9 @@ public:
     void start() override;
     void update() override;
 
+    // Starts a throw, as the space key does; the throw animation's release
+    // calls throwDone. Pressed again while throwing it changes nothing.
+    void Throw();
     void throwDone();
     void checkCompletion();
     void cameraMove();

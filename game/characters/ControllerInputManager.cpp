@@ -10,6 +10,7 @@
 #include "engine/scene3d/CameraBrain.h"
 #include "game/characters/GroundMechanics.h"
 #include "game/core/GameManager.h"
+#include "game/narrative/CameraManager.h"
 
 namespace game {
 
@@ -19,9 +20,9 @@ void ControllerInputManager::registerType(engine::TypeRegistry& r) {
 }
 
 void ControllerInputManager::start() {
-    // Movement is relative to the output camera, the object the camera brain
-    // places; without one it falls back to the world axes.
-    if (auto* brain = world().findFirst<engine::CameraBrain>())
+    // Movement is relative to the output camera, the object the camera
+    // manager's brain places; without one it falls back to the world axes.
+    if (auto* brain = CameraManager::sceneBrain(world()))
         m_Cam = &brain->transform();
     else
         log().warning(NoCameraWarning, &gameObject());

@@ -144,7 +144,13 @@ void GameManager::Ride(bool isRide) {
 }
 
 void GameManager::SetControlls(bool value) {
-    controller().CanControl = value;
+    // The input of the mode the player is in: seated in a vehicle the on-foot
+    // input stays off, and the vehicle's own controls follow `value`.
+    controller().CanControl = value && !PlayerisDriving && !PlayerisRiding;
+    if (PlayerisDriving)
+        if (engine::CarController* car = Car.get()) car->canControl = value;
+    if (PlayerisRiding)
+        if (engine::MotorbikeController* bike = Bike.get()) bike->activeControl = value;
 }
 
 ControllerInputManager& GameManager::controller() {

@@ -116,7 +116,7 @@ void AddsCalling::Show_Rating() {
     engine::Engine& engine = engine::Engine::current();
     AddIds::ensureLoaded();
     const char* page = Util::Store().getInt(Keys::AmazonAds) == 1 ? AlternativeStorePage : MainStorePage;
-    engine.get<engine::Device>().openAddress(std::string(page) + AddIds::AppID);
+    engine.get<engine::Device>().openAddress(std::string(page) + AddIds::AppID, "the store page");
     GoogleAnalytics::instance->LogScreen("RU");
 }
 
@@ -125,7 +125,7 @@ void AddsCalling::More_Games() {
     if (Util::Store().getInt(Keys::AmazonAds) != 0)
         Show_Rating();
     else
-        engine::Engine::current().get<engine::Device>().openAddress(AddIds::MoreGamesURL);
+        engine::Engine::current().get<engine::Device>().openAddress(AddIds::MoreGamesURL, "more games");
 }
 
 } // namespace game

@@ -61,7 +61,7 @@ void MainMenu::PrivacyPolicy() {
 void MainMenu::openLink(const std::string& address, const char* page) {
     engine::Device& device = engine().get<engine::Device>();
     size_t failuresBefore = device.failedOpens();
-    bool opened = device.openAddress(address);
+    bool opened = device.openAddress(address, page);
     Toast* toast = LinkToast.get();
     if (!toast) return;
     if (opened) {

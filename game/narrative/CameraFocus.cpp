@@ -9,6 +9,7 @@
 #include "engine/scene3d/VirtualCamera.h"
 #include "game/core/GameManager.h"
 #include "game/levels/UIManager.h"
+#include "game/narrative/CameraManager.h"
 
 namespace game {
 
@@ -20,6 +21,8 @@ void CameraFocus::registerType(engine::TypeRegistry& r) {
         .field("BlendModeStartTime", &CameraFocus::BlendModeStart, &BlendDefinition::m_Time)
         .field("BlendModeEnd", &CameraFocus::BlendModeEnd, &BlendDefinition::m_Style)
         .field("BlendModeEndTime", &CameraFocus::BlendModeEnd, &BlendDefinition::m_Time)
+        .field("BlendModeStartCurve", &CameraFocus::BlendModeStart, &BlendDefinition::m_CustomCurve)
+        .field("BlendModeEndCurve", &CameraFocus::BlendModeEnd, &BlendDefinition::m_CustomCurve)
         .field("OffControls", &CameraFocus::OffControls)
         .field("OnControls", &CameraFocus::OnControls)
         .field("StartDelay", &CameraFocus::StartDelay)
@@ -61,11 +64,13 @@ void CameraFocus::cameraOff() {
 }
 
 engine::Routine CameraFocus::FocusRoutine() {
-    // Camera shakes reach a focus camera with an animator through the camera
-    // manager once it keeps a list of camera animators; until then nothing is registered.
+    // Camera shakes play on the animators the camera manager holds.
+    if (engine::VirtualCamera* camera = VirtualCameraFocus.get())
+        if (auto* animator = camera->getComponent<engine::Animator>())
+            if (CameraManager* cameras = CameraManager::Instance()) cameras->AddCameraAnimator(animator);
     co_await engine::Seconds(StartDelay);
 
-    BlendModeStart.applyTo(world().findFirst<engine::CameraBrain>());
+    BlendModeStart.applyTo(CameraManager::sceneBrain(world()));
     if (engine::VirtualCamera* camera = VirtualCameraFocus.get()) {
         camera->gameObject().setActive(true);
         camera->priority = Priority;
@@ -80,7 +85,7 @@ engine::Routine CameraFocus::FocusRoutine() {
     On_VirtualCameraFocus_Start.invoke();
     co_await engine::Seconds(FocusTimer);
 
-    BlendModeEnd.applyTo(world().findFirst<engine::CameraBrain>());
+    BlendModeEnd.applyTo(CameraManager::sceneBrain(world()));
     co_await engine::Seconds(0.1);
 
     if (EndManually) co_return;

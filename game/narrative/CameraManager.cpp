@@ -43,6 +43,12 @@ engine::CameraBrain* CameraManager::brain() {
     return CameraBrain.get();
 }
 
+engine::CameraBrain* CameraManager::sceneBrain(engine::World& world) {
+    if (CameraManager* cameras = Instance())
+        if (engine::CameraBrain* b = cameras->brain()) return b;
+    return world.findFirst<engine::CameraBrain>();
+}
+
 void CameraManager::Init() {
     gameManager = GameManager::Instance();
     if (engine::FreeLookCamera* freeLook = MainCamera.get())

@@ -16,6 +16,7 @@ class CameraBrain;
 class FreeLookCamera;
 class TypeRegistry;
 class VirtualCamera;
+class World;
 } // namespace engine
 
 namespace game {
@@ -67,6 +68,11 @@ public:
     void CameraRotateTo(float X);
     void BlendModeChange(const BlendDefinition& Blend);
     void AddCameraAnimator(engine::Animator* a);
+    // The set brain, else the first one in the scene.
+    engine::CameraBrain* brain();
+    // The scene's output brain: the camera manager's when there is one, else
+    // the first brain in the scene.
+    static engine::CameraBrain* sceneBrain(engine::World& world);
 
     // Ticked by the game manager while enabled: the camera input check.
     void TickUpdate() override;
@@ -74,8 +80,6 @@ public:
     Role handOffRole() const override { return Role::Cameras; }
 
 private:
-    // The set brain, else the first one in the scene.
-    engine::CameraBrain* brain();
     void switchVehicleCamera(engine::VirtualCamera* vehicleCamera, bool inVehicle);
     void blendModeChangeOperation(engine::CameraBlendStyle style);
 };

@@ -13,6 +13,7 @@
 #include "game/characters/HumanoidBehavior.h"
 #include "game/core/GameManager.h"
 #include "game/levels/UIManager.h"
+#include "game/narrative/CameraManager.h"
 
 namespace game {
 
@@ -47,6 +48,14 @@ void DialogueManager::StartDialogue(const Dialogues& dialogues, const engine::Co
         return;
     }
     if (!initialised_) Init();
+    // A dialogue started over an open one takes its place: the replaced
+    // dialogue's camera goes off, or it would stay live at priority 20 after
+    // the new one closes.
+    if (open_)
+        if (engine::VirtualCamera* replaced = Focus.get(); replaced && replaced != dialogues.Focus.get()) {
+            replaced->gameObject().setActive(false);
+            replaced->priority = 0;
+        }
     BlendModeStart = dialogues.BlendModeStart;
     BlendModeEnd = dialogues.BlendModeEnd;
     m_Character = dialogues.Human;
@@ -61,7 +70,7 @@ void DialogueManager::StartDialogue(const Dialogues& dialogues, const engine::Co
     AllDialogues.clear();
     for (const Dialogue& d : dialogues.dialogue)
         AllDialogues.push_back(&d);
-    BlendModeStart.applyTo(world().findFirst<engine::CameraBrain>());
+    BlendModeStart.applyTo(CameraManager::sceneBrain(world()));
     DisplayNextSentence();
 }
 
@@ -82,7 +91,7 @@ void DialogueManager::DisplayNextSentence() {
 }
 
 void DialogueManager::EndDialogue() {
-    BlendModeEnd.applyTo(world().findFirst<engine::CameraBrain>());
+    BlendModeEnd.applyTo(CameraManager::sceneBrain(world()));
     Dialoging(false);
     if (currentDialogue && recordAlive()) currentDialogue->DialogueEndEvent.invoke();
 }

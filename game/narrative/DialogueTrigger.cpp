@@ -28,6 +28,10 @@ void DialogueTrigger::registerType(engine::TypeRegistry& r) {
                &BlendDefinition::m_Style)
         .field("BlendModeEndTime", &DialogueTrigger::dialogues, &Dialogues::BlendModeEnd,
                &BlendDefinition::m_Time)
+        .field("BlendModeStartCurve", &DialogueTrigger::dialogues, &Dialogues::BlendModeStart,
+               &BlendDefinition::m_CustomCurve)
+        .field("BlendModeEndCurve", &DialogueTrigger::dialogues, &Dialogues::BlendModeEnd,
+               &BlendDefinition::m_CustomCurve)
         .op("TriggerDialogue", &DialogueTrigger::TriggerDialogue);
 }
 

@@ -63,6 +63,7 @@ void TimelineManager::registerType(engine::TypeRegistry& r) {
         .field("Subtitles", &TimelineManager::Subtitles)
         .op("Init", &TimelineManager::Init)
         .op("PlayFromTimelines", &TimelineManager::playCutsceneOperation)
+        .op<int32_t>("PlayFromTimelines", &TimelineManager::playIndexOperation)
         .op("SkipCutscene", &TimelineManager::SkipCutscene)
         .op("SetAllTimeLineAssets", &TimelineManager::SetAllTimeLineAssets)
         .op("SkipButtonHadler", &TimelineManager::SkipButtonHadler)

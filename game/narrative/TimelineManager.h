@@ -46,7 +46,9 @@ public:
     static void registerType(engine::TypeRegistry& registry);
 
 private:
+    // Event lists call either overload: a cutscene's name or an index.
     void playCutsceneOperation(Cutscene cutscene) { PlayFromTimelines(cutscene); }
+    void playIndexOperation(int32_t index) { PlayFromTimelines(static_cast<int>(index)); }
 };
 
 } // namespace game

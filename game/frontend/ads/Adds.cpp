@@ -26,6 +26,13 @@ void Adds::registerType(engine::TypeRegistry& r) {
 }
 
 void Adds::awake() {
+    if (instance && instance.get() != this) {
+        // Switched off at once (nothing on it starts) and removed at the end of the frame.
+        gameObject().setActive(false);
+        world().destroy(&gameObject());
+        return;
+    }
+    instance = this;
     AddIds::ensureLoaded();
     engine::KeyValueStore& store = Util::Store();
     store.setInt(Keys::banner, SmartBanner ? 1 : TopBanner ? 2 : 0);
@@ -43,6 +50,10 @@ void Adds::awake() {
     mediation.loadInterstitial();
     store.setInt(Keys::Show_Ads, 1);
     store.setInt(Keys::POP, 1);
+}
+
+void Adds::onDestroy() {
+    if (instance.get() == this) instance.reset();
 }
 
 void Adds::start() {

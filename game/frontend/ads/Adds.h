@@ -1,6 +1,7 @@
 #pragma once
 
 #include "engine/core/Component.h"
+#include "engine/core/Object.h"
 
 namespace engine {
 class TypeRegistry;
@@ -18,8 +19,13 @@ public:
     bool AppLovinBanner = false;
     bool IsAmazon = false;
 
+    // The bootstrap kept from the first load; a later copy of its object
+    // (the splash loaded again) removes itself whole, wrappers and all.
+    static inline engine::Ref<Adds> instance;
+
     void awake() override;
     void start() override;
+    void onDestroy() override;
 
     static void registerType(engine::TypeRegistry& registry);
 };

@@ -142,6 +142,24 @@ TEST_F(AdNetworksTest, VideoClosedEarlyIsSkipped) {
     EXPECT_EQ(results, (std::vector<R>{R::Skipped, R::Finished, R::Failed}));
 }
 
+// No placement name asks for the network's default placement, as the test
+// panel's video button does.
+TEST_F(AdNetworksTest, VideoServesItsDefaultPlacementForNoName) {
+    ads.video().initialize("1234567", false);
+    for (bool ready : {true, false}) {
+        ads.behaviour("video", AdFormat::Video).ready = ready;
+        EXPECT_EQ(ready, ads.video().isReady(""));
+        EXPECT_EQ(ready, ads.video().isReady("video"));
+    }
+    ads.behaviour("video", AdFormat::Video).ready = true;
+    std::vector<VideoNetwork::ShowResult> results;
+    ads.video().show("", [&](VideoNetwork::ShowResult r) { results.push_back(r); });
+    EXPECT_TRUE(stage.fullScreenShowing());
+    stage.closeFullScreen();
+    ASSERT_EQ(1u, results.size());
+    EXPECT_NE(VideoNetwork::ShowResult::Failed, results[0]);
+}
+
 TEST_F(AdNetworksTest, BannersShowAtTheirEdgeAndReportTaps) {
     ads.behaviour("placement", AdFormat::Banner) = {.ready = false, .loadSeconds = 0.1f};
     auto banner = ads.placement().createBanner("1_2");

@@ -214,6 +214,9 @@ TEST_F(LifecycleTest, KeptObjectsSurviveSceneLoads) {
     EXPECT_FLOAT_EQ(0.9f, op->progress());
     EXPECT_FALSE(op->isDone());
     world.step(1.0f / 60);
+    EXPECT_FALSE(op->isDone()) << "a frame with the finished progress is drawn before the switch";
+    EXPECT_NE(nullptr, world.find("FromA"));
+    world.step(1.0f / 60);
     EXPECT_TRUE(op->isDone());
     EXPECT_FALSE(fromA.alive());
     EXPECT_NE(nullptr, world.find("FromB"));

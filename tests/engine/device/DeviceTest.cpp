@@ -74,14 +74,14 @@ TEST_F(DeviceTest, FinishedOpenersAreReapedAndAFailureIsLogged) {
     };
     const Case cases[] = {
         {"exit 0", ""},
-        {"exit 3", "could not open https://example.org (xdg-open exited with 3)"},
-        {"kill -9 $$", "could not open https://example.org (xdg-open ended by signal 9)"},
+        {"exit 3", "could not open the store page (xdg-open exited with 3)"},
+        {"kill -9 $$", "could not open the store page (xdg-open ended by signal 9)"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.behaviour);
         engine.log().clear();
         opener(c.behaviour);
-        ASSERT_TRUE(device.openAddress("https://example.org"));
+        ASSERT_TRUE(device.openAddress("https://example.org", "the store page"));
         ASSERT_TRUE(reapAll());
         if (*c.logged)
             EXPECT_TRUE(engine.log().contains(c.logged));
@@ -99,6 +99,37 @@ TEST_F(DeviceTest, OnlyPlainWebAndStoreAddressesAreHandedOn) {
     EXPECT_EQ(device.runningOpeners(), 0u);
     EXPECT_TRUE(device.openAddress("market://details?id=x"));
     EXPECT_TRUE(reapAll());
+}
+
+// The address may carry the app's store identifier: whatever becomes of
+// the opening, the log names the kind of page and never the address.
+TEST_F(DeviceTest, TheLogNamesTheKindOfPageNeverTheAddress) {
+    const std::string secret = "com.example.secretid";
+    struct Case {
+        const char* name;
+        bool launch;
+        std::string address;
+        const char* behaviour; // of the opener
+        const char* logged;
+    };
+    const Case cases[] = {
+        {"not launched", false, "market://details?id=" + secret, "exit 0", "open address: the rating page"},
+        {"refused", true, "file:///" + secret, "exit 0",
+         "not opening the rating page: only web and store addresses are opened"},
+        {"opener failed", true, "https://store.example/" + secret, "exit 4",
+         "could not open the rating page (xdg-open exited with 4)"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        engine.log().clear();
+        device.setLaunchAddresses(c.launch);
+        opener(c.behaviour);
+        device.openAddress(c.address, "the rating page");
+        ASSERT_TRUE(reapAll());
+        EXPECT_TRUE(engine.log().contains(c.logged));
+        for (const auto& line : engine.log().lines())
+            EXPECT_EQ(std::string::npos, line.text.find(secret)) << line.text;
+    }
 }
 
 } // namespace

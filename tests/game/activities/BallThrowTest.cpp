@@ -8,6 +8,7 @@
 #include "game/activities/balloonMovement.h"
 
 #include <cmath>
+#include <functional>
 
 using namespace engine;
 using namespace game;
@@ -139,6 +140,35 @@ TEST_F(BallThrow, SpaceStartsAThrowAndTheReleaseLaunchesTowardsTheAimedCharacter
     seconds(2.1f);
     EXPECT_EQ(0, count("Balloon"));
     EXPECT_EQ(0, count("Splash"));
+}
+
+// The on-screen Throw button and the space key start the same throw: a
+// second press during the wind-up neither restarts it nor throws twice.
+TEST_F(BallThrow, TheThrowButtonAndSpaceStartOneThrowUntilTheRelease) {
+    const std::function<void()> presses[] = {
+        [&] {
+            input.pressKey("space");
+            steps(1);
+            input.releaseKey("space");
+            steps(1);
+        },
+        [&] {
+            controller->Throw();
+            steps(1);
+        },
+    };
+    steps(1);
+    for (const auto& press : presses) {
+        press();
+        EXPECT_TRUE(controller->isThrowing());
+        press();
+        EXPECT_TRUE(controller->isThrowing());
+        EXPECT_EQ(0, count("Balloon")) << "the balloon waits for the release";
+        controller->throwDone();
+        EXPECT_FALSE(controller->isThrowing());
+        EXPECT_EQ(1, count("Balloon"));
+        world.destroyImmediate(world.find("Balloon"));
+    }
 }
 
 TEST_F(BallThrow, AWallSplashesAndDropsTheBalloonWithoutCounting) {

@@ -96,13 +96,33 @@ TEST_F(Quiz, EnableShowsTheFirstQuestionAndItsPicture) {
 
 TEST_F(Quiz, AnswerMatchesIgnoringCaseButNotSpaces) {
     struct Case {
+        const char* answer;
         const char* typed;
         bool right;
-    } cases[] = {{"Paris", true},   {"pARIS", true}, {"PARIS", true}, {"Paris ", false},
-                 {" Paris", false}, {"Pari", false}, {"", false}};
+    } cases[] = {
+        {"Paris", "Paris", true},
+        {"Paris", "pARIS", true},
+        {"Paris", "PARIS", true},
+        {"Paris", "Paris ", false},
+        {"Paris", " Paris", false},
+        {"Paris", "Pari", false},
+        {"Paris", "", false},
+        {"caf\u00E9", "CAF\u00C9", true},   // accented Latin
+        {"\u00C5land", "\u00E5LAND", true}, // Å å
+        {"\u03A3\u039F\u03A6\u0399\u0391\u03A3", "\u03C3\u03BF\u03C6\u03B9\u03B1\u03C2",
+         true}, // Greek, final sigma against capital
+        {"\u043C\u043E\u0441\u043A\u0432\u0430", "\u041C\u041E\u0421\u041A\u0412\u0410", true}, // Cyrillic
+        {"\u00DF", "SS", false},            // one unit against two: no expansion
+        {"\u00DF", "\u1E9E", true},         // small and capital sharp s
+        {"cafe", "caf\u00E9", false},       // an accent is not a case
+        {"\u00E9", "e\u0301", false},       // nor is a different spelling of it
+        {"\U0001F600", "\U0001F600", true}, // units outside the basic plane compare as they are
+    };
     for (const Case& c : cases) {
+        quiz->templateQuestions1[0]->answer = c.answer;
         input->setText(c.typed);
-        EXPECT_EQ(c.right, quiz->CompareString()) << "typed \"" << c.typed << "\"";
+        EXPECT_EQ(c.right, quiz->CompareString())
+            << "answer \"" << c.answer << "\" typed \"" << c.typed << "\"";
     }
 }
 

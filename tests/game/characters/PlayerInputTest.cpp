@@ -116,6 +116,20 @@ TEST_F(PlayerInput, ForwardFollowsTheCameraFlattenedOntoTheGround) {
     EXPECT_EQ(warnings(ControllerInputManager::NoCameraWarning), 0);
 }
 
+// With a second brain earlier in the scene (a render-to-texture camera, say),
+// movement still follows the camera manager's output brain.
+TEST_F(PlayerInput, MovementFollowsTheCameraManagersBrain) {
+    world.createObject("Decoy Camera")->addComponent<engine::CameraBrain>();
+    engine::GameObject* cam = world.createObject("Main Camera");
+    cam->transform().setRotation(engine::Quat::euler({0, 90, 0}));
+    auto* brain = cam->addComponent<engine::CameraBrain>();
+    world.createObject("Cameras")->addComponent<CameraManager>()->CameraBrain = brain;
+    build(std::nullopt);
+    EXPECT_EQ(&cam->transform(), input->m_Cam.get());
+    step(0, 1, true);
+    EXPECT_NEAR(input->m_CamForward.x, 1, 1e-4f);
+}
+
 TEST_F(PlayerInput, WithoutControlTheCharacterGetsAZeroMoveAndNoJump) {
     build(std::nullopt);
     step(0, 1, true);

@@ -59,7 +59,7 @@ const Names Pinned[] = {
      "OnQuestionareEnd templateQuestions1",
      "Submit Skip DisplayHint ShowNext RefreshUI QuestionareComplete"},
     {"ballThrowController", "ballCamera instBalPrefab instPoint senstivity onComplete completionThershold",
-     "throwDone checkCompletion cameraMove"},
+     "Throw throwDone checkCompletion cameraMove"},
     {"balloonMovement", "speed waterImpactParticle", ""},
     {"fuggooScript",
      "playerControls baloonInplayerHand balloonCamera baloonObject turnThisOn balloonsInBasket",

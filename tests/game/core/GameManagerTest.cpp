@@ -294,6 +294,30 @@ TEST_F(GameManagerTest, SetControllsReachesThePlayerInput) {
     EXPECT_TRUE(input->CanControl);
 }
 
+// Focus ending gives back the controls of the mode the player is in: seated
+// in a vehicle, the on-foot input stays off (its steering would turn her).
+TEST_F(GameManagerTest, FocusEndingRestoresTheControlsOfTheCurrentMode) {
+    enum class Mode { OnFoot, Driving, Riding };
+    for (Mode mode : {Mode::OnFoot, Mode::Driving, Mode::Riding}) {
+        SCOPED_TRACE(static_cast<int>(mode));
+        frames(1);
+        gm->Drive(mode == Mode::Driving);
+        gm->Ride(mode == Mode::Riding);
+        hud->Focus(true);
+        EXPECT_FALSE(input->CanControl);
+        EXPECT_FALSE(car->canControl) << "no steering while focused";
+        EXPECT_FALSE(bike->activeControl);
+        hud->Focus(false);
+        EXPECT_EQ(mode == Mode::OnFoot, input->CanControl);
+        EXPECT_EQ(mode == Mode::Driving, car->canControl);
+        EXPECT_EQ(mode == Mode::Riding, bike->activeControl);
+    }
+    gm->Drive(false);
+    gm->Ride(false);
+    EXPECT_TRUE(input->CanControl);
+    EXPECT_EQ(0u, errorsAndWarnings());
+}
+
 TEST_F(GameManagerTest, CallsBeforeTheSceneStartsFindThePlayerInput) {
     // Something focuses the HUD, or hands the player to the car, before the
     // game manager's start has taken the controller from the player.

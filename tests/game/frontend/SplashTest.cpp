@@ -7,7 +7,11 @@
 #include "engine/input/Input.h"
 #include "engine/store/KeyValueStore.h"
 #include "game/frontend/GoAwayAtEscapeKey.h"
+#include "game/frontend/ads/AdViewTest.h"
+#include "game/frontend/ads/InterstitialAdTest.h"
+#include "game/frontend/ads/VideoAdController.h"
 #include "game/frontend/load.h"
+#include "tests/support/ShippedGame.h"
 
 #include <gtest/gtest.h>
 
@@ -117,6 +121,34 @@ TEST(SelfClosingPanels, CloseAfterFourSecondsOrOnTheBackKey) {
         input.endFrame();
         EXPECT_FALSE(back->activeSelf()) << "released: closed, round " << round;
     }
+}
+
+} // namespace
+} // namespace game
+
+namespace game {
+namespace {
+
+// The splash's ad wrappers are kept across scene loads; coming back to the
+// splash keeps that one set and drops the scene's new copy whole.
+TEST(SplashReload, LoadingTheSplashAgainKeepsOneSetOfAdWrappers) {
+    test_support::ShippedGame game;
+    game.engine.set(engine::KeyValueStore::inMemory(game.engine.log()));
+    game.engine.get<engine::Device>().setReachabilityOverride(true);
+    auto count = [&](const char* name) {
+        int n = 0;
+        game.world().forEachObject([&](engine::GameObject& o) { n += o.name() == name; });
+        return n;
+    };
+    for (int load = 0; load < 2; ++load) {
+        ASSERT_TRUE(game.load("Splash"));
+        game.run(0.5f);
+    }
+    for (const char* name : {"Ads", "Interstitial Network", "Analytics", "Big", "Ban"})
+        EXPECT_EQ(1, count(name)) << name;
+    EXPECT_EQ(1u, game.world().findAll<InterstitialAdTest>(true).size());
+    EXPECT_EQ(1u, game.world().findAll<AdViewTest>(true).size());
+    EXPECT_EQ(1u, game.world().findAll<VideoAdController>(true).size());
 }
 
 } // namespace

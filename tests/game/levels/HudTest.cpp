@@ -201,6 +201,22 @@ TEST_F(Hud, RestartWhilePausedResumesTimeAndLoadsTheGameplayScene) {
     EXPECT_NE(nullptr, world.find("Gameplay root"));
 }
 
+// The frame drawn just before the switch shows the full bar.
+TEST_F(Hud, TheLoadingBarShowsAFullBarForADrawnFrameBeforeTheSwitch) {
+    frames(1);
+    hud->LoadScene("MainMenu");
+    auto operation = hud->operation;
+    ASSERT_TRUE(operation);
+    std::vector<std::string> drawn;
+    for (int i = 0; i < 10 && !operation->isDone(); ++i) {
+        frames(1);
+        if (!operation->isDone()) drawn.push_back(loadingText->text);
+    }
+    ASSERT_TRUE(operation->isDone());
+    ASSERT_FALSE(drawn.empty());
+    EXPECT_EQ("100%", drawn.back());
+}
+
 TEST_F(Hud, LoadSceneOfAnUnknownNameReportsItAndClosesTheLoadingScreen) {
     frames(1);
     hud->LoadScene("Nowhere");

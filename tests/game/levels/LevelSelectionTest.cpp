@@ -181,7 +181,8 @@ TEST_F(LevelScreen, LoadingBarFillsWhileTheSceneBuildsAndTimeScaleIsLeftAlone) {
     EXPECT_FLOAT_EQ(0.5f, world.time().timeScale);
     frames(6);
     using Seen = std::vector<std::pair<std::string, float>>;
-    EXPECT_EQ((Seen{{"0%", 0.0f}, {"100%", 1.0f}}), seen);
+    // The full bar is held through one drawn frame, then the switch comes.
+    EXPECT_EQ((Seen{{"0%", 0.0f}, {"100%", 1.0f}, {"100%", 1.0f}}), seen);
     EXPECT_EQ("Gameplay", world.scenes().activeScene().name);
 }
 

@@ -1,10 +1,14 @@
 #include "../core/GameSceneFixture.h"
 
+#include "engine/animation/Animator.h"
+#include "engine/content/Diagnostics.h"
+#include "engine/content/SceneLoader.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Transform.h"
 #include "engine/scene3d/CameraBrain.h"
 #include "engine/scene3d/VirtualCamera.h"
 #include "game/narrative/CameraFocus.h"
+#include "game/narrative/DialogueTrigger.h"
 
 using namespace engine;
 using namespace game;
@@ -129,6 +133,63 @@ TEST_F(CameraFocusTest, ControlFlagsOff) {
         EXPECT_EQ(c.controlAfter, input->CanControl) << c.off << c.on;
         EXPECT_EQ(c.focusAfter, hud->isFocus) << c.off << c.on;
     }
+}
+
+// Shakes play on every animator the camera manager holds: a focus camera
+// with one is added as the focus starts, before its start delay; one without
+// adds nothing.
+TEST_F(CameraFocusTest, AFocusCameraWithAnAnimatorJoinsTheShakes) {
+    size_t held = cameras->CameraAnimators.size();
+    focus->StartDelay = 10;
+    focus->Focus();
+    EXPECT_EQ(held, cameras->CameraAnimators.size()) << "no animator, nothing registered";
+
+    auto* shaker = camera->gameObject().addComponent<Animator>();
+    focus->Focus();
+    ASSERT_EQ(held + 1, cameras->CameraAnimators.size());
+    EXPECT_EQ(shaker, cameras->CameraAnimators.back().get());
+    focus->Focus();
+    EXPECT_EQ(held + 1, cameras->CameraAnimators.size()) << "held once";
+}
+
+// A "Custom" blend written in a scene file brings its curve to the brain,
+// for camera focuses and dialogues alike.
+TEST_F(CameraFocusTest, ACustomBlendFromASceneFileCarriesItsCurve) {
+    constexpr const char* Scene = R"({ "objects": [
+      { "name": "Show", "components": [ { "type": "CameraFocus",
+          "BlendModeStart": "Custom", "BlendModeStartTime": 1, "BlendModeStartCurve": [[0, 0], [0.25, 0.8], [1, 1]],
+          "BlendModeEnd": "Custom", "BlendModeEndCurve": [[0, 0], [1, 1]] } ] },
+      { "name": "Talk", "components": [ { "type": "DialogueTrigger", "sentences": ["Hi"],
+          "BlendModeStart": "Custom", "BlendModeStartCurve": [[0, 0], [0.5, 0.1], [1, 1]],
+          "BlendModeEnd": "Custom", "BlendModeEndCurve": [[0, 0], [0.5, 0.9], [1, 1]] } ] } ] })";
+    Diagnostics diagnostics;
+    std::vector<GameObject*> roots;
+    ASSERT_TRUE(SceneLoader().loadText(world, Scene, "blends.scene.json", roots, diagnostics));
+    EXPECT_TRUE(diagnostics.empty()) << diagnostics.all().front().text();
+    world.addLoaded(roots);
+    frames(1);
+    auto* show = world.findByPath("/Show")->getComponent<CameraFocus>();
+    auto* talk = world.findByPath("/Talk")->getComponent<DialogueTrigger>();
+    struct Case {
+        const char* name;
+        const BlendDefinition& blend;
+        std::vector<Vec2> curve;
+    };
+    const Case cases[] = {
+        {"focus start", show->BlendModeStart, {{0, 0}, {0.25f, 0.8f}, {1, 1}}},
+        {"focus end", show->BlendModeEnd, {{0, 0}, {1, 1}}},
+        {"dialogue start", talk->dialogues.BlendModeStart, {{0, 0}, {0.5f, 0.1f}, {1, 1}}},
+        {"dialogue end", talk->dialogues.BlendModeEnd, {{0, 0}, {0.5f, 0.9f}, {1, 1}}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(CameraBlendStyle::Custom, c.blend.m_Style);
+        EXPECT_EQ(c.curve, c.blend.m_CustomCurve);
+    }
+    show->Focus();
+    frames(1);
+    EXPECT_EQ(CameraBlendStyle::Custom, brain->blendStyle);
+    EXPECT_EQ(cases[0].curve, brain->blendCurve);
 }
 
 TEST_F(CameraFocusTest, FollowsAndLooksAtThePlayer) {

@@ -1,4 +1,6 @@
 #include "engine/core/Transform.h"
+#include "engine/reflect/Binder.h"
+#include "engine/reflect/DataValue.h"
 #include "engine/timeline/PlayableDirector.h"
 #include "engine/timeline/TimelineTrackKinds.h"
 #include "engine/ui/Button.h"
@@ -19,6 +21,24 @@ namespace gametest {
 namespace {
 
 using engine::GameObject;
+
+// The calls bound here take no references.
+struct NoArguments : engine::ArgumentResolver {
+    GameObject* object(std::string_view, std::string& problem) override {
+        problem = "no objects";
+        return nullptr;
+    }
+    engine::Component* component(std::string_view, const engine::TypeInfo*, const std::string&,
+                                 std::string& problem) override {
+        problem = "no components";
+        return nullptr;
+    }
+    std::shared_ptr<engine::Asset> asset(std::string_view, const std::string&,
+                                         std::string& problem) override {
+        problem = "no assets";
+        return nullptr;
+    }
+};
 
 // The gameplay scene with a cutscene library of ten timelines (entry i lasts
 // i + 1 seconds); each switches the cutscene root on for its whole length and
@@ -134,6 +154,33 @@ TEST_F(Cutscenes, AnIndexPastTheEndPlaysTheLastEntry) {
     EXPECT_EQ(manager->Custscens[9], director->playableAsset);
     manager->PlayFromTimelines(game::Cutscene::KidsScaredByDog);
     EXPECT_EQ(manager->Custscens[3], director->playableAsset);
+}
+
+// An event list names the cutscene or gives its index; both reach the same
+// entry, and an index past the end plays the last one.
+TEST_F(Cutscenes, EventListsCallItWithANameOrAnIndex) {
+    struct Case {
+        engine::ScalarValue arg;
+        size_t entry;
+    };
+    const Case cases[] = {
+        {engine::ScalarValue::ofString("KidsScaredByDog"), 3},
+        {engine::ScalarValue::ofInt(3), 3},
+        {engine::ScalarValue::ofInt(7), 7},
+        {engine::ScalarValue::ofInt(12), 9},
+    };
+    engine::Binder binder(engine.types());
+    NoArguments resolver;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.arg.describe());
+        engine::BoundCall call;
+        engine::BindProblem problem;
+        ASSERT_TRUE(
+            binder.bind("TimelineManager", "PlayFromTimelines", c.arg, nullptr, resolver, call, problem))
+            << problem.message;
+        call.operation->call(*manager, call.argument);
+        EXPECT_EQ(manager->Custscens[c.entry], director->playableAsset);
+    }
 }
 
 TEST_F(Cutscenes, AnEmptyLibraryOrNegativeIndexPlaysNothingAndSaysSo) {

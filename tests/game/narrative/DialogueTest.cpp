@@ -156,11 +156,25 @@ TEST_F(DialogueTest, AStartedDialogueReplacesTheOpenOne) {
     other.Focus = second;
     manager->StartDialogue(other);
     EXPECT_EQ("S", bodyText->text);
+    EXPECT_FALSE(camera->gameObject().activeSelf()) << "the replaced dialogue gives its camera back";
+    EXPECT_EQ(0, camera->priority);
+    EXPECT_TRUE(second->gameObject().activeSelf());
+    EXPECT_EQ(20, second->priority);
+    EXPECT_TRUE(hud->isFocus);
     manager->DisplayNextSentence();
     EXPECT_EQ((std::vector<std::string>{"idle end", "idle start", "second end"}), events);
-    EXPECT_TRUE(camera->gameObject().activeSelf()) << "the first dialogue's camera is left as it was";
-    EXPECT_EQ(20, camera->priority);
+    EXPECT_FALSE(camera->gameObject().activeSelf());
     EXPECT_FALSE(second->gameObject().activeSelf());
+    EXPECT_FALSE(hud->isFocus);
+}
+
+TEST_F(DialogueTest, RestartingTheOpenDialogueKeepsItsCameraLive) {
+    Dialogues d = talk({"Once", "again"});
+    manager->StartDialogue(d);
+    manager->StartDialogue(d);
+    EXPECT_TRUE(camera->gameObject().activeSelf());
+    EXPECT_EQ(20, camera->priority);
+    EXPECT_EQ("O", bodyText->text);
 }
 
 TEST_F(DialogueTest, WithoutDefaultStateTheSpeakerKeepsItsAction) {

@@ -14,6 +14,7 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -287,6 +288,42 @@ TEST_F(HoldWithTheMouse, TheFillRisesWhileTheButtonIsHeldAndDrainsAfter) {
     frames(300);
     EXPECT_FLOAT_EQ(0, image->fillAmount());
     EXPECT_TRUE(holdButton->activeInHierarchy());
+}
+
+// ButtonInvoker fires a button exactly when a tap on it would: a button that
+// is hidden, switched off or made non-interactable (by itself or by a canvas
+// group above it) stays quiet both ways.
+TEST_F(HoldWithTheMouse, AnInvokedButtonFiresExactlyWhenATapWould) {
+    struct Case {
+        const char* name;
+        std::function<void(GameObject& frame, Button& b)> make;
+        bool fires;
+    };
+    const Case cases[] = {
+        {"shown and interactable", [](GameObject&, Button&) {}, true},
+        {"object hidden", [](GameObject&, Button& b) { b.gameObject().setActive(false); }, false},
+        {"frame hidden", [](GameObject& f, Button&) { f.setActive(false); }, false},
+        {"component off", [](GameObject&, Button& b) { b.setEnabled(false); }, false},
+        {"not interactable", [](GameObject&, Button& b) { b.interactable = false; }, false},
+        {"group not interactable",
+         [](GameObject& f, Button&) { f.addComponent<CanvasGroup>()->interactable = false; }, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        int clicks = 0;
+        GameObject* frame = box("Frame", canvas, 700, 500, 400, 100);
+        Button* target = button("Target", frame, 0, 0, 400, 100, clicks);
+        auto* invoker = world.createObject("Invoker")->addComponent<ButtonInvoker>();
+        invoker->Button = target;
+        c.make(*frame, *target);
+        world.step(1.0f / 60);
+        click({900, 550});
+        EXPECT_EQ(c.fires ? 1 : 0, clicks) << "tapped";
+        invoker->OnClickInvokeButtton();
+        EXPECT_EQ(c.fires ? 2 : 0, clicks) << "invoked";
+        world.destroyImmediate(frame);
+        world.destroyImmediate(&invoker->gameObject());
+    }
 }
 
 } // namespace
