@@ -9,6 +9,7 @@
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/Text.h"
 
+#include <algorithm>
 #include <cmath>
 
 namespace engine {
@@ -40,6 +41,7 @@ constexpr Color Backdrop{0.16f, 0.18f, 0.27f, 0.96f}; // navy, from the game's p
 constexpr Color Accent{0.88f, 0.48f, 0.37f, 1};       // coral
 constexpr Color Cream{0.96f, 0.95f, 0.87f, 1};
 constexpr float BannerHeight = 150; // 50 device units at the reference resolution
+constexpr float DeviceUnit = BannerHeight / 50;
 
 Text* addText(GameObject& object, const std::string& text, float size, Color color) {
     auto* t = object.addComponent<Text>();
@@ -171,9 +173,12 @@ void AdStage::frame() {
     updateCountdown();
 }
 
-void AdStage::showBanner(const std::string& network, Edge edge) {
+void AdStage::showBanner(const std::string& network, Edge edge, float x, float width) {
     ensureBuilt();
     (edge == Edge::Top ? top_ : bottom_) = network;
+    int i = edge == Edge::Top ? 0 : 1;
+    bannerX_[i] = x;
+    bannerWidth_[i] = std::max(0.0f, width);
     refreshBanner(edge);
 }
 
@@ -191,6 +196,16 @@ void AdStage::refreshBanner(Edge edge) {
     int i = edge == Edge::Top ? 0 : 1;
     const std::string& network = bannerAt(edge);
     bannerTexts_[i]->text = network.empty() ? "" : "Ad: " + network + " banner - Castle Bakers";
+    if (auto* rt = banners_[i]->getComponent<RectTransform>()) {
+        // UI y runs down the screen: anchor 0 is the top edge.
+        float y = edge == Edge::Top ? 0.0f : 1.0f;
+        bool spans = bannerWidth_[i] <= 0;
+        rt->anchorMin = {0, y};
+        rt->anchorMax = {spans ? 1.0f : 0.0f, y};
+        rt->pivot = {spans ? 0.5f : 0.0f, y};
+        rt->anchoredPosition = {spans ? 0.0f : bannerX_[i] * DeviceUnit, 0};
+        rt->sizeDelta = {spans ? 0.0f : bannerWidth_[i] * DeviceUnit, BannerHeight};
+    }
     banners_[i]->setActive(!network.empty());
 }
 

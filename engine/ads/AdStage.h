@@ -45,8 +45,10 @@ public:
     const std::string& fullScreenTitle() const { return title_; }
     float countdownLeft() const { return countdown_; }
 
-    // Shows the banner of `network` at an edge, replacing what that edge showed.
-    void showBanner(const std::string& network, Edge edge);
+    // Shows the banner of `network` at an edge, replacing what that edge showed:
+    // `width` device units wide from `x` device units off the left side, or
+    // across the whole edge when `width` is 0.
+    void showBanner(const std::string& network, Edge edge, float x = 0, float width = 0);
     // Hides a banner of `network` wherever it is shown.
     void hideBanner(const std::string& network);
     // The network whose banner an edge shows, empty when none.
@@ -72,6 +74,8 @@ private:
     Text* bannerTexts_[2] = {nullptr, nullptr};
     std::string title_;
     std::string top_, bottom_;
+    // Each edge's banner span in device units (width 0: the whole edge).
+    float bannerX_[2] = {0, 0}, bannerWidth_[2] = {0, 0};
     bool showing_ = false;
     Kind kind_ = Kind::Interstitial;
     float countdown_ = 0;

@@ -103,7 +103,7 @@ bool SimulatedBanner::show() {
     AdStage& stage = networks_.stage();
     // A network shows one banner at a time.
     stage.hideBanner(networks_.displayName(role_));
-    stage.showBanner(networks_.displayName(role_), edge);
+    stage.showBanner(networks_.displayName(role_), edge, x, width);
     shown_ = true;
     networks_.bannerShown(this);
     if (callbacks.impression) callbacks.impression();

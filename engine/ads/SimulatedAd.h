@@ -72,6 +72,10 @@ public:
     // Where the banner shows once shown; the strip is 50 device units high.
     AdStage::Edge edge = AdStage::Edge::Top;
     static constexpr int Height = 50;
+    // Its span along the edge, in device units: `width` wide from `x` off the
+    // left side; a width of 0 spans the whole edge.
+    float x = 0;
+    float width = 0;
 
     void load();
     bool isLoaded() const { return loaded_; }

@@ -62,6 +62,9 @@ void AdViewTest::show(engine::AdStage::Edge edge) {
     position_ = edge;
     banner_ = engine().get<engine::AdNetworks>().placement().createBanner(AddIds::FBBanner);
     banner_->edge = edge;
+    // A smart banner ("banner" 1) is 320 units wide; any other spans the screen.
+    banner_->width = Util::Store().getInt(Keys::banner) == 1 ? static_cast<float>(bannerWidth()) : 0.0f;
+    banner_->x = static_cast<float>(bannerX());
     engine::Log& l = log();
     bool top = edge == engine::AdStage::Edge::Top;
     auto& cb = banner_->callbacks;

@@ -6,6 +6,7 @@
 #include "engine/core/GameObject.h"
 #include "engine/core/World.h"
 #include "engine/store/KeyValueStore.h"
+#include "engine/ui/RectTransform.h"
 #include "game/core/Keys.h"
 #include "game/frontend/AddsCalling.h"
 #include "game/frontend/ads/Adds.h"
@@ -202,6 +203,38 @@ TEST_F(AdDispatch, AFailedPlacementBannerIsReplacedAtTheTop) {
         EXPECT_EQ(stage().bannerAt(engine::AdStage::Edge::Top), c.topBanner);
         EXPECT_EQ(wrappers.bannerStrip->activeSelf(), c.inHouseStrip);
         EXPECT_EQ(store().getInt(Keys::PAK), 1);
+    }
+}
+
+// The placement banner takes the size and place the "banner" switch gives
+// it: a smart banner is 320 device units wide, 270 from the left side; any
+// other spans the edge. The strip is drawn at three canvas units a device unit.
+TEST_F(AdDispatch, ThePlacementBannerTakesTheSizeAndPlaceOfTheBannerSwitch) {
+    struct Case {
+        int banner;
+        engine::AdStage::Edge edge;
+        float x, width, anchorMaxX;
+    } cases[] = {
+        {1, engine::AdStage::Edge::Top, 810, 960, 0},
+        {1, engine::AdStage::Edge::Bottom, 810, 960, 0},
+        {2, engine::AdStage::Edge::Top, 0, 0, 1},
+        {0, engine::AdStage::Edge::Bottom, 0, 0, 1},
+    };
+    ads().behaviour("placement", AdFormat::Banner) = {.ready = true, .loadSeconds = 0};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.banner);
+        store().setInt(Keys::banner, c.banner);
+        bool top = c.edge == engine::AdStage::Edge::Top;
+        top ? AdViewTest::instance->ShowBannerTop() : AdViewTest::instance->ShowBannerBottom();
+        frames(2);
+        ASSERT_EQ(stage().bannerAt(c.edge), "Placement network");
+        auto* strip = world.findByPath(top ? "/AdOverlay/BannerTop" : "/AdOverlay/BannerBottom");
+        ASSERT_NE(strip, nullptr);
+        auto* rt = strip->getComponent<engine::RectTransform>();
+        EXPECT_FLOAT_EQ(c.x, rt->anchoredPosition.x);
+        EXPECT_FLOAT_EQ(c.width, rt->sizeDelta.x);
+        EXPECT_FLOAT_EQ(c.anchorMaxX, rt->anchorMax.x);
+        EXPECT_FLOAT_EQ(150, rt->sizeDelta.y);
     }
 }
 
