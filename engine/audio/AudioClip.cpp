@@ -1,6 +1,7 @@
 #include "engine/audio/AudioClip.h"
 
 #include "engine/audio/OggDecoder.h"
+#include "engine/audio/OggStream.h"
 
 #include <SDL2/SDL.h>
 
@@ -33,6 +34,23 @@ std::shared_ptr<AudioClip> AudioClip::loadFile(const std::filesystem::path& file
     std::string extension = file.extension().string();
     for (char& c : extension)
         c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    if (extension == ".ogg" && std::filesystem::file_size(file, ec) >= StreamedFileBytes && !ec) {
+        // The headers and the index give the layout and the length; the samples are
+        // decoded while the clip plays.
+        std::unique_ptr<OggStream> stream = OggStream::open(file, error);
+        if (!stream) return nullptr;
+        if (stream->frameCount() == 0) {
+            error = name + ": Ogg Vorbis file has no samples or no index of its length";
+            return nullptr;
+        }
+        auto clip = std::shared_ptr<AudioClip>(new AudioClip({}, stream->channels(), stream->sampleRate()));
+        clip->streamed_ = true;
+        clip->streamedFrames_ = static_cast<size_t>(stream->frameCount());
+        clip->streamFile_ = std::filesystem::absolute(file, ec);
+        if (ec) clip->streamFile_ = file;
+        clip->setPath(name);
+        return clip;
+    }
     if (extension == ".ogg") {
         OggDecoder::Result ogg;
         if (!OggDecoder::decode(file, ogg, error)) return nullptr;

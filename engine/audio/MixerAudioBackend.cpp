@@ -1,6 +1,7 @@
 #include "engine/audio/MixerAudioBackend.h"
 
 #include "engine/audio/AudioClip.h"
+#include "engine/audio/OggStream.h"
 
 #include <SDL2/SDL.h>
 #include <SDL2/SDL_mixer.h>
@@ -12,6 +13,8 @@ namespace engine {
 
 namespace {
 constexpr int MixerChannels = 32;
+// Frames a stream decodes at a time on the sound thread.
+constexpr size_t StreamFrames = 2048;
 
 int mixerVolume(float gain) {
     return static_cast<int>(std::clamp(gain, 0.0f, 1.0f) * MIX_MAX_VOLUME + 0.5f);
@@ -41,9 +44,20 @@ std::unique_ptr<MixerAudioBackend> MixerAudioBackend::open(std::string& error) {
 }
 
 MixerAudioBackend::MixerAudioBackend(int rate, std::uint16_t format, int channels)
-    : rate_(rate), format_(format), channels_(channels), channelVoice_(MixerChannels, 0) {}
+    : rate_(rate), format_(format), channels_(channels), channelVoice_(MixerChannels, 0) {
+    Mix_HookMusic(&MixerAudioBackend::mixStreams, this);
+}
+
+MixerAudioBackend::Stream::~Stream() {
+    if (convert) SDL_FreeAudioStream(convert);
+}
 
 MixerAudioBackend::~MixerAudioBackend() {
+    Mix_HookMusic(nullptr, nullptr);
+    {
+        std::lock_guard lock(streamsLock_);
+        streams_.clear();
+    }
     Mix_HaltChannel(-1);
     for (auto& [key, c] : chunks_)
         freeChunk(c);
@@ -108,9 +122,59 @@ Mix_Chunk* MixerAudioBackend::chunkFor(const std::shared_ptr<AudioClip>& clip) {
     return chunk;
 }
 
+void MixerAudioBackend::startStream(VoiceId id, const std::shared_ptr<AudioClip>& clip, float gain,
+                                    bool loop) {
+    std::string error;
+    auto stream = std::make_unique<Stream>();
+    stream->reader = OggStream::open(clip->streamFile(), error);
+    if (!stream->reader) return; // the file went away since it was loaded: nothing plays
+    stream->convert = SDL_NewAudioStream(AUDIO_S16SYS, static_cast<Uint8>(clip->channels()),
+                                         clip->sampleRate(), format_, static_cast<Uint8>(channels_), rate_);
+    if (!stream->convert) return;
+    stream->id = id;
+    stream->loop = loop;
+    stream->volume = mixerVolume(gain);
+    stream->decoded.resize(StreamFrames * static_cast<size_t>(clip->channels()));
+    // Room for one device buffer, whatever size the device asks for (see mixStreams).
+    stream->mixed.resize(1u << 16);
+    std::lock_guard lock(streamsLock_);
+    streams_.push_back(std::move(stream));
+}
+
+void MixerAudioBackend::mixStreams(void* self, std::uint8_t* out, int bytes) {
+    static_cast<MixerAudioBackend*>(self)->mixStreams(out, bytes);
+}
+
+void MixerAudioBackend::mixStreams(std::uint8_t* out, int bytes) {
+    std::lock_guard lock(streamsLock_);
+    for (auto& s : streams_) {
+        int want = std::min(bytes, static_cast<int>(s->mixed.size()));
+        // Decode until the conversion holds a whole buffer, or the file ends.
+        while (!s->ended && SDL_AudioStreamAvailable(s->convert) < want) {
+            long frames = s->reader->read(s->decoded.data(), StreamFrames);
+            if (frames == 0 && s->loop && s->reader->rewind()) continue;
+            if (frames <= 0) {
+                s->ended = true;
+                SDL_AudioStreamFlush(s->convert);
+                break;
+            }
+            SDL_AudioStreamPut(
+                s->convert, s->decoded.data(),
+                static_cast<int>(static_cast<size_t>(frames) * static_cast<size_t>(s->reader->channels()) *
+                                 sizeof(std::int16_t)));
+        }
+        int got = SDL_AudioStreamGet(s->convert, s->mixed.data(), want);
+        if (got > 0) SDL_MixAudioFormat(out, s->mixed.data(), format_, static_cast<Uint32>(got), s->volume);
+    }
+}
+
 void MixerAudioBackend::start(VoiceId id, const std::shared_ptr<AudioClip>& clip, float gain,
                               const PlayRecord& record) {
     if (!clip) return;
+    if (clip->streamed()) {
+        startStream(id, clip, gain, record.loop);
+        return;
+    }
     Mix_Chunk* chunk = chunkFor(clip);
     if (!chunk) return;
     // Pick the channel first so its level is right before the first sample mixes.
@@ -124,6 +188,16 @@ void MixerAudioBackend::start(VoiceId id, const std::shared_ptr<AudioClip>& clip
 }
 
 void MixerAudioBackend::stop(VoiceId id) {
+    {
+        std::unique_ptr<Stream> gone; // closed outside the lock
+        std::lock_guard lock(streamsLock_);
+        for (auto& s : streams_)
+            if (s->id == id) {
+                gone = std::move(s);
+                std::erase(streams_, nullptr);
+                return;
+            }
+    }
     auto it = voiceChannel_.find(id);
     if (it == voiceChannel_.end()) return;
     if (channelVoice_[static_cast<size_t>(it->second)] == id) {
@@ -134,6 +208,11 @@ void MixerAudioBackend::stop(VoiceId id) {
 }
 
 void MixerAudioBackend::setGain(VoiceId id, float gain) {
+    {
+        std::lock_guard lock(streamsLock_);
+        for (auto& s : streams_)
+            if (s->id == id) s->volume = mixerVolume(gain);
+    }
     auto it = voiceChannel_.find(id);
     if (it != voiceChannel_.end() && channelVoice_[static_cast<size_t>(it->second)] == id)
         Mix_Volume(it->second, mixerVolume(gain));

@@ -1,4 +1,5 @@
 #include "engine/audio/AudioClip.h"
+#include "engine/audio/OggStream.h"
 #include "engine/content/AssetCache.h"
 #include "engine/core/Engine.h"
 #include "tests/engine/audio/WavWriter.h"
@@ -103,7 +104,8 @@ TEST(AudioClipLoad, FromSamplesRejectsLayoutsThatDoNotFit) {
 }
 
 // The sounds shipped in the content folder: Ogg Vorbis clips of their intended
-// lengths, the music long and quiet under the effects, nothing near full scale.
+// lengths, the music long and quiet under the effects, nothing near full scale. The
+// music is streamed (its samples are read while it plays), the effects decoded at load.
 TEST(AudioContentSounds, AreDecodedAtTheirLengthAndLevel) {
     struct Case {
         const char* file;
@@ -133,15 +135,26 @@ TEST(AudioContentSounds, AreDecodedAtTheirLengthAndLevel) {
         EXPECT_EQ(44100, clip->sampleRate());
         EXPECT_GE(clip->length(), c.shortest);
         EXPECT_LE(clip->length(), c.longest);
+        EXPECT_EQ(c.music, clip->streamed());
+        std::vector<int16_t> samples = clip->samples();
+        if (clip->streamed()) {
+            EXPECT_TRUE(samples.empty());
+            auto stream = OggStream::open(clip->streamFile(), error);
+            ASSERT_TRUE(stream) << error;
+            samples.resize(clip->frameCount() * static_cast<size_t>(clip->channels()) + 64);
+            long got = stream->read(samples.data(), samples.size() / static_cast<size_t>(clip->channels()));
+            EXPECT_EQ(static_cast<long>(clip->frameCount()), got) << "the length is the stream's";
+            samples.resize(static_cast<size_t>(std::max(0L, got)) * static_cast<size_t>(clip->channels()));
+        }
         int peak = 0;
-        for (int16_t s : clip->samples())
+        for (int16_t s : samples)
             peak = std::max(peak, std::abs(int{s}));
         EXPECT_LT(peak, 32767 * 95 / 100) << "clips";
         if (c.music) {
             EXPECT_GT(peak, 32767 / 10) << "audible";
             EXPECT_LT(peak, 32767 / 2) << "under the effects";
             // The loop seam is no bigger a jump than the music makes anyway.
-            const auto& s = clip->samples();
+            const auto& s = samples;
             const int channels = clip->channels();
             long largestStep = 0;
             for (size_t i = channels; i < s.size(); ++i)
