@@ -306,7 +306,7 @@ void FrameLoop::draw() {
         renderer_->beginFrame(size, Color{0.08f, 0.09f, 0.11f, 1});
     RenderStats worldStats = renderer_->stats();
     if (overlay_.visible()) overlay_.drawShapes(*renderer_, engine_->world());
-    UiPainter::paint(*renderer_, engine_->world(), size);
+    uiPainter_.paintFrame(*renderer_, engine_->world(), size);
     if (overlay_.visible()) overlay_.drawPanel(*renderer_, engine_->world(), worldStats);
     renderer_->endFrame();
 }

@@ -3,6 +3,7 @@
 #include "engine/app/DebugOverlay.h"
 #include "engine/app/FrameTimeStats.h"
 #include "engine/platform/Window.h"
+#include "engine/ui/UiPainter.h"
 
 #include <chrono>
 #include <csignal>
@@ -151,6 +152,7 @@ private:
     FrameTimeStats cpuTimes_;
     std::optional<std::clock_t> lastCpu_;
     DebugOverlay overlay_;
+    UiPainter uiPainter_; // keeps its lists from frame to frame
 };
 
 } // namespace engine

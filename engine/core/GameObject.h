@@ -51,6 +51,8 @@ public:
     // The first live component of a registered type (or of a type derived from it).
     Component* findComponent(const TypeInfo& type) const;
     template <class T> std::vector<T*> getComponents() const;
+    // Calls `visit(T&)` for each live component of type T, in order, without a list.
+    template <class T, class Visit> void forEachComponent(Visit&& visit) const;
     // Own components first, then the children's, depth first.
     template <class T> T* getComponentInChildren(bool includeInactive = false) const;
     template <class T> std::vector<T*> getComponentsInChildren(bool includeInactive = false) const;
@@ -109,6 +111,13 @@ template <class T> std::vector<T*> GameObject::getComponents() const {
         if (!c->destroyPending_)
             if (auto* t = dynamic_cast<T*>(c.get())) out.push_back(t);
     return out;
+}
+
+template <class T, class Visit> void GameObject::forEachComponent(Visit&& visit) const {
+    // By index: a visit may add a component to this object.
+    for (size_t i = 0; i < components_.size(); ++i)
+        if (!components_[i]->destroyPending_)
+            if (auto* t = dynamic_cast<T*>(components_[i].get())) visit(*t);
 }
 
 template <class T> T* GameObject::getComponentInChildren(bool includeInactive) const {

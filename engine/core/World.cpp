@@ -382,18 +382,19 @@ World::ChildWalk::~ChildWalk() {
     --(object ? object->childWalks_ : world.rootWalks_);
 }
 
+bool World::walkFrom(GameObject& o, const std::function<bool(GameObject&)>& visit) const {
+    if (o.destroyPending_) return false;
+    if (visit(o)) return true;
+    ChildWalk children(*this, &o);
+    for (auto* c : o.children_)
+        if (walkFrom(*c, visit)) return true;
+    return false;
+}
+
 void World::forEachObjectUntil(const std::function<bool(GameObject&)>& visit) const {
-    std::function<bool(GameObject&)> walk = [&](GameObject& o) {
-        if (o.destroyPending_) return false;
-        if (visit(o)) return true;
-        ChildWalk children(*this, &o);
-        for (auto* c : o.children_)
-            if (walk(*c)) return true;
-        return false;
-    };
     ChildWalk roots(*this, nullptr);
     for (auto* r : roots_)
-        if (walk(*r)) return;
+        if (walkFrom(*r, visit)) return;
 }
 
 void World::forEachObject(const std::function<void(GameObject&)>& visit, bool includeInactive) const {

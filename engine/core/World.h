@@ -96,6 +96,11 @@ public:
         });
         return found;
     }
+    // Calls `visit(T&)` for every component of type T (or derived), hierarchy order,
+    // without gathering a list (a frame's walks allocate nothing).
+    template <class T, class Visit> void forEachComponent(Visit&& visit, bool includeInactive = false) const {
+        forEachObject([&](GameObject& o) { o.forEachComponent<T>(visit); }, includeInactive);
+    }
     template <class T> std::vector<T*> findAll(bool includeInactive = false) const {
         std::vector<T*> out;
         forEachObject(
@@ -148,6 +153,8 @@ private:
     };
 
     void forEachObjectUntil(const std::function<bool(GameObject&)>& visit) const;
+    // One object and its children for forEachObjectUntil; true once `visit` says stop.
+    bool walkFrom(GameObject& object, const std::function<bool(GameObject&)>& visit) const;
     void activateSubtree(GameObject& o);
     void deactivateSubtree(GameObject& o);
     void awakeComponent(Component& c);

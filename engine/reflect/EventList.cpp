@@ -20,7 +20,7 @@ struct DepthGuard {
 };
 } // namespace
 
-EventList::EventList() = default;
+EventList::EventList() : persistent_(std::make_shared<std::vector<PersistentCall>>()) {}
 EventList::~EventList() = default;
 
 EventList::EventList(const EventList& other) : persistent_(other.persistent_), world_(other.world_) {}
@@ -33,9 +33,15 @@ EventList& EventList::operator=(const EventList& other) {
     return *this;
 }
 
+std::vector<PersistentCall>& EventList::writable() {
+    if (persistent_.use_count() > 1)
+        persistent_ = std::make_shared<std::vector<PersistentCall>>(*persistent_);
+    return *persistent_;
+}
+
 void EventList::addPersistent(PersistentCall call) {
     if (GameObject* target = call.target.get()) world_ = &target->world();
-    persistent_.push_back(std::move(call));
+    writable().push_back(std::move(call));
 }
 
 EventConnection EventList::connect(std::shared_ptr<LifeToken> owner, World* world, Listener listener) {
@@ -66,7 +72,7 @@ size_t EventList::listenerCount() const {
 }
 
 World* EventList::findWorld() const {
-    for (const PersistentCall& call : persistent_)
+    for (const PersistentCall& call : *persistent_)
         if (GameObject* target = call.target.get()) return world_ = &target->world();
     if (listeners_)
         if (World* w = listeners_->world()) return world_ = w;
@@ -74,11 +80,12 @@ World* EventList::findWorld() const {
 }
 
 void EventList::invoke() const {
-    if (persistent_.empty() && !listeners_) return;
-    // A call may change this list or destroy the component that holds it: run
-    // over copies of the calls and keep the listeners alive for the run.
+    if (persistent_->empty() && !listeners_) return;
+    // A call may change this list or destroy the component that holds it: the run
+    // holds on to the calls and the listeners it started with.
     std::shared_ptr<EventListeners> listeners = listeners_;
-    std::vector<PersistentCall> calls = persistent_;
+    std::shared_ptr<const std::vector<PersistentCall>> held = persistent_;
+    const std::vector<PersistentCall>& calls = *held;
     World* world = findWorld();
     Log* log = world ? &world->engine().log() : nullptr;
     int unguarded = 0;

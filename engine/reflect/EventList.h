@@ -57,16 +57,21 @@ public:
     void removeAllListeners();
 
     void addPersistent(PersistentCall call);
-    const std::vector<PersistentCall>& persistent() const { return persistent_; }
-    std::vector<PersistentCall>& persistent() { return persistent_; }
+    const std::vector<PersistentCall>& persistent() const { return *persistent_; }
+    // For changing the calls; a run under way keeps the calls it started with.
+    std::vector<PersistentCall>& persistent() { return writable(); }
     size_t listenerCount() const;
-    bool empty() const { return persistent_.empty() && listenerCount() == 0; }
+    bool empty() const { return persistent_->empty() && listenerCount() == 0; }
 
 private:
     EventConnection connect(std::shared_ptr<LifeToken> owner, World* world, Listener listener);
     World* findWorld() const;
 
-    std::vector<PersistentCall> persistent_;
+    std::vector<PersistentCall>& writable();
+
+    // Shared by copies of the list and by a run under way (which so needs no copy of
+    // its own); a change to a shared set makes this list its own copy first.
+    std::shared_ptr<std::vector<PersistentCall>> persistent_;
     // Made on the first listener; shared with the connections and with a run
     // under way, so either may outlive the list.
     std::shared_ptr<EventListeners> listeners_;

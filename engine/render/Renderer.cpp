@@ -8,6 +8,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstddef>
+#include <cstdio>
 
 namespace engine {
 
@@ -999,8 +1000,13 @@ void Renderer::drawImage(Rect rect, const Texture* texture, Color tint, float fi
 }
 
 const Renderer::CachedText* Renderer::cachedText(const std::string& text, const FontStyle& style) {
-    std::string key =
-        std::to_string(style.pixels) + (style.bold ? "b" : "-") + (style.italic ? "i" : "-") + ":";
+    // The key is built in a string kept for its room: a cached run costs no allocation.
+    std::string& key = textKey_;
+    key.clear();
+    char head[32];
+    int n = std::snprintf(head, sizeof head, "%d%c%c:", style.pixels, style.bold ? 'b' : '-',
+                          style.italic ? 'i' : '-');
+    key.append(head, static_cast<size_t>(std::max(0, n)));
     key += text;
     auto it = textCache_.find(key);
     if (it == textCache_.end()) {
@@ -1024,7 +1030,7 @@ const Renderer::CachedText* Renderer::cachedText(const std::string& text, const 
         }
         ++stats_.textRasterized;
         // Failures are cached as empty entries, so they are not retried every frame.
-        it = textCache_.emplace(std::move(key), entry).first;
+        it = textCache_.emplace(key, entry).first;
         stats_.textCacheSize = textCache_.size();
     }
     it->second.lastUsedFrame = frame_;
@@ -1051,7 +1057,8 @@ const TextLayout& Renderer::cachedLayout(Rect rect, std::string_view richText, f
     float numbers[3] = {fontPixels, rect.w, rect.h};
     char flags[3] = {static_cast<char>(align.horizontal), static_cast<char>(align.vertical),
                      wrap ? '1' : '0'};
-    std::string key(reinterpret_cast<const char*>(numbers), sizeof numbers);
+    std::string& key = layoutKey_;
+    key.assign(reinterpret_cast<const char*>(numbers), sizeof numbers);
     key.append(flags, sizeof flags);
     key += richText;
     auto it = layoutCache_.find(key);
@@ -1059,7 +1066,7 @@ const TextLayout& Renderer::cachedLayout(Rect rect, std::string_view richText, f
         ++stats_.textLayouts;
         CachedLayout entry{
             TextLayout::layout(*font_, richText, fontPixels, {0, 0, rect.w, rect.h}, align, wrap)};
-        it = layoutCache_.emplace(std::move(key), std::move(entry)).first;
+        it = layoutCache_.emplace(key, std::move(entry)).first;
     }
     it->second.lastUsedFrame = frame_;
     return it->second.layout;

@@ -239,6 +239,7 @@ private:
 
     std::unordered_map<std::string, CachedText> textCache_;
     std::unordered_map<std::string, CachedLayout> layoutCache_;
+    std::string textKey_, layoutKey_; // cache keys, kept for their room
     std::uint64_t frame_ = 0;
     RenderStats stats_;
 };

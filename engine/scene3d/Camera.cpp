@@ -66,8 +66,9 @@ Mat4 Camera::viewMatrix(Vec3 eye, Quat rotation) {
 
 Camera* Camera::drawing(const World& world) {
     Camera* best = nullptr;
-    for (Camera* c : world.findAll<Camera>())
-        if (c->enabled() && (!best || c->depth > best->depth)) best = c;
+    world.forEachComponent<Camera>([&](Camera& c) {
+        if (c.enabled() && (!best || c.depth > best->depth)) best = &c;
+    });
     return best;
 }
 

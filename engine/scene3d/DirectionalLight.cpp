@@ -6,9 +6,11 @@
 namespace engine {
 
 DirectionalLight* DirectionalLight::active(const World& world) {
-    for (DirectionalLight* light : world.findAll<DirectionalLight>())
-        if (light->enabled()) return light;
-    return nullptr;
+    DirectionalLight* found = nullptr;
+    world.forEachComponent<DirectionalLight>([&](DirectionalLight& light) {
+        if (!found && light.enabled()) found = &light;
+    });
+    return found;
 }
 
 void DirectionalLight::registerType(TypeRegistry& registry) {

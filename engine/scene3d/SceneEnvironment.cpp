@@ -6,9 +6,11 @@
 namespace engine {
 
 SceneEnvironment* SceneEnvironment::active(const World& world) {
-    for (SceneEnvironment* environment : world.findAll<SceneEnvironment>())
-        if (environment->enabled()) return environment;
-    return nullptr;
+    SceneEnvironment* found = nullptr;
+    world.forEachComponent<SceneEnvironment>([&](SceneEnvironment& environment) {
+        if (!found && environment.enabled()) found = &environment;
+    });
+    return found;
 }
 
 void SceneEnvironment::registerType(TypeRegistry& registry) {

@@ -88,12 +88,13 @@ void WorldPainter::draw(World& world, Renderer& renderer, Vec2 viewportPixels) {
     const bool fogHides = lighting.fog && lighting.fogColor.r == behind.r &&
                           lighting.fogColor.g == behind.g && lighting.fogColor.b == behind.b;
     const float fogWhole = std::max(lighting.fogStart, lighting.fogEnd);
-    for (MeshRenderer* mr : world.findAll<MeshRenderer>()) {
-        if (!mr->enabled() || !(mr->color.a > 0)) continue;
+    world.forEachComponent<MeshRenderer>([&](MeshRenderer& renderer) {
+        MeshRenderer* mr = &renderer;
+        if (!mr->enabled() || !(mr->color.a > 0)) return;
         float distance = Vec3::distance(eye, mr->transform().position());
-        if (distance > camera->cullDistance(mr->gameObject().layer())) continue;
+        if (distance > camera->cullDistance(mr->gameObject().layer())) return;
         const Mesh* mesh = mr->mesh();
-        if (!mesh) continue;
+        if (!mesh) return;
         Item item{};
         item.renderer = mr;
         item.mesh = mesh;
@@ -108,7 +109,7 @@ void WorldPainter::draw(World& world, Renderer& renderer, Vec2 viewportPixels) {
                       !(fogHides && Vec3::dot(item.centre - eye, forward) - item.radius > fogWhole);
         item.mirrored = (view * item.model).determinant3() < 0;
         items_.push_back(item);
-    }
+    });
 
     // A world where nothing in view changed shows last frame's picture again. It is kept
     // once the same picture is drawn twice in a row, so a moving scene pays no copy.
@@ -193,8 +194,10 @@ void WorldPainter::draw(World& world, Renderer& renderer, Vec2 viewportPixels) {
     drawOpaque(renderer);
     renderer.drawSky();
 
-    std::stable_sort(translucent_.begin(), translucent_.end(),
-                     [&](size_t a, size_t b) { return items_[a].distance > items_[b].distance; });
+    // Farthest first; equals keep their order (std::sort needs no buffer, unlike stable_sort).
+    std::sort(translucent_.begin(), translucent_.end(), [&](size_t a, size_t b) {
+        return items_[a].distance != items_[b].distance ? items_[a].distance > items_[b].distance : a < b;
+    });
     for (size_t i : translucent_) {
         const Item& item = items_[i];
         const auto& joints = item.renderer->skinJoints;

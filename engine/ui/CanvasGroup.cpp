@@ -10,12 +10,12 @@ namespace engine {
 CanvasGroup::Effect CanvasGroup::effectOn(const GameObject& object) {
     Effect effect;
     for (const GameObject* o = &object; o; o = o->parent())
-        for (auto* group : o->getComponents<CanvasGroup>()) {
-            if (!group->enabled()) continue;
-            effect.alpha *= std::clamp(group->alpha, 0.0f, 1.0f);
-            effect.interactable = effect.interactable && group->interactable;
-            effect.blocksRaycasts = effect.blocksRaycasts && group->blocksRaycasts;
-        }
+        o->forEachComponent<CanvasGroup>([&](const CanvasGroup& group) {
+            if (!group.enabled()) return;
+            effect.alpha *= std::clamp(group.alpha, 0.0f, 1.0f);
+            effect.interactable = effect.interactable && group.interactable;
+            effect.blocksRaycasts = effect.blocksRaycasts && group.blocksRaycasts;
+        });
     return effect;
 }
 

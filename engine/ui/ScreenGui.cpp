@@ -49,18 +49,21 @@ void ScreenGui::runPass() {
     }
 
     building_.clear();
-    std::vector<IScreenGui*> panels;
+    // Gathered first (a panel may add or remove objects); the list keeps its room.
+    guis_.clear();
     engine_.world().forEachObject(
         [&](GameObject& o) {
-            for (Component* c : o.getComponents<Component>())
-                if (auto* gui = dynamic_cast<IScreenGui*>(c); gui && c->enabled()) panels.push_back(gui);
+            o.forEachComponent<Component>([&](Component& c) {
+                if (auto* gui = dynamic_cast<IScreenGui*>(&c); gui && c.enabled()) guis_.push_back(gui);
+            });
         },
         false);
-    for (IScreenGui* panel : panels)
+    for (IScreenGui* panel : guis_)
         panel->onGui(*this);
-    for (auto& [id, panel] : std::vector<std::pair<int, Panel>>(panels_))
-        panel(*this);
-    drawn_ = building_;
+    if (!panels_.empty())
+        for (auto& [id, panel] : std::vector<std::pair<int, Panel>>(panels_))
+            panel(*this);
+    drawn_.swap(building_);
     if (released_) pressValid_ = false;
 }
 

@@ -59,6 +59,7 @@ private:
     Engine& engine_;
     std::shared_ptr<bool> alive_;
     std::vector<Control> building_, drawn_;
+    std::vector<IScreenGui*> guis_; // this frame's, kept for its room
     std::vector<std::pair<int, Panel>> panels_;
     int nextPanel_ = 0;
     Vec2 pointer_;

@@ -6,7 +6,6 @@
 #include "engine/ui/RectTransform.h"
 
 #include <algorithm>
-#include <functional>
 
 namespace engine {
 namespace {
@@ -18,19 +17,31 @@ Rect childRect(const GameObject& object, const Rect& parent, float scale) {
 }
 
 CanvasGroup::Effect combine(CanvasGroup::Effect effect, const GameObject& object) {
-    for (auto* group : object.getComponents<CanvasGroup>()) {
-        if (!group->enabled()) continue;
-        effect.alpha *= std::clamp(group->alpha, 0.0f, 1.0f);
-        effect.interactable = effect.interactable && group->interactable;
-        effect.blocksRaycasts = effect.blocksRaycasts && group->blocksRaycasts;
-    }
+    object.forEachComponent<CanvasGroup>([&](const CanvasGroup& group) {
+        if (!group.enabled()) return;
+        effect.alpha *= std::clamp(group.alpha, 0.0f, 1.0f);
+        effect.interactable = effect.interactable && group.interactable;
+        effect.blocksRaycasts = effect.blocksRaycasts && group.blocksRaycasts;
+    });
     return effect;
 }
 
 Canvas* enabledCanvas(const GameObject& object) {
-    for (auto* canvas : object.getComponents<Canvas>())
-        if (canvas->enabled()) return canvas;
-    return nullptr;
+    Canvas* found = nullptr;
+    object.forEachComponent<Canvas>([&](Canvas& canvas) {
+        if (!found && canvas.enabled()) found = &canvas;
+    });
+    return found;
+}
+
+// Adds `object` and its active children, parents first.
+void visitTree(GameObject& object, const Rect& rect, CanvasGroup::Effect effect, const Canvas* canvas,
+               float scale, std::vector<UiElement>& out) {
+    out.push_back({&object, canvas, rect, scale, effect});
+    for (GameObject* child : object.children()) {
+        if (!child->activeInHierarchy()) continue;
+        visitTree(*child, childRect(*child, rect, scale), combine(effect, *child), canvas, scale, out);
+    }
 }
 
 } // namespace
@@ -43,27 +54,32 @@ const Canvas* UiLayout::rootCanvasOf(const GameObject& object) {
 }
 
 std::vector<UiElement> UiLayout::collect(const World& world, Vec2 screenPixels) {
-    std::vector<Canvas*> roots;
-    for (Canvas* canvas : world.findAll<Canvas>())
-        if (canvas->enabled() && rootCanvasOf(canvas->gameObject()) == canvas) roots.push_back(canvas);
-    std::stable_sort(roots.begin(), roots.end(),
-                     [](const Canvas* a, const Canvas* b) { return a->sortOrder < b->sortOrder; });
-
     std::vector<UiElement> out;
-    for (Canvas* canvas : roots) {
-        float scale = canvas->scaleFor(screenPixels);
-        std::function<void(GameObject&, const Rect&, CanvasGroup::Effect)> visit =
-            [&](GameObject& o, const Rect& rect, CanvasGroup::Effect effect) {
-                out.push_back({&o, canvas, rect, scale, effect});
-                for (GameObject* child : o.children()) {
-                    if (!child->activeInHierarchy()) continue;
-                    visit(*child, childRect(*child, rect, scale), combine(effect, *child));
-                }
-            };
-        GameObject& root = canvas->gameObject();
-        visit(root, Rect{0, 0, screenPixels.x, screenPixels.y}, CanvasGroup::effectOn(root));
-    }
+    std::vector<Canvas*> roots;
+    collect(world, screenPixels, out, roots);
     return out;
+}
+
+void UiLayout::collect(const World& world, Vec2 screenPixels, std::vector<UiElement>& out,
+                       std::vector<Canvas*>& roots) {
+    out.clear();
+    roots.clear();
+    world.forEachObject(
+        [&](GameObject& o) {
+            o.forEachComponent<Canvas>([&](Canvas& canvas) {
+                if (canvas.enabled() && rootCanvasOf(o) == &canvas) roots.push_back(&canvas);
+            });
+        },
+        false);
+    // By sort order, ties in hierarchy order (an insertion sort: stable without a buffer).
+    for (size_t i = 1; i < roots.size(); ++i)
+        for (size_t k = i; k > 0 && roots[k]->sortOrder < roots[k - 1]->sortOrder; --k)
+            std::swap(roots[k], roots[k - 1]);
+    for (Canvas* canvas : roots) {
+        GameObject& root = canvas->gameObject();
+        visitTree(root, Rect{0, 0, screenPixels.x, screenPixels.y}, CanvasGroup::effectOn(root), canvas,
+                  canvas->scaleFor(screenPixels), out);
+    }
 }
 
 std::optional<UiElement> UiLayout::elementOf(const GameObject& object, Vec2 screenPixels) {

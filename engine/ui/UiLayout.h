@@ -29,6 +29,10 @@ struct UiElement {
 class UiLayout {
 public:
     static std::vector<UiElement> collect(const World& world, Vec2 screenPixels);
+    // The same into `out`, keeping the room of `out` and of `roots` (the root canvases)
+    // from frame to frame.
+    static void collect(const World& world, Vec2 screenPixels, std::vector<UiElement>& out,
+                        std::vector<Canvas*>& roots);
     // The element for one object; nullopt when it is inactive or under no canvas.
     static std::optional<UiElement> elementOf(const GameObject& object, Vec2 screenPixels);
     // The canvas an object draws in: the top-most enabled canvas above it.

@@ -12,8 +12,8 @@
 #include "engine/ui/Text.h"
 #include "engine/ui/UiLayout.h"
 
+#include <algorithm>
 #include <cmath>
-#include <unordered_map>
 
 namespace engine {
 namespace {
@@ -31,55 +31,96 @@ Color faded(Color c, float alpha) {
 
 std::vector<UiDrawCommand> UiPainter::buildDrawList(const World& world, Vec2 screenPixels,
                                                     double unscaledTime) {
-    auto elements = UiLayout::collect(world, screenPixels);
+    UiPainter painter;
+    return painter.build(world, screenPixels, unscaledTime);
+}
+
+UiDrawCommand& UiPainter::next() {
+    if (used_ == commands_.size()) commands_.emplace_back();
+    UiDrawCommand& c = commands_[used_++];
+    // Everything but the strings' room starts afresh.
+    c.kind = UiDrawCommand::Kind::Image;
+    c.source = nullptr;
+    c.rect = {};
+    c.color = Color::white();
+    c.texture = nullptr;
+    c.fillAmount = 1;
+    c.fillMethod = FillMethod::Simple;
+    c.text.clear();
+    c.textBeforeCaret.clear();
+    c.fontPixels = 0;
+    c.align = {};
+    c.wrap = true;
+    return c;
+}
+
+const std::vector<UiDrawCommand>& UiPainter::build(const World& world, Vec2 screenPixels,
+                                                   double unscaledTime) {
+    UiLayout::collect(world, screenPixels, elements_, roots_);
 
     // Controls tint their image, which may sit on another object than the control.
-    std::unordered_map<const Image*, Color> tints;
-    for (const UiElement& e : elements)
-        for (auto* control : e.object->getComponents<Selectable>())
-            if (control->enabled())
-                if (const Image* image = control->graphic()) tints[image] = control->currentTint();
+    tints_.clear();
+    for (const UiElement& e : elements_)
+        e.object->forEachComponent<Selectable>([&](const Selectable& control) {
+            if (!control.enabled()) return;
+            if (const Image* image = control.graphic()) {
+                auto it = std::find_if(tints_.begin(), tints_.end(),
+                                       [&](const auto& t) { return t.first == image; });
+                if (it != tints_.end())
+                    it->second = control.currentTint();
+                else
+                    tints_.emplace_back(image, control.currentTint());
+            }
+        });
 
     bool caretOn = std::fmod(std::max(0.0, unscaledTime), CaretBlink) < CaretBlink / 2;
-    std::vector<UiDrawCommand> out;
-    for (const UiElement& e : elements) {
-        for (auto* image : e.object->getComponents<Image>()) {
-            if (!image->enabled()) continue;
-            UiDrawCommand c;
+    used_ = 0;
+    for (const UiElement& e : elements_) {
+        e.object->forEachComponent<Image>([&](const Image& image) {
+            if (!image.enabled()) return;
+            UiDrawCommand& c = next();
             c.kind = UiDrawCommand::Kind::Image;
             c.source = e.object;
             c.rect = e.rect;
-            Color color = image->color;
-            if (auto it = tints.find(image); it != tints.end()) color = multiply(color, it->second);
+            Color color = image.color;
+            auto it =
+                std::find_if(tints_.begin(), tints_.end(), [&](const auto& t) { return t.first == &image; });
+            if (it != tints_.end()) color = multiply(color, it->second);
             c.color = faded(color, e.effect.alpha);
-            c.texture = image->sprite ? image->sprite->texture() : nullptr;
-            c.fillAmount = image->fillAmount();
-            c.fillMethod = image->fillMethod;
-            out.push_back(std::move(c));
-        }
-        for (auto* label : e.object->getComponents<Text>()) {
-            if (!label->enabled()) continue;
-            UiDrawCommand c;
-            c.kind = UiDrawCommand::Kind::Text;
-            c.source = e.object;
-            c.rect = e.rect;
-            c.color = faded(label->color, e.effect.alpha);
-            c.text = label->text;
-            c.fontPixels = label->fontSize * e.scale;
-            c.align = label->alignment();
-            c.wrap = label->wrap;
+            c.texture = image.sprite ? image.sprite->texture() : nullptr;
+            c.fillAmount = image.fillAmount();
+            c.fillMethod = image.fillMethod;
+        });
+        e.object->forEachComponent<Text>([&](const Text& label) {
+            if (!label.enabled()) return;
             InputField* field = e.object->getComponentInParent<InputField>();
-            bool caret = field && field->isFocused() && field->textComponent.get() == label;
-            if (!c.text.empty()) out.push_back(c);
+            bool caret = field && field->isFocused() && field->textComponent.get() == &label;
+            auto fill = [&](UiDrawCommand& c) {
+                c.source = e.object;
+                c.rect = e.rect;
+                c.color = faded(label.color, e.effect.alpha);
+                c.fontPixels = label.fontSize * e.scale;
+                c.align = label.alignment();
+                c.wrap = label.wrap;
+            };
+            if (!label.text.empty()) {
+                UiDrawCommand& c = next();
+                fill(c);
+                c.kind = UiDrawCommand::Kind::Text;
+                c.text = label.text;
+            }
             if (caret && caretOn) {
+                UiDrawCommand& c = next();
+                fill(c);
                 c.kind = UiDrawCommand::Kind::Caret;
                 c.text = field->text();
                 c.textBeforeCaret = field->text().substr(0, field->caretPosition());
-                out.push_back(std::move(c));
             }
-        }
+        });
     }
-    return out;
+    // A steady frame draws as many as the last: nothing is freed or made.
+    commands_.resize(used_);
+    return commands_;
 }
 
 void UiPainter::draw(Renderer& renderer, const std::vector<UiDrawCommand>& commands) {
@@ -111,7 +152,12 @@ void UiPainter::draw(Renderer& renderer, const std::vector<UiDrawCommand>& comma
 }
 
 void UiPainter::paint(Renderer& renderer, const World& world, Vec2 screenPixels) {
-    draw(renderer, buildDrawList(world, screenPixels, world.time().unscaledTime));
+    UiPainter painter;
+    painter.paintFrame(renderer, world, screenPixels);
+}
+
+void UiPainter::paintFrame(Renderer& renderer, const World& world, Vec2 screenPixels) {
+    draw(renderer, build(world, screenPixels, world.time().unscaledTime));
     // Immediate-mode screen controls go over every canvas.
     if (auto* gui = world.engine().find<ScreenGui>()) gui->paint(renderer);
 }

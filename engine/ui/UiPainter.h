@@ -5,13 +5,16 @@
 #include "engine/render/ImageFill.h"
 #include "engine/render/Rect.h"
 #include "engine/render/TextLayout.h"
+#include "engine/ui/UiLayout.h"
 
 #include <string>
 #include <vector>
 
 namespace engine {
 
+class Canvas;
 class GameObject;
+class Image;
 class Renderer;
 class Texture;
 class World;
@@ -39,6 +42,8 @@ struct UiDrawCommand {
 // control tints, rich-text labels and the caret of a focused input field, with
 // canvas-group alpha multiplied down the tree. The draw list is built apart
 // from the renderer so what would be drawn can be checked without a window.
+// A painter kept from frame to frame reuses its lists, so a steady frame allocates
+// nothing; the static forms build fresh ones.
 class UiPainter {
 public:
     // `unscaledTime` drives the caret blink.
@@ -48,9 +53,23 @@ public:
     static void draw(Renderer& renderer, const std::vector<UiDrawCommand>& commands);
     static void paint(Renderer& renderer, const World& world, Vec2 screenPixels);
 
+    // The same as buildDrawList, into this painter's lists.
+    const std::vector<UiDrawCommand>& build(const World& world, Vec2 screenPixels, double unscaledTime);
+    // The same as paint, with this painter's lists.
+    void paintFrame(Renderer& renderer, const World& world, Vec2 screenPixels);
+
     // Caret blink period in seconds: visible for the first half.
     static constexpr double CaretBlink = 1.0;
     static constexpr float CaretWidth = 2;
+
+private:
+    UiDrawCommand& next();
+
+    std::vector<UiElement> elements_;
+    std::vector<Canvas*> roots_;
+    std::vector<std::pair<const Image*, Color>> tints_;
+    std::vector<UiDrawCommand> commands_;
+    size_t used_ = 0; // entries of commands_ this frame; the rest keep their room
 };
 
 } // namespace engine
