@@ -1,7 +1,9 @@
 // One whole frame of the world (update, animation pass, physics step, trigger
 // delivery) with 50 animated characters, 500 physics bodies and 50 trigger
 // volumes, next to each part alone, with the heap allocations of a steady
-// frame (C++ and Bullet's own allocator together).
+// frame (C++ and Bullet's own allocator together). Left alone the pile comes to rest
+// and its bodies sleep; the "Awake" cases wake every body each frame, the cost of a
+// pile that is stirred all the time.
 
 #include "engine/EngineTypes.h"
 #include "engine/animation/Animator.h"
@@ -54,12 +56,19 @@ struct Walker : Component {
     }
 };
 
+// Wakes its body before every physics step, so it never falls asleep.
+struct StayAwake : Component {
+    void fixedUpdate() override {
+        if (auto* body = getComponent<Rigidbody>()) body->wakeUp();
+    }
+};
+
 struct Scene {
     test_support::TempDir content{"world-bench"};
     Engine engine;
     World& world = engine.world();
 
-    Scene(bool characters, bool bodies) {
+    Scene(bool characters, bool bodies, bool awake) {
         engine.log().setEcho(false);
         registerEngineTypes(engine.types());
         world.createObject("Floor")->addComponent<BoxCollider>()->size = {200, 1, 200};
@@ -72,6 +81,7 @@ struct Scene {
                                             -5.4f + 1.2f * static_cast<float>((i / 10) % 10)});
                 o->addComponent<Rigidbody>();
                 o->addComponent<BoxCollider>()->size = {0.8f, 0.8f, 0.8f};
+                if (awake) o->addComponent<StayAwake>();
             }
             for (int i = 0; i < 50; ++i) {
                 GameObject* o = world.createObject("Volume" + std::to_string(i));
@@ -109,8 +119,8 @@ struct Scene {
     void frame() { world.step(world.time().fixedDeltaTime); }
 };
 
-void measure(benchmark::State& state, bool characters, bool bodies) {
-    Scene scene(characters, bodies);
+void measure(benchmark::State& state, bool characters, bool bodies, bool awake = false) {
+    Scene scene(characters, bodies, awake);
     for (int i = 0; i < 300; ++i)
         scene.frame();
     long before = allocations;
@@ -129,8 +139,16 @@ void BM_WorldFrame500BodiesAnd50Triggers(benchmark::State& state) {
 void BM_WorldFrameAllTogether(benchmark::State& state) {
     measure(state, true, true);
 }
+void BM_WorldFrame500BodiesAwakeAnd50Triggers(benchmark::State& state) {
+    measure(state, false, true, true);
+}
+void BM_WorldFrameAllTogetherAwake(benchmark::State& state) {
+    measure(state, true, true, true);
+}
 BENCHMARK(BM_WorldFrame50Characters)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_WorldFrame500BodiesAnd50Triggers)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_WorldFrameAllTogether)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_WorldFrame500BodiesAwakeAnd50Triggers)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_WorldFrameAllTogetherAwake)->Unit(benchmark::kMicrosecond);
 
 } // namespace

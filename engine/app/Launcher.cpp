@@ -11,7 +11,9 @@
 #include "engine/content/Validator.h"
 #include "engine/core/Engine.h"
 #include "engine/reflect/TypeRegistry.h"
+#include "engine/render/Renderer.h"
 
+#include <cmath>
 #include <cstdlib>
 
 namespace engine {
@@ -97,10 +99,23 @@ int Launcher::main(const std::vector<std::string>& args, const LaunchSetup& setu
         loop.workTimes().clear();
         loop.cpuTimes().clear();
     }
-    loop.run(cl.frames);
+    // What the frames asked of the rasteriser (shadow pass and UI included).
+    double triangles = 0, draws = 0;
+    long played = 0;
+    while (cl.frames < 0 || played < cl.frames) {
+        bool open = loop.frame();
+        ++played;
+        if (Renderer* r = loop.renderer()) {
+            triangles += static_cast<double>(r->stats().triangles);
+            draws += r->stats().drawCalls;
+        }
+        if (!open) break;
+    }
     if (cl.frameStats)
         out << "frame times (" << (cl.scene.empty() ? std::string("first scene") : cl.scene)
             << "): " << FrameTimeStats::format(loop.frameTimes().summary())
+            << "\ndrawn per frame: " << std::lround(triangles / static_cast<double>(played)) << " triangles, "
+            << std::lround(draws / static_cast<double>(played)) << " draw calls"
             << "\nwork per frame, without the pacing wait: "
             << FrameTimeStats::format(loop.workTimes().summary())
             << "\nprocessor time per frame, all threads: "
