@@ -32,6 +32,7 @@
 #include "engine/scene3d/FreeLookCamera.h"
 #include "engine/scene3d/MeshAsset.h"
 #include "engine/scene3d/MeshRenderer.h"
+#include "engine/scene3d/PointLight.h"
 #include "engine/scene3d/SceneEnvironment.h"
 #include "engine/scene3d/SpriteRenderer.h"
 #include "engine/scene3d/VirtualCamera.h"
@@ -68,6 +69,7 @@ void registerEngineTypes(TypeRegistry& registry) {
     FreeLookCamera::registerType(registry);
     CameraBrain::registerType(registry);
     DirectionalLight::registerType(registry);
+    PointLight::registerType(registry);
     SceneEnvironment::registerType(registry);
     StateHook::registerType(registry);
     Animator::registerType(registry);

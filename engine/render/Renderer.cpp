@@ -31,7 +31,7 @@ enum Attribute : GLuint {
     InstanceColor = 10,
 };
 
-// Mesh shaders come in variants chosen by #defines (SKINNED, TEXTURED, SHADOWS, FOG):
+// Mesh shaders come in variants chosen by #defines (SKINNED, TEXTURED, SHADOWS, FOG, LAMPS):
 // a software rasteriser runs both sides of a branch, so features a draw does not use
 // must not be in its shader at all.
 
@@ -82,6 +82,14 @@ uniform mat4 uShadowMatrix;
 uniform float uShadowOffset;
 out vec3 vShadow; // the sun's projection is orthographic: no division needed
 #endif
+#ifdef LAMPS
+// Lamps light the vertices: a pixel only blends what its corners got, which keeps
+// them almost free on a software rasteriser.
+uniform int uLampCount;
+uniform vec4 uLampPositions[4]; // xyz, and 1/range² in w
+uniform vec3 uLampColors[4];
+out vec3 vLamp;
+#endif
 void main() {
     mat4 model = instanceModel();
     mat4 skin = skinMatrix();
@@ -97,6 +105,19 @@ void main() {
 #endif
     vColor = aColor * aTint;
     vUv = aUv;
+#ifdef LAMPS
+    float normalLength = length(vNormal);
+    vec3 lamp = vec3(0.0);
+    for (int i = 0; i < uLampCount; ++i) {
+        vec3 toLamp = uLampPositions[i].xyz - world.xyz;
+        float d2 = dot(toLamp, toLamp);
+        // Smoothly to nothing at the range; surfaces facing away keep a little (bounce).
+        float fade = max(1.0 - d2 * uLampPositions[i].w, 0.0);
+        float facing = normalLength > 1e-6 ? max(dot(vNormal / normalLength, toLamp * inversesqrt(max(d2, 1e-4))), 0.0) : 1.0;
+        lamp += uLampColors[i] * (fade * fade) * (0.2 + 0.8 * facing);
+    }
+    vLamp = lamp;
+#endif
 #ifdef SHADOWS
     // Sampling a little off the surface keeps lit faces from shadowing themselves.
     float len = length(vNormal);
@@ -135,6 +156,9 @@ in float vFogDepth;
 uniform vec3 uFogColor;
 uniform vec2 uFogRange;
 #endif
+#ifdef LAMPS
+in vec3 vLamp;
+#endif
 
 void main() {
     vec4 base = vColor;
@@ -148,7 +172,11 @@ void main() {
     diffuse *= sunVisibility();
 #endif
     vec3 ambient = mix(uAmbientGround, uAmbientSky, n.y * 0.5 + 0.5);
-    vec3 rgb = base.rgb * (ambient + uSunColor * diffuse);
+    vec3 light = ambient + uSunColor * diffuse;
+#ifdef LAMPS
+    light += vLamp;
+#endif
+    vec3 rgb = base.rgb * light;
 #ifdef FOG
     float f = clamp((vFogDepth - uFogRange.x) / max(uFogRange.y - uFogRange.x, 1e-3), 0.0, 1.0);
     rgb = mix(rgb, uFogColor, f);
@@ -333,7 +361,7 @@ bool Renderer::init(std::string& error) {
     font_ = Font::openDefault(error);
     if (!font_) return false;
     // The plainest and the fullest variant now, so a shader fault shows at start.
-    if (!meshProgram(0, &error) || !meshProgram(Skinned | Textured | Shadowed | Fogged, &error) ||
+    if (!meshProgram(0, &error) || !meshProgram(Skinned | Textured | Shadowed | Fogged | Lamps, &error) ||
         !depthProgram(true, &error))
         return false;
     skyProgram_ = linkProgram({SkyVertexShader}, SkyFragmentShader, "sky", error);
@@ -414,7 +442,7 @@ Renderer::~Renderer() {
 }
 
 Renderer::MeshProgram* Renderer::meshProgram(unsigned variant, std::string* error) {
-    MeshProgram& p = meshPrograms_[variant & 15u];
+    MeshProgram& p = meshPrograms_[variant % meshPrograms_.size()];
     if (p.id) return &p;
     if (p.failed) return nullptr;
     std::string defines;
@@ -422,6 +450,7 @@ Renderer::MeshProgram* Renderer::meshProgram(unsigned variant, std::string* erro
     if (variant & Textured) defines += "#define TEXTURED 1\n";
     if (variant & Shadowed) defines += "#define SHADOWS 1\n";
     if (variant & Fogged) defines += "#define FOG 1\n";
+    if (variant & Lamps) defines += "#define LAMPS 1\n";
     std::string reason;
     p.id = linkProgram({MeshVertexCommon, MeshVertexMain}, MeshFragmentShader, "mesh", reason, defines);
     if (!p.id) {
@@ -444,6 +473,9 @@ Renderer::MeshProgram* Renderer::meshProgram(unsigned variant, std::string* erro
     p.fogRange = at("uFogRange");
     p.cameraPosition = at("uCameraPosition");
     p.cameraForward = at("uCameraForward");
+    p.lampCount = at("uLampCount");
+    p.lampPositions = at("uLampPositions");
+    p.lampColors = at("uLampColors");
     useProgram(p.id);
     glUniform1i(at("uBaseTexture"), 0);
     glUniform1i(at("uShadowMap"), 1);
@@ -486,6 +518,26 @@ void Renderer::prepare(MeshProgram& p) {
     glUniform2f(p.fogRange, lighting_.fogStart, lighting_.fogEnd);
     glUniform3f(p.cameraPosition, cameraPosition_.x, cameraPosition_.y, cameraPosition_.z);
     glUniform3f(p.cameraForward, cameraForward_.x, cameraForward_.y, cameraForward_.z);
+    if (p.lampCount >= 0) {
+        // Each lamp as its position and 1/range², and its colour.
+        float positions[SceneLighting::MaxLamps * 4] = {}, colors[SceneLighting::MaxLamps * 3] = {};
+        int count = std::clamp(lighting_.lampCount, 0, SceneLighting::MaxLamps);
+        for (int i = 0; i < count; ++i) {
+            const SceneLighting::Lamp& lamp = lighting_.lamps[static_cast<size_t>(i)];
+            float* at = positions + i * 4;
+            at[0] = lamp.position.x;
+            at[1] = lamp.position.y;
+            at[2] = lamp.position.z;
+            at[3] = 1.0f / std::max(lamp.range * lamp.range, 1e-4f);
+            float* c = colors + i * 3;
+            c[0] = lamp.color.r;
+            c[1] = lamp.color.g;
+            c[2] = lamp.color.b;
+        }
+        glUniform1i(p.lampCount, count);
+        glUniform4fv(p.lampPositions, SceneLighting::MaxLamps, positions);
+        glUniform3fv(p.lampColors, SceneLighting::MaxLamps, colors);
+    }
 }
 
 void Renderer::useProgram(unsigned program) {
@@ -629,24 +681,30 @@ void Renderer::drawMeshes(const Mesh& mesh, const MeshInstance* instances, size_
     // Each pixel pays for shadow lookups and fog, so a draw leaves out what changes none
     // of its pixels: fog for meshes wholly nearer than where it starts, the shadow map
     // for meshes wholly beside it. Skinned meshes can reach past their bounds and keep both.
-    bool shadowed = shadowReady_, fogged = lighting_.fog;
-    if (!skinned && (shadowed || fogged)) {
-        bool anyShadowed = false, anyFogged = false;
+    // Lamps likewise: only meshes within a lamp's reach pay for the lamp loop.
+    bool shadowed = shadowReady_, fogged = lighting_.fog, lit = lighting_.lampCount > 0;
+    if (!skinned && (shadowed || fogged || lit)) {
+        bool anyShadowed = false, anyFogged = false, anyLit = false;
         Vec3 localCentre = (mesh.boundsMin() + mesh.boundsMax()) * 0.5f;
         float localRadius = (mesh.boundsMax() - mesh.boundsMin()).length() * 0.5f;
-        for (size_t i = 0; i < count && !(anyShadowed && anyFogged); ++i) {
+        for (size_t i = 0; i < count && !(anyShadowed && anyFogged && anyLit); ++i) {
             const Mat4& m = instances[i].model;
             Vec3 centre = m.transformPoint(localCentre);
             float radius = localRadius * m.largestScale();
             anyShadowed = anyShadowed || (shadowed && shadowMap_.shades(centre, radius));
             anyFogged = anyFogged || (fogged && Vec3::dot(centre - cameraPosition_, cameraForward_) + radius >
                                                     lighting_.fogStart);
+            for (int k = 0; lit && !anyLit && k < lighting_.lampCount; ++k) {
+                const SceneLighting::Lamp& lamp = lighting_.lamps[static_cast<size_t>(k)];
+                anyLit = Vec3::distance(centre, lamp.position) < radius + lamp.range;
+            }
         }
         shadowed = anyShadowed;
         fogged = anyFogged;
+        lit = anyLit;
     }
     unsigned variant = (skinned ? Skinned : 0u) | (textureName ? Textured : 0u) | (shadowed ? Shadowed : 0u) |
-                       (fogged ? Fogged : 0u);
+                       (fogged ? Fogged : 0u) | (lit ? Lamps : 0u);
     MeshProgram* program = meshProgram(variant);
     if (!program) return;
     enterMode(Mode::World);

@@ -186,13 +186,14 @@ private:
         std::uint64_t applied = 0; // lightingVersion_ its shared uniforms were set for
         int viewProjection = -1, joints = -1, jointCount = -1, shadowMatrix = -1, shadowOffset = -1,
             sunDirection = -1, sunColor = -1, ambientSky = -1, ambientGround = -1, cameraForward = -1,
-            shadowStrength = -1, fogColor = -1, fogRange = -1, cameraPosition = -1;
+            shadowStrength = -1, fogColor = -1, fogRange = -1, cameraPosition = -1, lampCount = -1,
+            lampPositions = -1, lampColors = -1;
     };
-    enum Variant : unsigned { Skinned = 1, Textured = 2, Shadowed = 4, Fogged = 8 };
+    enum Variant : unsigned { Skinned = 1, Textured = 2, Shadowed = 4, Fogged = 8, Lamps = 16 };
     MeshProgram* meshProgram(unsigned variant, std::string* error = nullptr);
     MeshProgram* depthProgram(bool skinned, std::string* error = nullptr);
     void prepare(MeshProgram& program);
-    std::array<MeshProgram, 16> meshPrograms_;
+    std::array<MeshProgram, 32> meshPrograms_;
     std::array<MeshProgram, 2> depthPrograms_;
     std::uint64_t lightingVersion_ = 1;
     unsigned skyProgram_ = 0;

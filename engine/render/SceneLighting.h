@@ -3,6 +3,8 @@
 #include "engine/math/Color.h"
 #include "engine/math/Vec3.h"
 
+#include <array>
+
 namespace engine {
 
 // How the world is lit and what surrounds it, handed to the renderer once a frame.
@@ -25,6 +27,17 @@ struct SceneLighting {
     Color skyZenith{0.25f, 0.47f, 0.80f, 1};
     Color skyHorizon{0.75f, 0.86f, 0.95f, 1};
     Color skyGround{0.45f, 0.48f, 0.44f, 1};
+
+    // Lamps: point lights fading to nothing at their range, lighting the vertices of the
+    // meshes they reach (colour already multiplied by the intensity).
+    struct Lamp {
+        Vec3 position;
+        Color color = Color::white();
+        float range = 5;
+    };
+    static constexpr int MaxLamps = 4;
+    std::array<Lamp, MaxLamps> lamps{};
+    int lampCount = 0;
 
     // Linear distance fog from fogStart (clear) to fogEnd (all fog colour).
     bool fog = false;

@@ -9,6 +9,7 @@
 #include "engine/scene3d/Camera.h"
 #include "engine/scene3d/DirectionalLight.h"
 #include "engine/scene3d/MeshRenderer.h"
+#include "engine/scene3d/PointLight.h"
 #include "engine/scene3d/SceneEnvironment.h"
 #include "engine/ui/Sprite.h"
 
@@ -30,7 +31,7 @@ constexpr float SkinnedBoundsMargin = 2;
 
 } // namespace
 
-SceneLighting WorldPainter::lightingOf(const World& world) {
+SceneLighting WorldPainter::lightingOf(const World& world, Vec3 eye) {
     SceneLighting lighting;
     if (DirectionalLight* sun = DirectionalLight::active(world)) {
         lighting.sunDirection = sun->transform().forward();
@@ -52,6 +53,23 @@ SceneLighting WorldPainter::lightingOf(const World& world) {
         lighting.fogStart = env->fogStart;
         lighting.fogEnd = env->fogEnd;
     }
+    // The lamps nearest the camera (by how far it is inside or outside their reach).
+    auto reach = [&](const SceneLighting::Lamp& l) { return Vec3::distance(eye, l.position) - l.range; };
+    world.forEachComponent<PointLight>([&](PointLight& light) {
+        if (!light.enabled() || !(light.range > 0) || !(light.intensity > 0)) return;
+        SceneLighting::Lamp lamp{light.transform().position(), scaled(light.color, light.intensity),
+                                 light.range};
+        int at = lighting.lampCount;
+        if (at == SceneLighting::MaxLamps) {
+            if (reach(lamp) >= reach(lighting.lamps[SceneLighting::MaxLamps - 1])) return;
+            at = SceneLighting::MaxLamps - 1;
+        } else {
+            ++lighting.lampCount;
+        }
+        for (; at > 0 && reach(lamp) < reach(lighting.lamps[static_cast<size_t>(at - 1)]); --at)
+            lighting.lamps[static_cast<size_t>(at)] = lighting.lamps[static_cast<size_t>(at - 1)];
+        lighting.lamps[static_cast<size_t>(at)] = lamp;
+    });
     return lighting;
 }
 
@@ -68,7 +86,7 @@ void WorldPainter::draw(World& world, Renderer& renderer, Vec2 viewportPixels) {
         renderer.beginFrame(viewportPixels, Sky);
         return;
     }
-    SceneLighting lighting = lightingOf(world);
+    SceneLighting lighting = lightingOf(world, camera->transform().position());
     renderer.beginFrame(viewportPixels, lighting.sky ? lighting.skyGround : camera->clearColor);
     float aspect = viewportPixels.y > 0 ? viewportPixels.x / viewportPixels.y : 1.0f;
     Mat4 view = camera->viewMatrix();
@@ -234,6 +252,13 @@ std::uint64_t WorldPainter::frameKey(const Mat4& view, const Mat4& projection, c
     for (Color c :
          {l.sunColor, l.ambientSky, l.ambientGround, l.skyZenith, l.skyHorizon, l.skyGround, l.fogColor})
         addColor(c);
+    add(l.lampCount);
+    for (int i = 0; i < l.lampCount; ++i) {
+        const SceneLighting::Lamp& lamp = l.lamps[static_cast<size_t>(i)];
+        float v[4] = {lamp.position.x, lamp.position.y, lamp.position.z, lamp.range};
+        add(v);
+        addColor(lamp.color);
+    }
     for (const Item& item : items_) {
         Vec3 shape[2] = {item.mesh->boundsMin(), item.mesh->boundsMax()};
         size_t triangles = item.mesh->triangleCount();

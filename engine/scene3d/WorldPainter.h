@@ -43,8 +43,9 @@ public:
     // view changed) instead of drawing.
     bool reusedLastFrame() const { return reused_; }
 
-    // The lighting the world's sun and environment give (defaults without them).
-    static SceneLighting lightingOf(const World& world);
+    // The lighting the world's sun, environment and lamps give (defaults without them);
+    // of many lamps, those nearest `eye`.
+    static SceneLighting lightingOf(const World& world, Vec3 eye = {});
 
 private:
     struct Item {

@@ -352,6 +352,58 @@ TEST_F(ContentScreenshotTest, LevelsOpenInTheirOwnLightAndPlace) {
     }
 }
 
+// Lights Out at night: standing at each lamp, the room is seen with the lamp on and
+// again just after it is switched off. The lamp itself (bulb, shade and the glow on the
+// floor) is left out of the comparison; what is left, the walls, floor and furniture
+// around it, must be clearly darker without the lamp's light.
+TEST_F(ContentScreenshotTest, EachLampSwitchedOffDarkensItsRoom) {
+    struct Case {
+        const char* lamp;
+        std::vector<const char*> route; // walked through before reaching the lamp
+    };
+    const Case cases[] = {
+        {"Hall Lamp", {}},
+        {"Living Lamp", {"Hall", "Living Room"}},
+        {"Kitchen Lamp", {"Living Room", "Kitchen"}},
+    };
+    const std::string level = "/Levels/Lights Out/";
+    fs::path script = dir / "lamps.script";
+    {
+        std::ofstream out(script);
+        out << "set-key Activity 2\nscene GamePlay\nwait 1 s\n";
+        for (size_t i = 0; i < std::size(cases); ++i) {
+            for (const char* stop : cases[i].route)
+                out << "walk-to \"" << level << "Route/" << stop << "\"\n";
+            out << "walk-to \"" << level << cases[i].lamp << "\" 0.9\nwait 1 s\n"
+                << "screenshot " << (dir / ("on" + std::to_string(i) + ".png")).string() << "\n"
+                << "call \"" << level << cases[i].lamp << "/Light\" GameObject.SetActive false\nwait 0.1 s\n"
+                << "screenshot " << (dir / ("off" + std::to_string(i) + ".png")).string() << "\n";
+        }
+    }
+    ASSERT_EQ(0, runGame({"run", "--script", script.string()}));
+    for (size_t i = 0; i < std::size(cases); ++i) {
+        SCOPED_TRACE(cases[i].lamp);
+        PngImage on = read(dir / ("on" + std::to_string(i) + ".png"));
+        PngImage off = read(dir / ("off" + std::to_string(i) + ".png"));
+        ASSERT_GT(on.width, 0);
+        ASSERT_EQ(on.width, off.width);
+        ASSERT_EQ(on.height, off.height);
+        auto luminance = [](const std::uint8_t* p) { return 0.2126 * p[0] + 0.7152 * p[1] + 0.0722 * p[2]; };
+        double lit = 0, dark = 0;
+        for (int y = on.height / 8; y < on.height; ++y)
+            for (int x = 0; x < on.width; ++x) {
+                size_t at = size_t(y * on.width + x) * 4;
+                const double before = luminance(&on.rgba[at]);
+                if (before > 200) continue; // the lamp itself
+                lit += before;
+                dark += luminance(&off.rgba[at]);
+            }
+        ASSERT_GT(lit, 0);
+        EXPECT_LT(dark, lit * 0.7) << "mean brightness around the lamp fell only to " << dark / lit
+                                   << " of its lit value";
+    }
+}
+
 // The bedtime level's camera shows the kids' beds with the yellow story book
 // on the toy box between them, the one strongly yellow thing in the room.
 TEST_F(ContentScreenshotTest, BedtimeOpensWithTheStoryBookInView) {
