@@ -1,6 +1,7 @@
 #include "engine/content/JsonDocument.h"
 
 #include "engine/content/JsonFile.h"
+#include "engine/content/JsonPlace.h"
 
 #include <limits>
 
@@ -17,8 +18,14 @@ bool JsonDocument::parse(std::string_view text, std::string& error) {
     // names line and column. Some texts only the fast one refuses (nesting
     // deeper than it follows, numbers out of range).
     nlohmann::json ignored;
-    if (!JsonFile::parse(text, ignored, error)) return false;
-    error = std::string("malformed JSON: ") + simdjson::error_message(result.error());
+    bool slowReads = JsonFile::parse(text, ignored, error);
+    if (!slowReads && error.find(" at line ") != std::string::npos) return false;
+    // Neither names the place: find it in the text.
+    std::string place = JsonPlace::firstProblem(text, simdjson::DEFAULT_MAX_DEPTH);
+    if (!place.empty())
+        error = "malformed JSON " + place;
+    else if (slowReads)
+        error = std::string("malformed JSON: ") + simdjson::error_message(result.error());
     return false;
 }
 

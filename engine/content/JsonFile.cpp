@@ -1,5 +1,7 @@
 #include "engine/content/JsonFile.h"
 
+#include "engine/content/JsonPlace.h"
+
 #include <fstream>
 #include <sstream>
 #include <system_error>
@@ -37,7 +39,9 @@ bool JsonFile::parse(std::string_view text, nlohmann::json& out, std::string& er
         size_t at = what.find(" at line ");
         error = "malformed JSON" + (at == std::string::npos ? ": " + what : what.substr(at));
     } catch (const std::exception& e) {
-        error = std::string("malformed JSON: ") + e.what();
+        // A number too large for a double, say: the library does not say where.
+        std::string place = JsonPlace::firstProblem(text, static_cast<size_t>(-1));
+        error = place.empty() ? std::string("malformed JSON: ") + e.what() : "malformed JSON " + place;
     }
     return false;
 }

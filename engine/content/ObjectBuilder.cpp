@@ -17,6 +17,7 @@
 #include "engine/reflect/ValueReaders.h"
 
 #include <algorithm>
+#include <unordered_set>
 
 namespace engine {
 
@@ -263,18 +264,21 @@ GameObject* ObjectBuilder::buildPlaced(std::string_view name, GameObject* parent
     return o;
 }
 
-void ObjectBuilder::reportDuplicateKeys(JsonObject o) {
+bool ObjectBuilder::reportDuplicateKeys(JsonObject o) {
     keys_.clear();
     for (auto field : o)
         keys_.push_back(field.key);
-    if (keys_.size() < 2) return;
+    if (keys_.size() < 2) return false;
     std::sort(keys_.begin(), keys_.end());
+    bool any = false;
     for (size_t i = 1; i < keys_.size(); ++i)
         if (keys_[i] == keys_[i - 1] && (i == 1 || keys_[i] != keys_[i - 2])) {
             size_t length = push(keys_[i]);
             error("the key " + inQuotes(keys_[i]) + " is written more than once; the last one is used");
             pop(length);
+            any = true;
         }
+    return any;
 }
 
 GameObject* ObjectBuilder::buildObject(element e, GameObject* parent, uint32_t parentNode, int depth) {
@@ -459,9 +463,22 @@ void ObjectBuilder::buildComponent(GameObject& o, element e) {
         pop(length);
         return;
     }
-    reportDuplicateKeys(obj);
+    // Only the last of a repeated key is written: an earlier value may already have queued
+    // references into storage that a later write of the same field would free.
+    std::vector<bool> superseded;
+    if (reportDuplicateKeys(obj)) {
+        std::vector<std::string_view> order;
+        for (auto field : obj)
+            order.push_back(field.key);
+        std::unordered_set<std::string_view> later;
+        superseded.resize(order.size());
+        for (size_t i = order.size(); i-- > 0;)
+            superseded[i] = !later.insert(order[i]).second;
+    }
     Component* c = o.addComponent(std::move(made));
+    size_t index = 0;
     for (auto field : obj) {
+        if (index < superseded.size() && superseded[index++]) continue;
         if (field.key == "type") continue;
         size_t length = push(field.key);
         if (field.key == "enabled") {

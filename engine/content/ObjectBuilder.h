@@ -130,8 +130,8 @@ private:
     void resolveRef(const PendingRef& ref);
     void resolveCall(const PendingCall& call);
     void checkNeededReferences();
-    // Reports keys an object repeats; the last one is used.
-    void reportDuplicateKeys(simdjson::dom::object object);
+    // Reports each key written more than once; true when there was one.
+    bool reportDuplicateKeys(simdjson::dom::object object);
 
     // The object at an absolute path, or null (after reporting why when `report`).
     GameObject* lookup(std::string_view path, const std::string& where, bool report = true);

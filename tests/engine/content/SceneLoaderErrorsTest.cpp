@@ -144,6 +144,11 @@ std::vector<BadCase> badCases() {
          "/objects/0/name", "the key \"name\" is written more than once"},
         {"DuplicateFieldKey", withComponent(R"({ "type": "Recorder", "Number": 1, "Number": 2 })"),
          Severity::Error, C + "/Number", "written more than once"},
+        // The second, longer list would free the storage the first list's references point into.
+        {"DuplicateReferenceListKey",
+         withComponent(
+             R"({ "type": "Recorder", "Others": ["/B"], "Others": ["/B", "/A", "/B", "/A", "/B"] })"),
+         Severity::Error, C + "/Others", "written more than once"},
         {"DuplicateCallKey",
          withCall(R"({ "target": "/A", "call": "Recorder.Ping", "call": "Recorder.Fire" })"), Severity::Error,
          C + "/OnFire/0/call", "written more than once"},
@@ -208,6 +213,31 @@ TEST_F(SceneLoaderReportingTest, DeepNestingIsReportedNotFollowed) {
     std::vector<GameObject*> roots;
     EXPECT_FALSE(SceneLoader().loadText(world(), text, "deep.scene.json", roots, diagnostics));
     EXPECT_TRUE(diagnostics.contains("nested deeper than")) << allDiagnostics();
+}
+
+// What the fast reader refuses without a place is found in the text: line and column.
+TEST_F(SceneLoaderReportingTest, NumbersOutOfRangeAndDeepNestingNameLineAndColumn) {
+    struct Case {
+        const char* name;
+        std::string text;
+        const char* expected;
+    };
+    const Case cases[] = {
+        {"number beyond a double",
+         "{ \"objects\": [\n  { \"name\": \"A\", \"transform\": { \"position\": [1e400, 0, 0] } } ] }",
+         "malformed JSON at line 2, column 46: the number 1e400 is out of range"},
+        {"negative number beyond a double", "{ \"objects\": [], \"x\": -2e999 }",
+         "malformed JSON at line 1, column 23: the number -2e999 is out of range"},
+        {"arrays nested too deep", "{ \"objects\": " + std::string(1100, '[') + std::string(1100, ']') + " }",
+         "malformed JSON at line 1, column 1037: nested deeper than 1024 levels"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        diagnostics.clear();
+        std::vector<GameObject*> roots;
+        EXPECT_FALSE(SceneLoader().loadText(world(), c.text, "place.scene.json", roots, diagnostics));
+        EXPECT_TRUE(diagnostics.contains(c.expected)) << allDiagnostics();
+    }
 }
 
 TEST_F(SceneLoaderReportingTest, MissingFileIsReported) {
