@@ -90,8 +90,9 @@ public:
         std::string at = where + ": accessor " + std::to_string(index);
         if (tinygltf::GetNumComponentsInType(static_cast<uint32_t>(a.type)) != components)
             fail(at, "expected " + std::to_string(components) + " components per element");
+        Span span = check(a, components, at);
         std::vector<float> out(a.count * static_cast<size_t>(components));
-        visit(a, components, at, [&](size_t i, const unsigned char* p) {
+        visit(a, span, components, [&](size_t i, const unsigned char* p) {
             out[i] = toFloat(a.componentType, p, normalise || a.normalized, at);
         });
         for (float v : out)
@@ -105,8 +106,9 @@ public:
         std::string at = where + ": accessor " + std::to_string(index);
         if (tinygltf::GetNumComponentsInType(static_cast<uint32_t>(a.type)) != components)
             fail(at, "expected " + std::to_string(components) + " components per element");
+        Span span = check(a, components, at);
         std::vector<uint32_t> out(a.count * static_cast<size_t>(components));
-        visit(a, components, at, [&](size_t i, const unsigned char* p) {
+        visit(a, span, components, [&](size_t i, const unsigned char* p) {
             switch (a.componentType) {
             case TINYGLTF_COMPONENT_TYPE_UNSIGNED_BYTE:
                 out[i] = *p;
@@ -132,6 +134,11 @@ public:
 
     size_t count(int index, const std::string& where) const { return accessor(index, where).count; }
 
+    // The number of components per element of accessor `index` (which must exist).
+    int components(int index, const std::string& where) const {
+        return tinygltf::GetNumComponentsInType(static_cast<uint32_t>(accessor(index, where).type));
+    }
+
 private:
     const tinygltf::Accessor& accessor(int index, const std::string& where) const {
         if (index < 0 || static_cast<size_t>(index) >= model_.accessors.size())
@@ -139,30 +146,49 @@ private:
         return model_.accessors[static_cast<size_t>(index)];
     }
 
-    template <class Fn>
-    void visit(const tinygltf::Accessor& a, int components, const std::string& at, Fn&& fn) const {
+    // Where an accessor's elements lie, checked against the bytes of its buffer.
+    struct Span {
+        const unsigned char* base = nullptr;
+        size_t stride = 0;
+        size_t componentBytes = 0;
+    };
+
+    // Checks every offset, length and count of accessor `a` against its view and
+    // buffer before anything is allocated for its elements; overflow counts as
+    // reaching past the end.
+    Span check(const tinygltf::Accessor& a, int components, const std::string& at) const {
         if (a.sparse.isSparse) fail(at, "sparse accessors are not supported");
         if (a.bufferView < 0 || static_cast<size_t>(a.bufferView) >= model_.bufferViews.size())
-            fail(at, "has no valid buffer view");
+            fail(at, "names buffer view " + std::to_string(a.bufferView) + ", which does not exist");
         const tinygltf::BufferView& view = model_.bufferViews[static_cast<size_t>(a.bufferView)];
+        std::string viewAt = "buffer view " + std::to_string(a.bufferView);
         if (view.buffer < 0 || static_cast<size_t>(view.buffer) >= model_.buffers.size())
-            fail(at, "its buffer view names no valid buffer");
+            fail(viewAt, "names buffer " + std::to_string(view.buffer) + ", which does not exist");
         const std::vector<unsigned char>& data = model_.buffers[static_cast<size_t>(view.buffer)].data;
         int size = tinygltf::GetComponentSizeInBytes(static_cast<uint32_t>(a.componentType));
         int stride = a.ByteStride(view);
         if (size <= 0 || stride <= 0) fail(at, "has an unknown component type or stride");
         size_t elementBytes = static_cast<size_t>(size) * static_cast<size_t>(components);
-        if (a.count == 0) return;
-        // The last element must end inside both the view and the buffer.
-        size_t viewEnd = view.byteOffset + view.byteLength;
-        size_t last = a.byteOffset + (a.count - 1) * static_cast<size_t>(stride) + elementBytes;
-        if (a.count > std::numeric_limits<uint32_t>::max() || viewEnd > data.size() || last > view.byteLength)
-            fail(at, "reaches past the end of its buffer");
-        const unsigned char* base = data.data() + view.byteOffset + a.byteOffset;
+        if (view.byteOffset > data.size() || view.byteLength > data.size() - view.byteOffset)
+            fail(viewAt, "byteOffset " + std::to_string(view.byteOffset) + " + byteLength " +
+                             std::to_string(view.byteLength) + " reaches past the " +
+                             std::to_string(data.size()) + " bytes of buffer " + std::to_string(view.buffer));
+        Span span{data.data() + view.byteOffset + a.byteOffset, static_cast<size_t>(stride),
+                  static_cast<size_t>(size)};
+        if (a.count == 0) return span;
+        // The last element must end inside the view: count <= (room - element) / stride + 1.
+        size_t room = a.byteOffset <= view.byteLength ? view.byteLength - a.byteOffset : 0;
+        if (room < elementBytes || a.count - 1 > (room - elementBytes) / static_cast<size_t>(stride))
+            fail(at, "count " + std::to_string(a.count) + " at byteOffset " + std::to_string(a.byteOffset) +
+                         " reaches past the " + std::to_string(view.byteLength) + " bytes of " + viewAt);
+        return span;
+    }
+
+    template <class Fn> void visit(const tinygltf::Accessor& a, Span span, int components, Fn&& fn) const {
         for (size_t e = 0; e < a.count; ++e)
             for (int c = 0; c < components; ++c)
                 fn(e * static_cast<size_t>(components) + static_cast<size_t>(c),
-                   base + e * static_cast<size_t>(stride) + static_cast<size_t>(c * size));
+                   span.base + e * span.stride + static_cast<size_t>(c) * span.componentBytes);
     }
 
     static float toFloat(int type, const unsigned char* p, bool normalise, const std::string& at) {
@@ -391,8 +417,7 @@ private:
                 vertices[first + i].uv = {uv[i * 2], uv[i * 2 + 1]};
         }
         if (int a = attribute(prim, "COLOR_0"); a >= 0) {
-            int components = tinygltf::GetNumComponentsInType(
-                static_cast<uint32_t>(gltf_.accessors[static_cast<size_t>(a)].type));
+            int components = read_.components(a, where + " COLOR_0");
             if (components != 3 && components != 4) fail(where, "COLOR_0 must have 3 or 4 components");
             std::vector<float> col = read_.floats(a, components, true, where + " COLOR_0");
             sameCount(col, static_cast<size_t>(components), "COLOR_0");
@@ -619,8 +644,16 @@ std::shared_ptr<ModelAsset> GltfReader::parse(const std::vector<unsigned char>& 
     loader.SetImageLoader(&keepImageEncoded, nullptr);
     tinygltf::Model gltf;
     std::string err, warn;
-    if (!loader.LoadBinaryFromMemory(&gltf, &err, &warn, bytes.data(),
-                                     static_cast<unsigned int>(bytes.size()), "")) {
+    bool loaded = false;
+    try {
+        loaded = loader.LoadBinaryFromMemory(&gltf, &err, &warn, bytes.data(),
+                                             static_cast<unsigned int>(bytes.size()), "");
+    } catch (const std::exception& e) {
+        // The glTF library sizes some of its storage from the file's own numbers.
+        error = sourceName + ": the glTF document cannot be read (" + e.what() + ")";
+        return nullptr;
+    }
+    if (!loaded) {
         while (!err.empty() && (err.back() == '\n' || err.back() == ' '))
             err.pop_back();
         error = sourceName + ": " + (err.empty() ? "the file cannot be read as glTF" : err);

@@ -143,9 +143,50 @@ TEST(ModelAssetTest, MalformedFilesGiveClearErrors) {
         std::function<void(Figure&)> breakIt;
         const char* expected;
     };
+    auto body = [](Figure& f) -> tinygltf::Primitive& {
+        return f.model.meshes[static_cast<size_t>(f.model.nodes[static_cast<size_t>(f.node("Body"))].mesh)]
+            .primitives[0];
+    };
     const Case cases[] = {
         {"accessor past its buffer", [](Figure& f) { f.model.accessors[0].count = 100000; },
-         "accessor 0: reaches past the end of its buffer"},
+         "accessor 0: count 100000 at byteOffset 0 reaches past the"},
+        // A count the bytes cannot hold is refused before anything is allocated for it.
+        {"accessor count of 2^31", [](Figure& f) { f.model.accessors[0].count = size_t(1) << 31; },
+         "accessor 0: count 2147483648 at byteOffset 0 reaches past the"},
+        {"accessor offset past its view",
+         [](Figure& f) { f.model.accessors[0].byteOffset = size_t(1) << 20; },
+         "POSITION: accessor 0: count 120 at byteOffset 1048576 reaches past the 1440 bytes of buffer view "
+         "0"},
+        {"buffer view past its buffer",
+         [](Figure& f) { f.model.bufferViews[0].byteLength = size_t(1) << 40; },
+         "buffer view 0: byteOffset 0 + byteLength 1099511627776 reaches past the"},
+        // Every index a model file gives is checked before it is used.
+        {"COLOR_0 accessor", [&](Figure& f) { body(f).attributes["COLOR_0"] = 999; },
+         "primitive 0 COLOR_0: accessor 999 does not exist"},
+        {"NORMAL accessor", [&](Figure& f) { body(f).attributes["NORMAL"] = 999; },
+         "primitive 0 NORMAL: accessor 999 does not exist"},
+        {"indices accessor", [&](Figure& f) { body(f).indices = 999; },
+         "primitive indices accessor out of bounds"},
+        {"material", [&](Figure& f) { body(f).material = 999; }, "names material 999, which does not exist"},
+        {"buffer view", [](Figure& f) { f.model.accessors[0].bufferView = 999; },
+         "names buffer view 999, which does not exist"},
+        {"buffer", [](Figure& f) { f.model.bufferViews[0].buffer = 999; },
+         "buffer view 0: names buffer 999, which does not exist"},
+        {"node mesh", [](Figure& f) { f.model.nodes[0].mesh = 999; }, "node 0: names mesh 999"},
+        {"node skin", [](Figure& f) { f.model.nodes[static_cast<size_t>(f.node("Body"))].skin = 999; },
+         "names skin 999"},
+        {"skin joint", [](Figure& f) { f.model.skins[0].joints[1] = 999; },
+         "skin 0: names joint node 999, which does not exist"},
+        {"inverse bind accessor", [](Figure& f) { f.model.skins[0].inverseBindMatrices = 999; },
+         "skin 0: accessor 999 does not exist"},
+        {"channel node", [](Figure& f) { f.model.animations[0].channels[0].target_node = 999; },
+         "channel 0: targets node 999, which does not exist"},
+        {"channel sampler", [](Figure& f) { f.model.animations[0].channels[0].sampler = 999; },
+         "channel 0: names sampler 999, which does not exist"},
+        {"sampler input", [](Figure& f) { f.model.animations[0].samplers[0].input = 999; },
+         "channel 0 input: accessor 999 does not exist"},
+        {"sampler output", [](Figure& f) { f.model.animations[0].samplers[0].output = 999; },
+         "channel 0 output: accessor 999 does not exist"},
         {"joint index past the skin",
          [](Figure& f) {
              f.model.skins[0].joints.resize(2);
