@@ -6,7 +6,11 @@
 #include <SDL2/SDL.h>
 
 #include <cctype>
+#include <cstdint>
 #include <cstring>
+#include <fstream>
+#include <iterator>
+#include <limits>
 #include <system_error>
 
 namespace engine {
@@ -21,6 +25,43 @@ struct WavBuffer {
         if (data) SDL_FreeWAV(data);
     }
 };
+
+uint32_t littleU32(const std::vector<uint8_t>& b, size_t at) {
+    return static_cast<uint32_t>(b[at]) | static_cast<uint32_t>(b[at + 1]) << 8 |
+           static_cast<uint32_t>(b[at + 2]) << 16 | static_cast<uint32_t>(b[at + 3]) << 24;
+}
+
+// Walks the chunks of a RIFF WAVE file and checks each length against the bytes that
+// follow it, so the decoder is never asked to allocate what a header merely claims.
+// The RIFF size itself is not trusted either way: the chunks are walked to the end of
+// the file.
+bool checkWavChunks(const std::vector<uint8_t>& b, const std::string& name, std::string& error) {
+    if (b.size() < 12 || std::memcmp(b.data(), "RIFF", 4) != 0 || std::memcmp(b.data() + 8, "WAVE", 4) != 0) {
+        error = name + ": not a WAV file (no \"RIFF\" and \"WAVE\" header)";
+        return false;
+    }
+    bool format = false, data = false;
+    for (size_t at = 12; at + 8 <= b.size();) {
+        std::string id(reinterpret_cast<const char*>(b.data() + at), 4);
+        for (char& c : id)
+            if (static_cast<unsigned char>(c) < 0x20 || static_cast<unsigned char>(c) > 0x7e) c = '?';
+        uint32_t length = littleU32(b, at + 4);
+        size_t room = b.size() - at - 8;
+        if (length > room) {
+            error = name + ": chunk \"" + id + "\" at byte " + std::to_string(at) + " has length " +
+                    std::to_string(length) + ", but only " + std::to_string(room) + " bytes follow it";
+            return false;
+        }
+        format = format || id == "fmt ";
+        data = data || id == "data";
+        at += 8 + length + (length & 1); // chunks are padded to an even length
+    }
+    if (!format || !data) {
+        error = name + ": WAV file has no " + std::string(format ? "\"data\"" : "\"fmt \"") + " chunk";
+        return false;
+    }
+    return true;
+}
 
 } // namespace
 
@@ -59,9 +100,24 @@ std::shared_ptr<AudioClip> AudioClip::loadFile(const std::filesystem::path& file
         clip->setPath(name);
         return clip;
     }
+    std::vector<uint8_t> fileBytes;
+    {
+        std::ifstream in(file, std::ios::binary);
+        if (!in) {
+            error = name + ": cannot read the audio file";
+            return nullptr;
+        }
+        fileBytes.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+    }
+    if (fileBytes.size() > static_cast<size_t>(std::numeric_limits<int>::max())) {
+        error = name + ": the WAV file is too large (" + std::to_string(fileBytes.size()) + " bytes)";
+        return nullptr;
+    }
+    if (!checkWavChunks(fileBytes, name, error)) return nullptr;
     SDL_AudioSpec format{};
     WavBuffer wav;
-    if (!SDL_LoadWAV(name.c_str(), &format, &wav.data, &wav.length)) {
+    if (!SDL_LoadWAV_RW(SDL_RWFromConstMem(fileBytes.data(), static_cast<int>(fileBytes.size())), 1, &format,
+                        &wav.data, &wav.length)) {
         error = name + ": not a readable WAV file (" + SDL_GetError() + ")";
         SDL_ClearError();
         return nullptr;

@@ -2,6 +2,10 @@
 
 #include <vorbis/vorbisfile.h>
 
+#include <algorithm>
+#include <cstdint>
+#include <system_error>
+
 namespace engine {
 
 namespace {
@@ -32,8 +36,14 @@ bool OggDecoder::decode(const std::filesystem::path& file, Result& out, std::str
     out.channels = info->channels;
     out.sampleRate = static_cast<int>(info->rate);
     out.samples.clear();
-    if (ogg_int64_t total = ov_pcm_total(&ogg.vf, -1); total > 0)
-        out.samples.reserve(static_cast<size_t>(total) * static_cast<size_t>(out.channels));
+    // The length the last page claims only sizes the first allocation, and no further
+    // than the file's bytes could plausibly decode to: a damaged page cannot ask for gigabytes.
+    std::error_code ec;
+    const auto fileBytes = static_cast<std::uint64_t>(std::filesystem::file_size(file, ec));
+    if (ogg_int64_t total = ov_pcm_total(&ogg.vf, -1); total > 0 && !ec) {
+        std::uint64_t claimed = static_cast<std::uint64_t>(total) * static_cast<std::uint64_t>(out.channels);
+        out.samples.reserve(static_cast<size_t>(std::min(claimed, fileBytes * 64)));
+    }
 
     char buffer[16384];
     int section = 0;

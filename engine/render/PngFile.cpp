@@ -2,7 +2,9 @@
 
 #include <png.h>
 
+#include <cstdint>
 #include <cstring>
+#include <system_error>
 
 namespace engine {
 
@@ -18,6 +20,19 @@ bool PngFile::read(const std::filesystem::path& path, PngImage& image, std::stri
     if (png.width == 0 || png.height == 0 || png.width > MaxSide || png.height > MaxSide) {
         error = path.string() + ": PNG is " + std::to_string(png.width) + "x" + std::to_string(png.height) +
                 " pixels, the limit is " + std::to_string(MaxSide) + " per side";
+        png_image_free(&png);
+        return false;
+    }
+    // Deflate expands at most 1032 times, and a pixel is at least one bit before it
+    // becomes four bytes of RGBA: a header that claims more pixels than the file's
+    // bytes can hold is refused before the pixels are allocated.
+    std::error_code ec;
+    const std::uintmax_t fileBytes = std::filesystem::file_size(path, ec);
+    const std::uint64_t pixelBytes = std::uint64_t(png.width) * png.height * 4;
+    if (ec || pixelBytes > std::uint64_t(fileBytes) * 32 * 1032 + 4096) {
+        error = path.string() + ": PNG header says " + std::to_string(png.width) + "x" +
+                std::to_string(png.height) + " pixels, more than its " + std::to_string(fileBytes) +
+                " bytes can hold";
         png_image_free(&png);
         return false;
     }

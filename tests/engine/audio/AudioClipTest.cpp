@@ -96,6 +96,40 @@ TEST(AudioClipLoad, BadFilesFailWithTheirPath) {
     }
 }
 
+// Lengths a header claims are checked against the bytes present before anything is
+// allocated for them; the error names the chunk and both sizes.
+TEST(AudioClipLoad, ChunkLengthsBeyondTheFileAreRefusedWithTheChunkNamed) {
+    auto withLength = [](const char* chunk, uint32_t length) {
+        std::vector<uint8_t> bytes = wavFile16({1, 2, 3, 4}, 1, 8000);
+        size_t at = chunk[0] == 'f' ? 12 : 36;
+        for (int i = 0; i < 4; ++i)
+            bytes[at + 4 + static_cast<size_t>(i)] = static_cast<uint8_t>(length >> (8 * i));
+        return bytes;
+    };
+    struct Case {
+        const char* name;
+        std::vector<uint8_t> bytes;
+        const char* expected;
+    };
+    const std::vector<Case> cases = {
+        {"huge-data.wav", withLength("data", 0xfffffff0u),
+         "chunk \"data\" at byte 36 has length 4294967280, but only 8 bytes follow it"},
+        {"huge-format.wav", withLength("fmt ", 0x7fffffffu),
+         "chunk \"fmt \" at byte 12 has length 2147483647, but only 32 bytes follow it"},
+        {"data-one-past.wav", withLength("data", 9), "has length 9, but only 8 bytes follow it"},
+    };
+    AudioTempDir dir;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const auto file = dir.path() / c.name;
+        writeBytes(file, c.bytes);
+        std::string error;
+        EXPECT_FALSE(AudioClip::loadFile(file, error));
+        EXPECT_EQ(error.rfind(file.string() + ": ", 0), 0u) << error;
+        EXPECT_NE(std::string::npos, error.find(c.expected)) << error;
+    }
+}
+
 TEST(AudioClipLoad, FromSamplesRejectsLayoutsThatDoNotFit) {
     EXPECT_TRUE(AudioClip::fromSamples({1, 2, 3, 4}, 2, 100));
     EXPECT_FALSE(AudioClip::fromSamples({1, 2, 3}, 2, 100));

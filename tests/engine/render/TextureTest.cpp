@@ -8,6 +8,8 @@
 #include <cmath>
 #include <fstream>
 
+#include <zlib.h>
+
 namespace engine {
 namespace {
 
@@ -44,6 +46,33 @@ TEST(TextureTest, BadFilesNameThePath) {
     std::ofstream(dir / "cut.png", std::ios::binary) << bytes.substr(0, bytes.size() / 2);
     EXPECT_FALSE(Texture::load(dir / "cut.png", error));
     EXPECT_EQ(error.rfind((dir / "cut.png").string() + ": ", 0), 0u) << error;
+}
+
+// A header claiming far more pixels than the file's bytes can hold is refused before
+// the pixels are allocated (16000 x 16000 would be a gigabyte of RGBA).
+TEST(TextureTest, AHeaderClaimingMorePixelsThanTheFileHoldsIsRefused) {
+    render_test::RenderTempDir dir;
+    std::string error;
+    ASSERT_TRUE(PngFile::writeRgb(dir / "small.png", 2, 2, std::vector<std::uint8_t>(12, 7), error)) << error;
+    std::ifstream in(dir / "small.png", std::ios::binary);
+    std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    // The IHDR chunk: length at 8, type at 12, width at 16, height at 20, CRC at 29.
+    auto put32 = [&](size_t at, uint32_t v) {
+        for (int i = 0; i < 4; ++i)
+            bytes[at + static_cast<size_t>(i)] = static_cast<char>(v >> (24 - 8 * i));
+    };
+    put32(16, 16000);
+    put32(20, 16000);
+    put32(29, static_cast<uint32_t>(crc32(0, reinterpret_cast<const Bytef*>(bytes.data() + 12), 17)));
+    std::ofstream(dir / "huge.png", std::ios::binary) << bytes;
+    PngImage image;
+    EXPECT_FALSE(PngFile::read(dir / "huge.png", image, error));
+    EXPECT_EQ(error.rfind((dir / "huge.png").string() +
+                              ": PNG header says 16000x16000 pixels, more than its " +
+                              std::to_string(bytes.size()) + " bytes can hold",
+                          0),
+              0u)
+        << error;
 }
 
 TEST(TextureTest, WriteRefusesMismatchedBuffersAndUnwritablePaths) {
