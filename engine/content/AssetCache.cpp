@@ -28,6 +28,18 @@ std::string AssetCache::normalize(std::string_view path) {
     return key;
 }
 
+std::string AssetCache::leavesRoot(const std::filesystem::path& root, std::string_view key) {
+    std::error_code ec;
+    std::filesystem::path base = std::filesystem::weakly_canonical(root, ec);
+    if (ec) return {}; // no such folder: the read itself reports it
+    std::filesystem::path target = std::filesystem::weakly_canonical(root / std::string(key), ec);
+    if (ec) return {};
+    std::string rel = target.lexically_relative(base).generic_string();
+    if (!rel.empty() && rel != ".." && rel.rfind("../", 0) != 0) return {};
+    return "\"" + std::string(key) + "\" leads out of the content directory through a symbolic link (to \"" +
+           target.string() + "\")";
+}
+
 std::shared_ptr<Asset> AssetCache::load(std::string_view path, std::string_view assetType,
                                         std::string& error) {
     std::string key = normalize(path);
@@ -54,6 +66,11 @@ std::shared_ptr<Asset> AssetCache::load(std::string_view path, std::string_view 
     auto loader = loaders_.find(type);
     if (loader == loaders_.end()) {
         error = "no loader for assets of type " + type + " (asset \"" + key + "\")";
+        return nullptr;
+    }
+    if (std::string outside = leavesRoot(root_, key); !outside.empty()) {
+        error = "asset " + outside;
+        entries_[key] = {type, nullptr, error, false};
         return nullptr;
     }
     // A copy: a loader may register further loaders while it runs.

@@ -57,6 +57,10 @@ public:
 
     // The cache key of a content path ("a/./b.wav" -> "a/b.wav"), or "" when it is unsafe.
     static std::string normalize(std::string_view path);
+    // "" when `root`/`key`, with every symbolic link on the way followed, is still inside
+    // `root` (itself resolved the same way); otherwise the problem, naming the path and
+    // where it leads.
+    static std::string leavesRoot(const std::filesystem::path& root, std::string_view key);
 
 private:
     struct Entry {

@@ -144,8 +144,12 @@ bool BuildList::read(const std::filesystem::path& contentDir, std::vector<Scene>
         } else {
             std::error_code ec;
             scene.file = AssetCache::normalize(file->get<std::string>());
-            if (!std::filesystem::is_regular_file(contentDir / scene.file, ec))
+            if (std::string outside = AssetCache::leavesRoot(contentDir, scene.file); !outside.empty()) {
+                diagnostics.error(ListFile, where + "/file", "scene file " + outside);
+                scene.file.clear();
+            } else if (!std::filesystem::is_regular_file(contentDir / scene.file, ec)) {
                 diagnostics.error(ListFile, where + "/file", "scene file \"" + scene.file + "\" not found");
+            }
         }
         scenes.push_back(scene);
     }

@@ -73,6 +73,31 @@ TEST_F(ValidatorTest, BuildListProblems) {
               std::string::npos);
 }
 
+// A symbolic link inside the content folder may point elsewhere inside it, never out of it.
+TEST_F(ValidatorTest, SymbolicLinksLeadingOutOfTheContentFolderAreRefused) {
+    writeGoodContent(dir);
+    ContentDir outside;
+    outside.write("Secret.scene.json", R"({ "objects": [ { "name": "Secret" } ] })");
+    outside.write("templates/Splash.template.json", R"({ "template": { "name": "Elsewhere" } })");
+    namespace fs = std::filesystem;
+    fs::create_symlink(outside.path() / "Secret.scene.json", dir.path() / "scenes/Secret.scene.json");
+    fs::create_symlink(dir.path() / "scenes/Level.scene.json", dir.path() / "scenes/Again.scene.json");
+    fs::remove_all(dir.path() / "templates");
+    fs::create_directory_symlink(outside.path() / "templates", dir.path() / "templates");
+    dir.write("build.json", R"({ "scenes": [ { "name": "Secret", "file": "scenes/Secret.scene.json" },
+      { "name": "Again", "file": "scenes/Again.scene.json" } ] })");
+    std::ostringstream out;
+    validateContent(engine, dir.path(), out);
+    std::string text = out.str();
+    for (const char* expected :
+         {"build.json: /scenes/0/file: scene file \"scenes/Secret.scene.json\" leads out of the content "
+          "directory through a symbolic link",
+          "asset \"templates/Ball.template.json\" leads out of the content directory through a symbolic "
+          "link"})
+        EXPECT_NE(text.find(expected), std::string::npos) << expected << "\n" << text;
+    EXPECT_EQ(text.find("Again.scene.json\" leads out"), std::string::npos) << text;
+}
+
 TEST_F(ValidatorTest, InstalledBuildListLoadsScenesAndFailsCleanly) {
     writeGoodContent(dir);
     dir.write("scenes/Menu.scene.json",
