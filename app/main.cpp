@@ -1,6 +1,7 @@
 #include "engine/app/Launcher.h"
 #include "engine/reflect/TypeRegistry.h"
 #include "game/GameTypes.h"
+#include "game/frontend/ads/AddIds.h"
 
 #include <exception>
 #include <iostream>
@@ -12,6 +13,7 @@ int main(int argc, char** argv) {
     setup.defaultContentDir = GAME_CONTENT_DIR;
     setup.windowTitle = "Our New Home";
     setup.registerTypes = [](engine::TypeRegistry& registry) { game::registerGameTypes(registry); };
+    setup.settingsChecks.push_back(game::AddIds::checkContent);
     try {
         return engine::Launcher::main(std::vector<std::string>(argv + 1, argv + argc), setup, std::cout,
                                       std::cerr);

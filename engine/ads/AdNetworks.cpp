@@ -140,6 +140,22 @@ bool AdNetworks::loadSettings(const std::filesystem::path& file, std::string& er
 }
 
 bool AdNetworks::parseSettings(const std::string& text, const std::string& sourceName, std::string& error) {
+    float countdown = stage().rewardedCountdownSeconds;
+    Behaviours parsed;
+    if (!readSettings(text, sourceName, countdown, parsed, error)) return false;
+    behaviours_ = std::move(parsed);
+    stage().rewardedCountdownSeconds = countdown;
+    return true;
+}
+
+bool AdNetworks::checkSettings(const std::string& text, const std::string& sourceName, std::string& error) {
+    float countdown = 0;
+    Behaviours parsed;
+    return readSettings(text, sourceName, countdown, parsed, error);
+}
+
+bool AdNetworks::readSettings(const std::string& text, const std::string& sourceName, float& countdown,
+                              Behaviours& parsed, std::string& error) {
     nlohmann::json root = nlohmann::json::parse(text, nullptr, false);
     auto fail = [&](const std::string& path, const std::string& reason) {
         error = sourceName + ": " + path + ": " + reason;
@@ -147,8 +163,6 @@ bool AdNetworks::parseSettings(const std::string& text, const std::string& sourc
     };
     if (root.is_discarded()) return fail("$", "not valid JSON");
     if (!root.is_object()) return fail("$", "expected an object");
-    float countdown = stage().rewardedCountdownSeconds;
-    std::map<std::pair<std::string, AdFormat>, AdBehaviour> parsed;
     for (auto& [key, value] : root.items()) {
         if (key == "rewardedCountdownSeconds") {
             if (!value.is_number() || !std::isfinite(value.get<double>()) || value.get<double>() < 0)
@@ -195,8 +209,6 @@ bool AdNetworks::parseSettings(const std::string& text, const std::string& sourc
             return fail("$." + key, "unknown field");
         }
     }
-    behaviours_ = std::move(parsed);
-    stage().rewardedCountdownSeconds = countdown;
     return true;
 }
 

@@ -45,6 +45,8 @@ public:
     // reason" when it cannot be read or holds a wrong value; nothing changes then.
     bool loadSettings(const std::filesystem::path& file, std::string& error);
     bool parseSettings(const std::string& text, const std::string& sourceName, std::string& error);
+    // Checks a settings text the same way without changing anything (content validation).
+    static bool checkSettings(const std::string& text, const std::string& sourceName, std::string& error);
 
     // The behaviour of one role and format (made with the defaults on first use).
     AdBehaviour& behaviour(const std::string& role, AdFormat format);
@@ -67,6 +69,9 @@ public:
     void bannerHidden(SimulatedBanner* banner);
 
 private:
+    using Behaviours = std::map<std::pair<std::string, AdFormat>, AdBehaviour>;
+    static bool readSettings(const std::string& text, const std::string& sourceName, float& countdown,
+                             Behaviours& parsed, std::string& error);
     void frame();
 
     struct Pending {
@@ -76,7 +81,7 @@ private:
     Engine& engine_;
     AdStage* stage_ = nullptr;
     std::shared_ptr<bool> alive_;
-    std::map<std::pair<std::string, AdFormat>, AdBehaviour> behaviours_;
+    Behaviours behaviours_;
     std::vector<Pending> pending_;
     std::vector<SimulatedBanner*> shownBanners_;
     std::unique_ptr<InterstitialNetwork> interstitial_;

@@ -45,7 +45,7 @@ int Launcher::main(const std::vector<std::string>& args, const LaunchSetup& setu
         registerEngineTypes(engine.types());
         if (setup.registerTypes) setup.registerTypes(engine.types());
         fs::path dir = cl.validateDir.empty() ? content : cl.validateDir;
-        return validateContent(engine, dir, out) == 0 ? Passed : Failed;
+        return validateContent(engine, dir, out, setup.settingsChecks) == 0 ? Passed : Failed;
     }
 
     // A script is checked completely before anything is built or played.

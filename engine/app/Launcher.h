@@ -1,5 +1,7 @@
 #pragma once
 
+#include "engine/content/Validator.h"
+
 #include <filesystem>
 #include <functional>
 #include <ostream>
@@ -16,6 +18,8 @@ struct LaunchSetup {
     std::filesystem::path defaultContentDir;
     std::string windowTitle = "Game";
     std::function<void(TypeRegistry&)> registerTypes;
+    // Checks of the game's own settings files that `validate` runs as well.
+    std::vector<SettingsCheck> settingsChecks;
 };
 
 // The `game` executable: reads the command line (see CommandLine) and plays in a

@@ -1,8 +1,10 @@
 #include "engine/content/Validator.h"
 
+#include "engine/ads/AdNetworks.h"
 #include "engine/content/AssetCache.h"
 #include "engine/content/BuildList.h"
 #include "engine/content/Diagnostics.h"
+#include "engine/content/JsonFile.h"
 #include "engine/content/ProjectSettings.h"
 #include "engine/content/SceneLoader.h"
 #include "engine/content/Template.h"
@@ -14,7 +16,43 @@
 
 namespace engine {
 
-int validateContent(Engine& engine, const std::filesystem::path& contentDir, std::ostream& out) {
+namespace {
+
+// A problem written "file: place: reason" as a diagnostic of that file and place.
+void addProblem(const std::string& problem, Diagnostics& found) {
+    size_t file = problem.find(": ");
+    size_t place = file == std::string::npos ? file : problem.find(": ", file + 2);
+    if (place == std::string::npos) {
+        found.error(file == std::string::npos ? std::string() : problem.substr(0, file), "",
+                    file == std::string::npos ? problem : problem.substr(file + 2));
+        return;
+    }
+    found.error(problem.substr(0, file), problem.substr(file + 2, place - file - 2),
+                problem.substr(place + 2));
+}
+
+// The simulated ad networks' behaviours, when the content has a settings file for them.
+void checkAdNetworks(const std::filesystem::path& contentDir, std::vector<std::string>& problems) {
+    const std::string name = "settings/ad_networks.json";
+    std::error_code ec;
+    if (!std::filesystem::exists(contentDir / name, ec)) return;
+    if (std::string outside = AssetCache::leavesRoot(contentDir, name); !outside.empty()) {
+        problems.push_back(name + ": /: the file " + outside);
+        return;
+    }
+    std::string text, problem;
+    if (!JsonFile::readText(contentDir / name, text, problem)) {
+        problems.push_back(name + ": /: " + problem);
+        return;
+    }
+    std::string error;
+    if (!AdNetworks::checkSettings(text, name, error)) problems.push_back(error);
+}
+
+} // namespace
+
+int validateContent(Engine& engine, const std::filesystem::path& contentDir, std::ostream& out,
+                    const std::vector<SettingsCheck>& settingsChecks) {
     Diagnostics found;
     AssetCache& assets = engine.get<AssetCache>();
     if (assets.root() != contentDir) {
@@ -26,6 +64,12 @@ int validateContent(Engine& engine, const std::filesystem::path& contentDir, std
 
     ProjectSettings project;
     ProjectSettings::read(contentDir, project, found);
+    std::vector<std::string> settingsProblems;
+    checkAdNetworks(contentDir, settingsProblems);
+    for (const SettingsCheck& check : settingsChecks)
+        check(contentDir, settingsProblems);
+    for (const std::string& problem : settingsProblems)
+        addProblem(problem, found);
 
     std::vector<BuildList::Scene> scenes;
     size_t sceneCount = 0;

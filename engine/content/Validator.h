@@ -1,7 +1,10 @@
 #pragma once
 
 #include <filesystem>
+#include <functional>
 #include <ostream>
+#include <string>
+#include <vector>
 
 namespace engine {
 
@@ -13,6 +16,13 @@ class Engine;
 // problems (errors and warnings), 0 when the content is clean. The engine's
 // type registry must already hold every component type the content names.
 // Scenes are built off-line and thrown away; the world is left as it was.
-int validateContent(Engine& engine, const std::filesystem::path& contentDir, std::ostream& out);
+//
+// The ad network settings (settings/ad_networks.json) are checked too; `settingsChecks`
+// add the settings files of the game built on the engine. Each check reports its
+// problems as "file: place: reason", the file relative to the content directory.
+using SettingsCheck =
+    std::function<void(const std::filesystem::path& contentDir, std::vector<std::string>& problems)>;
+int validateContent(Engine& engine, const std::filesystem::path& contentDir, std::ostream& out,
+                    const std::vector<SettingsCheck>& settingsChecks = {});
 
 } // namespace engine

@@ -93,8 +93,8 @@ struct AddIdsRead {
 
 } // namespace
 
-bool AddIds::parse(const std::string& text, const std::string& sourceName,
-                   std::vector<std::string>& problems) {
+bool AddIds::parse(const std::string& text, const std::string& sourceName, std::vector<std::string>& problems,
+                   bool apply) {
     size_t before = problems.size();
     auto problem = [&](const std::string& path, const std::string& reason) {
         problems.push_back(sourceName + ": " + path + ": " + reason);
@@ -124,6 +124,7 @@ bool AddIds::parse(const std::string& text, const std::string& sourceName,
             values[key] = v;
     }
     if (problems.size() != before) return false;
+    if (!apply) return true;
     for (auto& [key, setting] : table)
         *setting.value = values.count(key) ? values[key] : std::string();
     return true;
@@ -138,6 +139,24 @@ bool AddIds::load(const std::filesystem::path& file, std::vector<std::string>& p
     std::stringstream text;
     text << in.rdbuf();
     return parse(text.str(), file.string(), problems);
+}
+
+void AddIds::checkContent(const std::filesystem::path& contentDir, std::vector<std::string>& problems) {
+    const std::string name = "settings/ad_ids.json";
+    std::error_code ec;
+    if (!std::filesystem::exists(contentDir / name, ec)) return;
+    if (std::string outside = engine::AssetCache::leavesRoot(contentDir, name); !outside.empty()) {
+        problems.push_back(name + ": $: the file " + outside);
+        return;
+    }
+    std::ifstream in(contentDir / name, std::ios::binary);
+    if (!in) {
+        problems.push_back(name + ": $: cannot be read");
+        return;
+    }
+    std::stringstream text;
+    text << in.rdbuf();
+    parse(text.str(), name, problems, false);
 }
 
 void AddIds::ensureLoaded() {

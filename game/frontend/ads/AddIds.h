@@ -29,8 +29,12 @@ struct AddIds {
     // Reads the settings file; the values change only when every one is valid.
     // Problems are "file: $.Field: reason" and never quote a value.
     static bool load(const std::filesystem::path& file, std::vector<std::string>& problems);
+    // `apply` false only checks: nothing changes either way.
     static bool parse(const std::string& text, const std::string& sourceName,
-                      std::vector<std::string>& problems);
+                      std::vector<std::string>& problems, bool apply = true);
+    // Checks `contentDir`/settings/ad_ids.json, when there is one, changing nothing; each
+    // problem is "settings/ad_ids.json: $.Field: reason".
+    static void checkContent(const std::filesystem::path& contentDir, std::vector<std::string>& problems);
     // Reads content/settings/ad_ids.json once per engine; later calls do nothing.
     static void ensureLoaded();
 };

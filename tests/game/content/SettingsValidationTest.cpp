@@ -1,0 +1,72 @@
+#include "engine/EngineTypes.h"
+#include "engine/content/Validator.h"
+#include "engine/core/Engine.h"
+#include "engine/core/Log.h"
+#include "game/frontend/ads/AddIds.h"
+#include "tests/support/TempDir.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+
+namespace game {
+namespace {
+
+std::string shipped(const char* name) {
+    std::ifstream in(std::filesystem::path(GAME_CONTENT_DIR) / "settings" / name, std::ios::binary);
+    std::stringstream text;
+    text << in.rdbuf();
+    return text.str();
+}
+
+// Validates a one-scene content folder holding the two ad settings files.
+int validate(const std::string& adIds, const std::string& adNetworks, std::string& report) {
+    test_support::TempDir dir;
+    dir.write("build.json", R"({ "scenes": [ { "name": "Menu", "file": "scenes/Menu.scene.json" } ] })");
+    dir.write("scenes/Menu.scene.json", R"({ "objects": [ { "name": "Title" } ] })");
+    dir.write("settings/ad_ids.json", adIds);
+    dir.write("settings/ad_networks.json", adNetworks);
+    engine::Engine engine;
+    engine.log().setEcho(false);
+    engine::registerEngineTypes(engine.types());
+    std::ostringstream out;
+    int problems = engine::validateContent(engine, dir.path(), out, {AddIds::checkContent});
+    report = out.str();
+    return problems;
+}
+
+// Ad settings that would fail only once the game runs fail validation, naming file and field.
+TEST(SettingsValidationTest, BadAdSettingsFailValidationWithFileAndField) {
+    struct Case {
+        const char* name;
+        std::string adIds, adNetworks;
+        const char* expected;
+    };
+    const std::string ids = shipped("ad_ids.json"), networks = shipped("ad_networks.json");
+    const Case cases[] = {
+        {"ad ids not JSON", "{ \"VideoGameId\": ", networks,
+         "settings/ad_ids.json: $: expected a JSON object"},
+        {"ad id of the wrong form", R"({ "VideoGameId": "12" })", networks,
+         "settings/ad_ids.json: $.VideoGameId: wrong format, expected 7 decimal digits"},
+        {"unknown ad id", R"({ "VideoGameID": "1234567" })", networks,
+         "settings/ad_ids.json: $.VideoGameID: unknown setting"},
+        {"ad networks not JSON", ids, "[", "settings/ad_networks.json: $: not valid JSON"},
+        {"unknown network", ids, R"({ "networks": { "radio": {} } })",
+         "settings/ad_networks.json: $.networks.radio: unknown network"},
+        {"negative load time", ids, R"({ "networks": { "video": { "video": { "loadSeconds": -1 } } } })",
+         "settings/ad_networks.json: $.networks.video.video.loadSeconds: expected a number of seconds >= 0"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::string report;
+        EXPECT_GT(validate(c.adIds, c.adNetworks, report), 0) << report;
+        EXPECT_NE(report.find(c.expected), std::string::npos) << report;
+    }
+    std::string report;
+    EXPECT_EQ(validate(ids, networks, report), 0) << "the shipped settings are valid\n" << report;
+}
+
+} // namespace
+} // namespace game
