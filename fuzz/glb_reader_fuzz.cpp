@@ -1,9 +1,16 @@
 // Feeds arbitrary bytes to the glTF reader. A model that loads has every clip
 // sampled across its length and every skin's joints and meshes looked at, so
-// the indexes the reader accepted are exercised too.
+// the indexes the reader accepted are exercised too; then it is put into a world
+// (its nodes, meshes, skins and colliders made as objects) and played for a frame.
 
+#include "engine/EngineTypes.h"
 #include "engine/animation/GltfReader.h"
 #include "engine/animation/ModelAsset.h"
+#include "engine/animation/ModelInstance.h"
+#include "engine/core/Engine.h"
+#include "engine/core/GameObject.h"
+#include "engine/core/Log.h"
+#include "engine/core/World.h"
 
 #include <cstddef>
 #include <cstdint>
@@ -28,5 +35,13 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
             for (size_t k = 0; k < 4; ++k)
                 if (v.weights[k] > 0 && v.joints[k] >= joints && joints > 0) __builtin_trap();
     }
+    engine::Engine engine;
+    engine.log().setEcho(false);
+    engine::registerEngineTypes(engine.types());
+    engine::GameObject* o = engine.world().createDetached("Model");
+    o->addComponent<engine::ModelInstance>()->model = model;
+    engine.world().addLoaded({o});
+    engine.world().step(1.0f / 30);
+    engine.world().step(1.0f / 30);
     return 0;
 }

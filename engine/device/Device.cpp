@@ -67,10 +67,12 @@ void Device::setPaused(bool paused) {
     paused_ = paused;
     // A listener may remove itself (or another) while it is told.
     auto listeners = pauseListeners_;
-    for (auto& [id, listener] : listeners)
+    for (auto& entry : listeners) {
+        int id = entry.first;
         if (std::any_of(pauseListeners_.begin(), pauseListeners_.end(),
-                        [&](const auto& l) { return l.first == id; }))
-            listener(paused);
+                        [id](const auto& l) { return l.first == id; }))
+            entry.second(paused);
+    }
 }
 
 bool Device::isOpenableAddress(std::string_view address) {
