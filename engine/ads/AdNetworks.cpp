@@ -1,5 +1,7 @@
 #include "engine/ads/AdNetworks.h"
 
+#include "engine/content/JsonFile.h"
+
 #include "engine/ads/AdStage.h"
 #include "engine/ads/IncentiveNetwork.h"
 #include "engine/ads/InterstitialNetwork.h"
@@ -156,12 +158,12 @@ bool AdNetworks::checkSettings(const std::string& text, const std::string& sourc
 
 bool AdNetworks::readSettings(const std::string& text, const std::string& sourceName, float& countdown,
                               Behaviours& parsed, std::string& error) {
-    nlohmann::json root = nlohmann::json::parse(text, nullptr, false);
     auto fail = [&](const std::string& path, const std::string& reason) {
         error = sourceName + ": " + path + ": " + reason;
         return false;
     };
-    if (root.is_discarded()) return fail("$", "not valid JSON");
+    nlohmann::json root;
+    if (std::string why; !JsonFile::parse(text, root, why)) return fail("$", JsonFile::notJson(why));
     if (!root.is_object()) return fail("$", "expected an object");
     for (auto& [key, value] : root.items()) {
         if (key == "rewardedCountdownSeconds") {

@@ -46,6 +46,13 @@ bool JsonFile::parse(std::string_view text, nlohmann::json& out, std::string& er
     return false;
 }
 
+std::string JsonFile::notJson(const std::string& parseError) {
+    const std::string prefix = "malformed JSON";
+    if (parseError.rfind(prefix, 0) != 0) return "not valid JSON: " + parseError;
+    std::string rest = parseError.substr(prefix.size());
+    return "not valid JSON" + (rest.rfind(": ", 0) == 0 || rest.rfind(" at ", 0) == 0 ? rest : ": " + rest);
+}
+
 std::string JsonFile::describe(const nlohmann::json& value) {
     switch (value.type()) {
     case nlohmann::json::value_t::null:

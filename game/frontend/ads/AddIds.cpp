@@ -1,6 +1,7 @@
 #include "game/frontend/ads/AddIds.h"
 
 #include "engine/content/AssetCache.h"
+#include "engine/content/JsonFile.h"
 #include "engine/core/Engine.h"
 
 #include <nlohmann/json.hpp>
@@ -99,8 +100,12 @@ bool AddIds::parse(const std::string& text, const std::string& sourceName, std::
     auto problem = [&](const std::string& path, const std::string& reason) {
         problems.push_back(sourceName + ": " + path + ": " + reason);
     };
-    nlohmann::json root = nlohmann::json::parse(text, nullptr, false);
-    if (root.is_discarded() || !root.is_object()) {
+    nlohmann::json root;
+    if (std::string why; !engine::JsonFile::parse(text, root, why)) {
+        problem("$", engine::JsonFile::notJson(why));
+        return false;
+    }
+    if (!root.is_object()) {
         problem("$", "expected a JSON object");
         return false;
     }

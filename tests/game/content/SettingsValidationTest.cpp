@@ -46,13 +46,18 @@ TEST(SettingsValidationTest, BadAdSettingsFailValidationWithFileAndField) {
     };
     const std::string ids = shipped("ad_ids.json"), networks = shipped("ad_networks.json");
     const Case cases[] = {
-        {"ad ids not JSON", "{ \"VideoGameId\": ", networks,
-         "settings/ad_ids.json: $: expected a JSON object"},
+        {"ad ids not JSON", "{\n  \"VideoGameId\": ", networks,
+         "settings/ad_ids.json: $: not valid JSON at line 2, column"},
+        {"ad ids not an object", "[]", networks, "settings/ad_ids.json: $: expected a JSON object"},
         {"ad id of the wrong form", R"({ "VideoGameId": "12" })", networks,
          "settings/ad_ids.json: $.VideoGameId: wrong format, expected 7 decimal digits"},
         {"unknown ad id", R"({ "VideoGameID": "1234567" })", networks,
          "settings/ad_ids.json: $.VideoGameID: unknown setting"},
-        {"ad networks not JSON", ids, "[", "settings/ad_networks.json: $: not valid JSON"},
+        {"ad networks not JSON", ids, "[",
+         "settings/ad_networks.json: $: not valid JSON at line 1, column 2"},
+        {"ad networks number out of range", ids, R"({ "rewardedCountdownSeconds": 1e400 })",
+         "settings/ad_networks.json: $: not valid JSON at line 1, column 31: the number 1e400 is out of "
+         "range"},
         {"unknown network", ids, R"({ "networks": { "radio": {} } })",
          "settings/ad_networks.json: $.networks.radio: unknown network"},
         {"negative load time", ids, R"({ "networks": { "video": { "video": { "loadSeconds": -1 } } } })",
