@@ -84,8 +84,9 @@ class Cutscene:
         self.lines = []  # (start, duration, speaker, text, voice file)
         self.sounds = []  # (time, clip)
         self.attention = []  # (time, position)
-        self.on_end = []
+        self.on_end = []  # event calls that hand the level on when the cutscene ends
         self.on_start = []
+        self.player_after = True  # the player is shown again at the end (a dialogue may show her later)
 
     # ---- set pieces ----
     def actor(self, key, role, pos, facing, name=None):
@@ -322,8 +323,8 @@ def build(cs, bindings):
             ] + cs.on_start,
             "OnTimelineEnd": [
                 {"target": "/HUD/Cinematic Bars", "call": "LetterboxBars.Play", "arg": "CinematicBarsOut"},
-                {"target": "/Player", "call": "ModelInstance.SetVisible", "arg": True},
-            ] + cs.on_end,
+            ] + ([{"target": "/Player", "call": "ModelInstance.SetVisible", "arg": True}] if cs.player_after else [])
+            + cs.on_end,
         }],
         "children": children,
     }

@@ -5,8 +5,21 @@ the school's yard lies in front of it around z 75; the cafe's door faces the
 home along the street at x 52."""
 
 
+def call(target, operation, arg=None):
+    c = {"target": target, "call": operation}
+    if arg is not None:
+        c["arg"] = arg
+    return c
+
+
 def property_dealer(C):
     cs = C("PropertyDealerScene")
+    level = "/Levels/Tidy Up"
+    cs.on_start = [call(f"{level}/Mother", "GameObject.SetActive", False),
+                   call(f"{level}/Dealer", "GameObject.SetActive", False)]
+    cs.on_end = [call(f"{level}/Mother", "GameObject.SetActive", True),
+                 call(f"{level}/Thanks Talk", "DialogueTrigger.TriggerDialogue")]
+    cs.player_after = False
     cs.actor("mother", "mother", (0, 0, 10.2), 180)
     cs.actor("son", "son", (1.2, 0, 10.8), 180)
     cs.actor("daughter", "daughter", (-1.1, 0, 10.9), 180)
