@@ -368,6 +368,54 @@ def controller(model):
         f.write(text)
 
 
+CREDITS = [
+    ("Our New Home", 72),
+    ("The end. Thank you for playing!", 44),
+    ("", 20),
+    ("Made with our own generators: the cast, places and props built in Blender by tools/art,", 30),
+    ("the music and sounds written by tools/sound and played through FluidSynth,", 30),
+    ("the voices spoken by espeak-ng, the cutscenes written by tools/story.", 30),
+    ("Sound font: FluidR3 GM by Frank Wen (MIT licence), from Debian's fluid-soundfont-gm.", 30),
+    ("Libraries: SDL2 (with SDL_ttf, SDL_mixer, SDL_image), Bullet Physics, OpenGL, SQLite,", 30),
+    ("nlohmann/json, simdjson, TinyGLTF, libpng, libvorbis, libcurl.", 30),
+]
+
+
+def text(name, line, size, y):
+    return {"name": name, "components": [
+        {"type": "RectTransform", "anchorMin": [0.5, 0.5], "anchorMax": [0.5, 0.5], "pivot": [0.5, 0.5],
+         "anchoredPosition": [0, y], "sizeDelta": [1700, size + 16]},
+        {"type": "Text", "text": line, "fontSize": size, "color": "#FFFFFFFF", "horizontalAlign": "Center",
+         "verticalAlign": "Middle"}]}
+
+
+def credits_piece():
+    """The credits after the closing cutscene: what made the game, then the menu
+    by the button or by itself after a while."""
+    children, y = [], 360
+    for i, (line, size) in enumerate(CREDITS):
+        if line:
+            children.append(text(f"Line {i + 1}", line, size, y))
+        y -= size + 34
+    menu = [{"target": "/HUD", "call": "UIManager.PressButton"},
+            {"target": "/HUD", "call": "UIManager.LoadScene", "arg": "MainMenu"}]
+    children.append({"name": "Menu Button", "components": [
+        {"type": "RectTransform", "anchorMin": [0.5, 0.5], "anchorMax": [0.5, 0.5], "pivot": [0.5, 0.5],
+         "anchoredPosition": [0, -400], "sizeDelta": [360, 100]},
+        {"type": "Image", "color": "#F2B33DFF", "raycastTarget": True},
+        {"type": "Button", "onClick": menu}],
+        "children": [text("Label", "Main Menu", 44, 0)]})
+    children[-1]["children"][0]["components"][0].update({"anchorMin": [0, 0], "anchorMax": [1, 1],
+                                                         "sizeDelta": [0, 0]})
+    return {"name": "Credits", "active": False, "components": [
+        {"type": "RectTransform", "anchorMin": [0, 0], "anchorMax": [1, 1], "pivot": [0.5, 0.5],
+         "anchoredPosition": [0, 0], "sizeDelta": [0, 0]},
+        {"type": "Canvas", "referenceResolution": [1920, 1080], "matchWidthOrHeight": 0.5, "sortOrder": 900},
+        {"type": "Image", "color": "#101820FF", "raycastTarget": True},
+        {"type": "EventTriggersDelay", "EnableDelay": 20, "OnEnableEvent": menu[1:]}],
+        "children": children}
+
+
 def write_scene(pieces, bindings):
     with open(SCENE) as f:
         text = f.read()
@@ -376,7 +424,7 @@ def write_scene(pieces, bindings):
     names = [o["name"] for o in objects]
     cut = objects[names.index("Cutscenes")]
     keep = [c for c in cut["children"] if c["name"] == "Prologue"]
-    cut["children"] = keep + pieces
+    cut["children"] = keep + pieces + [credits_piece()]
     timelines = objects[names.index("Timelines")]
     director = next(c for c in timelines["components"] if c["type"] == "PlayableDirector")
     director["bindings"] = bindings

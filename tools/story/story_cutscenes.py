@@ -219,6 +219,10 @@ def ex_dinner(C):
 def caught_basketball(C):
     # In front of the school's entrance, in the yard with the hoop.
     cs = C("TeacherCaughtStealingBasketball")
+    # The director is still finishing this timeline as its end event runs, so the
+    # next one starts from the level a moment later.
+    cs.on_end = [call("/Levels/Ride/Escape Follows", "GameObject.SetActive", True)]
+    cs.player_after = False
     cs.actor("teacher", "teacher", (1.5, 0, 83.8), 180, name="Mrs Green")
     cs.actor("mother", "mother", (-2.0, 0, 77.0), 0)
     cs.actor("principal", "principal", (-5.5, 0, 76.0), 60, name="Principal")
@@ -244,6 +248,9 @@ def caught_basketball(C):
 
 def escaped_basketball(C):
     cs = C("TeacherEscapedWIthBasketball")
+    # The chase on the motorbike starts where she got away.
+    ride = "/Levels/Ride"
+    cs.on_end = [call(f"{ride}/Chase Starts", "GameObject.SetActive", True)]
     cs.actor("teacher", "teacher", (0.6, 0, 80.2), 180, name="Mrs Green")
     cs.actor("mother", "mother", (-2.0, 0, 77.0), 0)
     cs.actor("principal", "principal", (-3.4, 0, 78.4), 60, name="Principal")
@@ -271,6 +278,9 @@ def escaped_basketball(C):
 
 def ending(C):
     cs = C("Ending", skip=True)
+    cs.on_start = [call("/HUD/Level Complete", "GameObject.SetActive", False)]
+    cs.on_end = [call("/Cutscenes/Credits", "GameObject.SetActive", True)]
+    cs.player_after = False
     cs.actor("mother", "mother", (0.0, 0, 9.5), 0)
     cs.actor("ex", "ex", (1.6, 0, 10.2), 300, name="Dad")
     cs.actor("son", "son", (-1.2, 0, 11.4), 120)
