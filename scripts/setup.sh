@@ -4,6 +4,7 @@ set -euo pipefail
 
 PACKAGES=(
   build-essential cmake ninja-build pkg-config clang clang-format git
+  libclang-rt-14-dev  # libFuzzer and the sanitizer runtimes of clang (only recommended by clang)
   libsdl2-dev libsdl2-ttf-dev libsdl2-mixer-dev libsdl2-image-dev libvorbis-dev
   libgl1-mesa-dev libgl1-mesa-dri libpng-dev fonts-dejavu-core
   libsqlite3-dev nlohmann-json3-dev libbullet-dev librecast-dev espeak-ng vorbis-tools libcurl4-openssl-dev
