@@ -25,8 +25,11 @@ export LSAN_OPTIONS="suppressions=$PWD/tests/lsan.supp:print_suppressions=0"
 run_one() {
   local t="$1" dict=()
   mkdir -p "$work/$t"
-  # The scene targets share a dictionary of the format's keys and type names.
-  case "$t" in scene_*) dict=(-dict=fuzz/scene.dict) ;; esac
+  # Dictionaries of the formats' keys: the scene targets share one, the model reader has its own.
+  case "$t" in
+    scene_*) dict=(-dict=fuzz/scene.dict) ;;
+    glb_reader_fuzz) dict=(-dict=fuzz/glb.dict) ;;
+  esac
   if "$dir/fuzz/$t" -max_total_time="$seconds" -timeout=25 -rss_limit_mb=2048 -print_final_stats=1 \
       "${dict[@]}" -artifact_prefix="$work/$t-" "$work/$t" "fuzz/corpus/$t" >"$work/$t.log" 2>&1; then
     echo "$t: $(grep -m1 '^stat::number_of_executed_units' "$work/$t.log" | awk '{print $2}') runs, no findings"
