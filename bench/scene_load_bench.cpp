@@ -1,6 +1,6 @@
 // Time to load a generated scene of N objects (parse, build, resolve references
-// and event calls), for N = 1,000 and 10,000. The cost per object should stay
-// flat: compare the two times, the larger should be about ten times the smaller.
+// and event calls), for N = 1,000, 10,000 and 100,000. The cost per object should stay
+// flat: each time should be about ten times the one before.
 
 #include "engine/content/Diagnostics.h"
 #include "engine/content/SceneLoader.h"
@@ -120,6 +120,6 @@ void BM_LoadScene(benchmark::State& state) {
     state.counters["bytes"] = static_cast<double>(text.size());
 }
 
-BENCHMARK(BM_LoadScene)->Arg(1000)->Arg(10000)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_LoadScene)->Arg(1000)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond);
 
 } // namespace

@@ -7,9 +7,25 @@
 
 namespace engine {
 
+std::string JsonDocument::padded(std::string_view text) {
+    std::string out;
+    out.reserve(text.size() + simdjson::SIMDJSON_PADDING);
+    out.assign(text);
+    return out;
+}
+
+bool JsonDocument::parse(const std::string& text, std::string& error) {
+    return parse(std::string_view(text), error, text.capacity() >= text.size() + simdjson::SIMDJSON_PADDING);
+}
+
 bool JsonDocument::parse(std::string_view text, std::string& error) {
+    return parse(text, error, false);
+}
+
+bool JsonDocument::parse(std::string_view text, std::string& error, bool padded) {
     simdjson::dom::parser parser;
-    auto result = parser.parse_into_document(doc_, text.data(), text.size());
+    // Padded texts are read in place; others are copied into a padded buffer first.
+    auto result = parser.parse_into_document(doc_, text.data(), text.size(), !padded);
     if (result.error() == simdjson::SUCCESS) {
         root_ = result.value_unsafe();
         return true;

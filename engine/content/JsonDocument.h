@@ -15,9 +15,16 @@ class JsonDocument {
 public:
     // False with `error` ("malformed JSON at line 3, column 7: ...") when `text` is not JSON.
     bool parse(std::string_view text, std::string& error);
+    // The same for a text whose string has room for the parser's padding past
+    // its end (see padded()): parsed where it is, without a copy.
+    bool parse(const std::string& text, std::string& error);
+    // A copy of `text` with that room.
+    static std::string padded(std::string_view text);
     simdjson::dom::element root() const { return root_; }
 
 private:
+    bool parse(std::string_view text, std::string& error, bool padded);
+
     simdjson::dom::document doc_;
     simdjson::dom::element root_;
 };

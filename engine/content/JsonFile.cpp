@@ -1,5 +1,6 @@
 #include "engine/content/JsonFile.h"
 
+#include "engine/content/JsonDocument.h"
 #include "engine/content/JsonPlace.h"
 
 #include <fstream>
@@ -25,7 +26,7 @@ bool JsonFile::readText(const std::filesystem::path& file, std::string& text, st
         error = "cannot read the file";
         return false;
     }
-    text = buffer.str();
+    text = JsonDocument::padded(buffer.view());
     return true;
 }
 

@@ -87,8 +87,10 @@ uint32_t ObjectBuilder::findChild(uint32_t parent, std::string_view name) const 
     size_t mask = slots_.size() - 1;
     for (size_t i = h & mask;; i = (i + 1) & mask) {
         const Slot& s = slots_[i];
-        if (!s.used) return 0;
-        if (s.hash == h && s.parent == parent && std::string_view(s.name, s.length) == name) return s.node;
+        if (s.node == 0) return 0;
+        if (s.hash == h && s.parent == parent &&
+            std::string_view(names_).substr(s.nameOffset, s.nameLength) == name)
+            return s.node;
     }
 }
 
@@ -98,9 +100,9 @@ uint32_t ObjectBuilder::addChild(uint32_t parent, std::string_view name, GameObj
         slots_.assign(std::max<size_t>(64, old.size() * 2), Slot{});
         size_t mask = slots_.size() - 1;
         for (const Slot& s : old) {
-            if (!s.used) continue;
+            if (s.node == 0) continue;
             size_t i = s.hash & mask;
-            while (slots_[i].used)
+            while (slots_[i].node != 0)
                 i = (i + 1) & mask;
             slots_[i] = s;
         }
@@ -110,16 +112,20 @@ uint32_t ObjectBuilder::addChild(uint32_t parent, std::string_view name, GameObj
     size_t i = h & mask;
     for (;; i = (i + 1) & mask) {
         Slot& s = slots_[i];
-        if (!s.used) break;
-        if (s.hash == h && s.parent == parent && std::string_view(s.name, s.length) == name) {
+        if (s.node == 0) break;
+        if (s.hash == h && s.parent == parent &&
+            std::string_view(names_).substr(s.nameOffset, s.nameLength) == name) {
             // Siblings that share a name share one node, so paths through them are ambiguous.
             ++nodes_[s.node].count;
+            for (RecentPath& r : recent_)
+                r.node = 0;
             return s.node;
         }
     }
     auto node = static_cast<uint32_t>(nodes_.size());
     nodes_.push_back({object, 1});
-    slots_[i] = {h, name.data(), static_cast<uint32_t>(name.size()), parent, node, true};
+    slots_[i] = {h, static_cast<uint32_t>(names_.size()), static_cast<uint32_t>(name.size()), parent, node};
+    names_ += name;
     ++slotsUsed_;
     return node;
 }
@@ -379,6 +385,13 @@ GameObject* ObjectBuilder::buildObject(element e, GameObject* parent, uint32_t p
         }
         pop(length);
     }
+    // Siblings sharing a name share a node: only a node's first object keeps its components here.
+    if (nodes_[node].object == o && nodes_[node].componentCount == 0) {
+        nodes_[node].firstComponent = static_cast<uint32_t>(components_.size());
+        for (auto& c : o->components())
+            components_.push_back({c->typeInfo(), c.get()});
+        nodes_[node].componentCount = static_cast<uint32_t>(components_.size()) - nodes_[node].firstComponent;
+    }
     if (has[Children]) {
         size_t length = push("children");
         array children;
@@ -551,7 +564,43 @@ void ObjectBuilder::resolve() {
     wheres_.clear();
 }
 
+uint32_t ObjectBuilder::lookupNode(std::string_view path) {
+    for (const RecentPath& r : recent_)
+        if (r.is(path)) return r.node;
+    if (path.size() < 2 || path.front() != '/') return 0;
+    uint32_t node = 0;
+    size_t start = 1;
+    while (true) {
+        size_t end = path.find('/', start);
+        std::string_view name = path.substr(start, end == std::string_view::npos ? end : end - start);
+        if (name.empty()) return 0;
+        node = findChild(node, name);
+        if (node == 0 || nodes_[node].count > 1) return 0;
+        if (end == std::string_view::npos) break;
+        start = end + 1;
+    }
+    if (path.size() <= RecentPath::Capacity) {
+        RecentPath& r = recent_[recentNext_++ % std::size(recent_)];
+        std::copy(path.begin(), path.end(), r.path);
+        r.length = static_cast<uint8_t>(path.size());
+        r.node = node;
+    }
+    return node;
+}
+
+Component* ObjectBuilder::nodeComponent(uint32_t node, const TypeInfo& type) const {
+    // The builder's objects are detached: nothing runs on them, and none of
+    // their components goes away, before the build is handed over.
+    const Node& n = nodes_[node];
+    for (uint32_t i = n.firstComponent; i < n.firstComponent + n.componentCount; ++i) {
+        const NodeComponent& c = components_[i];
+        if (c.type && c.type->isA(type)) return c.component;
+    }
+    return nullptr;
+}
+
 GameObject* ObjectBuilder::lookup(std::string_view path, const std::string& where, bool report) {
+    if (uint32_t node = lookupNode(path)) return nodes_[node].object;
     bool wellFormed = path.size() > 1 && path.front() == '/' && path.back() != '/' &&
                       path.find("//") == std::string_view::npos;
     if (!wellFormed) {
@@ -644,10 +693,11 @@ Component* ObjectBuilder::lookupComponent(std::string_view path, const std::stri
         }
         path = path.substr(0, hash);
     }
-    GameObject* o = lookup(path, where);
+    uint32_t node = lookupNode(path);
+    GameObject* o = node ? nodes_[node].object : lookup(path, where);
     if (!o) return nullptr;
     if (named) {
-        Component* c = o->findComponent(*named);
+        Component* c = node ? nodeComponent(node, *named) : o->findComponent(*named);
         if (c && accept(c)) return c;
         if (c) {
             errorAt(where, "the " + named->name + " on " + inQuotes(path) + " is not a " + refType);
@@ -752,7 +802,10 @@ void ObjectBuilder::resolveCall(const PendingCall& pending) {
         }
     }
     // The target is looked up even when the call itself is wrong, so both get reported.
-    GameObject* targetObject = hasTarget ? lookup(targetPath, std::string(), false) : nullptr;
+    uint32_t targetNode = hasTarget ? lookupNode(targetPath) : 0;
+    GameObject* targetObject = targetNode  ? nodes_[targetNode].object
+                               : hasTarget ? lookup(targetPath, std::string(), false)
+                                           : nullptr;
     if (hasTarget && !targetObject) lookup(targetPath, at("/target"));
     if (!complete) return;
 
@@ -770,7 +823,8 @@ void ObjectBuilder::resolveCall(const PendingCall& pending) {
         return;
     }
     if (!targetObject) return;
-    if (bound.type && !targetObject->findComponent(*bound.type))
+    if (bound.type &&
+        !(targetNode ? nodeComponent(targetNode, *bound.type) : targetObject->findComponent(*bound.type)))
         warningAt(at("/target"), "the target " + inQuotes(targetPath) + " has no " + bound.type->name +
                                      " component, so the call will be skipped");
     PersistentCall persistent;

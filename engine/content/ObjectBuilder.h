@@ -27,6 +27,7 @@ class World;
 struct FieldType;
 struct OperationInfo;
 struct TypeInfo;
+struct TypeInfo;
 
 // Turns object trees written as JSON into detached objects: names, tags,
 // layers, transforms and components with their fields. Object and component
@@ -86,19 +87,37 @@ private:
     };
     // One name under one parent in the tables used to resolve paths; count > 1
     // when siblings share the name (their children share one node).
+    // Its components are components_[firstComponent, firstComponent + componentCount).
     struct Node {
         GameObject* object;
         uint32_t count;
+        uint32_t firstComponent = 0;
+        uint32_t componentCount = 0;
     };
-    // One slot of the open-addressing table from (parent node, name) to node;
-    // names point into the objects, which keep them while the builder runs.
+    // One slot of the open-addressing table from (parent node, name) to node
+    // (node 0, the root, marks a free slot). The names are copied one after the
+    // other into names_, so a lookup reads compact tables only, not the objects
+    // scattered over the heap: the cost per lookup stays flat as scenes grow.
     struct Slot {
         uint64_t hash = 0;
-        const char* name = nullptr;
-        uint32_t length = 0;
+        uint32_t nameOffset = 0;
+        uint32_t nameLength = 0;
         uint32_t parent = 0;
         uint32_t node = 0;
-        bool used = false;
+    };
+    // A built component with its type, kept next to its object's siblings.
+    struct NodeComponent {
+        const TypeInfo* type;
+        Component* component;
+    };
+    // A path resolved lately (references to one object come close together),
+    // kept as a copy: short paths only.
+    struct RecentPath {
+        static constexpr size_t Capacity = 62;
+        char path[Capacity];
+        uint8_t length = 0;
+        uint32_t node = 0;
+        bool is(std::string_view p) const { return node != 0 && p == std::string_view(path, length); }
     };
     // A place in the file kept for later messages: a span of wheres_.
     struct Where {
@@ -135,6 +154,11 @@ private:
 
     // The object at an absolute path, or null (after reporting why when `report`).
     GameObject* lookup(std::string_view path, const std::string& where, bool report = true);
+    // The node of the object at an absolute path when the path tables hold it
+    // (0 for an object inside a model, or none).
+    uint32_t lookupNode(std::string_view path);
+    // The first component of `node` whose type is `type` or derives from it.
+    Component* nodeComponent(uint32_t node, const TypeInfo& type) const;
     // The object at `rest` (names below `holder`, "A/B") among the nodes of the
     // model on `holder` (at `holderPath`), which are made for the purpose. Null when
     // there is none; `problem` then says which step failed once the path has
@@ -198,6 +222,10 @@ private:
     std::vector<Node> nodes_;
     std::vector<Slot> slots_;
     size_t slotsUsed_ = 0;
+    std::string names_;
+    std::vector<NodeComponent> components_;
+    RecentPath recent_[4];
+    uint32_t recentNext_ = 0;
     // The places kept for later messages, one after the other.
     std::string wheres_;
     std::vector<PendingRef> refs_;

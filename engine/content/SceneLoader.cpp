@@ -34,7 +34,7 @@ bool SceneLoader::load(World& world, const std::filesystem::path& file, std::vec
 
 bool SceneLoader::loadText(World& world, std::string_view text, const std::string& fileName,
                            std::vector<GameObject*>& roots, Diagnostics& diagnostics) {
-    SceneLoad load(world, std::string(text), fileName, diagnostics);
+    SceneLoad load(world, JsonDocument::padded(text), fileName, diagnostics);
     bool ok = load.advance(SceneLoad::Clock::time_point::max()) == SceneLoad::Status::Done;
     roots = load.takeRoots();
     return ok;
