@@ -54,7 +54,11 @@ AdNetworks::AdNetworks(Engine& engine)
     if (auto* assets = engine_.find<AssetCache>(); assets && !assets->root().empty()) {
         std::filesystem::path file = assets->root() / "settings" / "ad_networks.json";
         std::string error;
-        if (std::filesystem::exists(file) && !loadSettings(file, error)) engine_.log().error(error);
+        if (std::string outside = AssetCache::leavesRoot(assets->root(), "settings/ad_networks.json");
+            !outside.empty())
+            engine_.log().error("ad network settings not read: " + outside);
+        else if (std::filesystem::exists(file) && !loadSettings(file, error))
+            engine_.log().error(error);
     }
     std::weak_ptr<bool> alive = alive_;
     engine_.world().addFrameEndHook([this, alive] {

@@ -37,12 +37,12 @@ void checkAdNetworks(const std::filesystem::path& contentDir, std::vector<std::s
     std::error_code ec;
     if (!std::filesystem::exists(contentDir / name, ec)) return;
     if (std::string outside = AssetCache::leavesRoot(contentDir, name); !outside.empty()) {
-        problems.push_back(name + ": /: the file " + outside);
+        problems.push_back(name + ": $: the file " + outside);
         return;
     }
     std::string text, problem;
     if (!JsonFile::readText(contentDir / name, text, problem)) {
-        problems.push_back(name + ": /: " + problem);
+        problems.push_back(name + ": $: " + problem);
         return;
     }
     std::string error;

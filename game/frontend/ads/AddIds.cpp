@@ -171,6 +171,11 @@ void AddIds::ensureLoaded() {
     auto* assets = engine->find<engine::AssetCache>();
     if (!assets || assets->root().empty()) return;
     std::filesystem::path file = assets->root() / "settings" / "ad_ids.json";
+    if (std::string outside = engine::AssetCache::leavesRoot(assets->root(), "settings/ad_ids.json");
+        !outside.empty()) {
+        engine->log().error("ad identifiers not read: " + outside);
+        return;
+    }
     if (!std::filesystem::exists(file)) return;
     std::vector<std::string> problems;
     if (!load(file, problems))

@@ -1,4 +1,7 @@
 #include "engine/EngineTypes.h"
+#include "engine/ads/AdNetworks.h"
+#include "engine/ads/AdStage.h"
+#include "engine/content/AssetCache.h"
 #include "engine/content/Validator.h"
 #include "engine/core/Engine.h"
 #include "engine/core/Log.h"
@@ -71,6 +74,40 @@ TEST(SettingsValidationTest, BadAdSettingsFailValidationWithFileAndField) {
     }
     std::string report;
     EXPECT_EQ(validate(ids, networks, report), 0) << "the shipped settings are valid\n" << report;
+}
+
+// Settings files linked from outside the content folder are neither read by the game nor
+// passed by validation.
+TEST(SettingsValidationTest, AdSettingsLinkedFromOutsideTheContentFolderAreNotRead) {
+    test_support::TempDir content, outside;
+    content.write("build.json", R"({ "scenes": [ { "name": "Menu", "file": "scenes/Menu.scene.json" } ] })");
+    content.write("scenes/Menu.scene.json", R"({ "objects": [ { "name": "Title" } ] })");
+    outside.write("ad_networks.json", R"({ "rewardedCountdownSeconds": 42 })");
+    outside.write("ad_ids.json", R"({ "VideoGameId": "7654321" })");
+    std::filesystem::create_directories(content.path() / "settings");
+    for (const char* name : {"ad_networks.json", "ad_ids.json"})
+        std::filesystem::create_symlink(outside.path() / name, content.path() / "settings" / name);
+
+    engine::Engine engine;
+    engine.log().setEcho(false);
+    engine::registerEngineTypes(engine.types());
+    engine.get<engine::AssetCache>().setRoot(content.path());
+    AddIds::VideoGameId.clear();
+    AddIds::ensureLoaded();
+    EXPECT_NE(engine.get<engine::AdNetworks>().stage().rewardedCountdownSeconds, 42);
+    EXPECT_TRUE(AddIds::VideoGameId.empty()) << AddIds::VideoGameId;
+    int refused = 0;
+    for (const auto& line : engine.log().lines())
+        if (line.text.find("leads out of the content directory") != std::string::npos) ++refused;
+    EXPECT_EQ(refused, 2);
+
+    std::ostringstream out;
+    EXPECT_EQ(engine::validateContent(engine, content.path(), out, {AddIds::checkContent}), 2) << out.str();
+    for (const char* name : {"settings/ad_networks.json", "settings/ad_ids.json"})
+        EXPECT_NE(
+            out.str().find(std::string(name) + ": $: the file \"" + name + "\" leads out of the content"),
+            std::string::npos)
+            << out.str();
 }
 
 } // namespace
