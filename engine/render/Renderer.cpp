@@ -2,6 +2,9 @@
 
 #include "engine/render/Gl.h"
 #include "engine/render/PngFile.h"
+#include "engine/render/ShaderProgram.h"
+#include "engine/render/ShaderSources.h"
+#include "engine/render/SkyDome.h"
 
 #include <SDL_video.h>
 
@@ -16,330 +19,6 @@ namespace {
 
 // Text images and layouts not drawn for this many frames are dropped (timers, one-off messages).
 constexpr std::uint64_t TextCacheFrames = 300;
-// 2D quads gathered before they are drawn anyway (keeps one upload bounded).
-constexpr size_t MaxUiQuads = 4096;
-
-// Vertex attribute locations shared by the mesh and shadow programs.
-enum Attribute : GLuint {
-    Position = 0,
-    Normal = 1,
-    Uv = 2,
-    VertexColor = 3,
-    Joints = 4,
-    Weights = 5,
-    InstanceModel = 6, // four columns: 6..9
-    InstanceColor = 10,
-};
-
-// Mesh shaders come in variants chosen by #defines (SKINNED, TEXTURED, SHADOWS, FOG, LAMPS):
-// a software rasteriser runs both sides of a branch, so features a draw does not use
-// must not be in its shader at all.
-
-// Skinning and the instance's model matrix, shared by the lit and the depth-only pass.
-const char* const MeshVertexCommon = R"(
-layout(location = 0) in vec3 aPosition;
-layout(location = 1) in vec3 aNormal;
-layout(location = 2) in vec2 aUv;
-layout(location = 3) in vec4 aColor;
-layout(location = 4) in uvec4 aJoints;
-layout(location = 5) in vec4 aWeights;
-layout(location = 6) in vec4 aModel0;
-layout(location = 7) in vec4 aModel1;
-layout(location = 8) in vec4 aModel2;
-layout(location = 9) in vec4 aModel3;
-layout(location = 10) in vec4 aTint;
-
-mat4 instanceModel() { return mat4(aModel0, aModel1, aModel2, aModel3); }
-
-#ifdef SKINNED
-uniform mat4 uJoints[64];
-uniform int uJointCount;
-mat4 skinMatrix() {
-    float total = aWeights.x + aWeights.y + aWeights.z + aWeights.w;
-    if (total < 1e-4) return mat4(1.0);
-    uint last = uint(max(uJointCount - 1, 0));
-    return (aWeights.x * uJoints[min(aJoints.x, last)] + aWeights.y * uJoints[min(aJoints.y, last)] +
-            aWeights.z * uJoints[min(aJoints.z, last)] + aWeights.w * uJoints[min(aJoints.w, last)]) / total;
-}
-#else
-mat4 skinMatrix() { return mat4(1.0); }
-#endif
-)";
-
-const char* const MeshVertexMain = R"(
-uniform mat4 uViewProjection;
-out vec3 vNormal;
-out vec4 vColor;
-out vec2 vUv;
-#ifdef FOG
-// Depth along the view axis: linear over a triangle, so it interpolates exactly.
-uniform vec3 uCameraPosition;
-uniform vec3 uCameraForward;
-out float vFogDepth;
-#endif
-#ifdef SHADOWS
-uniform mat4 uShadowMatrix;
-uniform float uShadowOffset;
-out vec3 vShadow; // the sun's projection is orthographic: no division needed
-#endif
-#ifdef LAMPS
-// Lamps light the vertices: a pixel only blends what its corners got, which keeps
-// them almost free on a software rasteriser.
-uniform int uLampCount;
-uniform vec4 uLampPositions[4]; // xyz, and 1/range² in w
-uniform vec3 uLampColors[4];
-out vec3 vLamp;
-#endif
-void main() {
-    mat4 model = instanceModel();
-    mat4 skin = skinMatrix();
-    vec4 world = model * (skin * vec4(aPosition, 1.0));
-    // Normals go through the cofactor matrix (the inverse transpose up to scale), signed
-    // so a mirroring model keeps them pointing out; a flattened model gives zero.
-    mat3 m = mat3(model) * mat3(skin);
-    mat3 cofactor = mat3(cross(m[1], m[2]), cross(m[2], m[0]), cross(m[0], m[1]));
-    float det = dot(m[0], cross(m[1], m[2]));
-    vNormal = (det < 0.0 ? -1.0 : 1.0) * (cofactor * aNormal);
-#ifdef FOG
-    vFogDepth = dot(world.xyz - uCameraPosition, uCameraForward);
-#endif
-    vColor = aColor * aTint;
-    vUv = aUv;
-#ifdef LAMPS
-    float normalLength = length(vNormal);
-    vec3 lamp = vec3(0.0);
-    for (int i = 0; i < uLampCount; ++i) {
-        vec3 toLamp = uLampPositions[i].xyz - world.xyz;
-        float d2 = dot(toLamp, toLamp);
-        // Smoothly to nothing at the range; surfaces facing away keep a little (bounce).
-        float fade = max(1.0 - d2 * uLampPositions[i].w, 0.0);
-        float facing = normalLength > 1e-6 ? max(dot(vNormal / normalLength, toLamp * inversesqrt(max(d2, 1e-4))), 0.0) : 1.0;
-        lamp += uLampColors[i] * (fade * fade) * (0.2 + 0.8 * facing);
-    }
-    vLamp = lamp;
-#endif
-#ifdef SHADOWS
-    // Sampling a little off the surface keeps lit faces from shadowing themselves.
-    float len = length(vNormal);
-    vec3 offset = len > 1e-6 ? vNormal / len * uShadowOffset : vec3(0.0);
-    vShadow = (uShadowMatrix * vec4(world.xyz + offset, 1.0)).xyz;
-#endif
-    gl_Position = uViewProjection * world;
-}
-)";
-
-const char* const MeshFragmentShader = R"(
-in vec3 vNormal;
-in vec4 vColor;
-in vec2 vUv;
-uniform vec3 uSunDirection;
-uniform vec3 uSunColor;
-uniform vec3 uAmbientSky;
-uniform vec3 uAmbientGround;
-out vec4 fragColor;
-#ifdef TEXTURED
-uniform sampler2D uBaseTexture;
-#endif
-#ifdef SHADOWS
-in vec3 vShadow;
-uniform sampler2DShadow uShadowMap;
-uniform float uShadowStrength;
-
-float sunVisibility() {
-    // One filtered comparison: the four nearest texels weighted by distance, a soft edge.
-    // Outside the map the border reads as farthest depth, so everything there is lit.
-    return mix(1.0, texture(uShadowMap, vShadow), uShadowStrength);
-}
-#endif
-#ifdef FOG
-in float vFogDepth;
-uniform vec3 uFogColor;
-uniform vec2 uFogRange;
-#endif
-#ifdef LAMPS
-in vec3 vLamp;
-#endif
-
-void main() {
-    vec4 base = vColor;
-#ifdef TEXTURED
-    base *= texture(uBaseTexture, vUv);
-#endif
-    float len = length(vNormal);
-    vec3 n = len > 1e-6 ? vNormal / len : vec3(0.0, 1.0, 0.0);
-    float diffuse = len > 1e-6 ? max(dot(n, -uSunDirection), 0.0) : 1.0;
-#ifdef SHADOWS
-    diffuse *= sunVisibility();
-#endif
-    vec3 ambient = mix(uAmbientGround, uAmbientSky, n.y * 0.5 + 0.5);
-    vec3 light = ambient + uSunColor * diffuse;
-#ifdef LAMPS
-    light += vLamp;
-#endif
-    vec3 rgb = base.rgb * light;
-#ifdef FOG
-    float f = clamp((vFogDepth - uFogRange.x) / max(uFogRange.y - uFogRange.x, 1e-3), 0.0, 1.0);
-    rgb = mix(rgb, uFogColor, f);
-#endif
-    fragColor = vec4(rgb, base.a);
-}
-)";
-
-const char* const DepthVertexMain = R"(
-uniform mat4 uViewProjection;
-void main() {
-    gl_Position = uViewProjection * (instanceModel() * (skinMatrix() * vec4(aPosition, 1.0)));
-}
-)";
-
-const char* const DepthFragmentShader = R"(
-void main() {}
-)";
-
-// A dome of unit radius around the eye, pushed to the far plane. The gradient is worked
-// out at its vertices: each pixel only blends colours, which keeps the sky cheap.
-const char* const SkyVertexShader = R"(
-layout(location = 0) in vec3 aPosition;
-uniform mat4 uViewProjection;
-uniform vec3 uCameraPosition;
-uniform vec3 uZenith;
-uniform vec3 uHorizon;
-uniform vec3 uGround;
-out vec3 vColor;
-void main() {
-    float y = aPosition.y;
-    vColor = y >= 0.0 ? mix(uHorizon, uZenith, sqrt(y)) : mix(uHorizon, uGround, min(1.0, -y * 8.0));
-    gl_Position = (uViewProjection * vec4(uCameraPosition + aPosition, 1.0)).xyww;
-}
-)";
-
-const char* const SkyFragmentShader = R"(
-in vec3 vColor;
-out vec4 fragColor;
-void main() {
-    fragColor = vec4(vColor, 1.0);
-}
-)";
-
-// Rings of the sky dome by elevation in degrees: close together near the horizon,
-// where the gradient bends most. The gradient reaches the ground colour at about -7
-// degrees; below the lowest ring the frame keeps its clear colour, which the world
-// painter sets to that ground colour, so those pixels cost no drawing.
-constexpr float SkyRings[] = {-10, -6, -3, -1, 0, 1, 3, 6, 10, 16, 24, 35, 50, 70, 90};
-constexpr int SkySegments = 24;
-
-Mesh skyDome() {
-    std::vector<MeshVertex> vertices;
-    std::vector<std::uint32_t> indices;
-    constexpr int rings = static_cast<int>(std::size(SkyRings));
-    for (float elevation : SkyRings)
-        for (int s = 0; s <= SkySegments; ++s) {
-            float e = elevation * 3.14159265f / 180,
-                  a = 2 * 3.14159265f * static_cast<float>(s) / SkySegments;
-            MeshVertex v;
-            v.position = {std::cos(e) * std::cos(a), std::sin(e), std::cos(e) * std::sin(a)};
-            vertices.push_back(v);
-        }
-    for (int r = 0; r + 1 < rings; ++r)
-        for (int s = 0; s < SkySegments; ++s) {
-            auto a = static_cast<std::uint32_t>(r * (SkySegments + 1) + s), b = a + SkySegments + 1;
-            indices.insert(indices.end(), {a, b, a + 1, a + 1, b, b + 1});
-        }
-    return Mesh(std::move(vertices), std::move(indices));
-}
-
-const char* const LineVertexShader = R"(
-layout(location = 0) in vec3 aPosition;
-uniform mat4 uViewProjection;
-void main() {
-    gl_Position = uViewProjection * vec4(aPosition, 1.0);
-}
-)";
-
-const char* const LineFragmentShader = R"(
-uniform vec4 uColor;
-out vec4 fragColor;
-void main() {
-    fragColor = uColor;
-}
-)";
-
-const char* const UiVertexShader = R"(
-layout(location = 0) in vec2 aPosition;
-layout(location = 1) in vec2 aUv;
-layout(location = 2) in vec4 aColor;
-uniform vec2 uViewport;
-out vec2 vUv;
-out vec4 vColor;
-void main() {
-    vUv = aUv;
-    vColor = aColor;
-    gl_Position = vec4(aPosition.x / uViewport.x * 2.0 - 1.0, 1.0 - aPosition.y / uViewport.y * 2.0, 0.0, 1.0);
-}
-)";
-
-const char* const UiFragmentShader = R"(
-in vec2 vUv;
-in vec4 vColor;
-out vec4 fragColor;
-#ifdef TEXTURED
-uniform sampler2D uTexture;
-void main() {
-    fragColor = texture(uTexture, vUv) * vColor;
-}
-#else
-void main() {
-    fragColor = vColor;
-}
-#endif
-)";
-
-GLuint compileShader(GLenum type, const std::string& defines, std::initializer_list<const char*> sources,
-                     const char* name, std::string& error) {
-    GLuint shader = glCreateShader(type);
-    std::string head = "#version 330 core\n" + defines;
-    std::vector<const char*> parts{head.c_str()};
-    parts.insert(parts.end(), sources.begin(), sources.end());
-    glShaderSource(shader, static_cast<GLsizei>(parts.size()), parts.data(), nullptr);
-    glCompileShader(shader);
-    GLint ok = GL_FALSE;
-    glGetShaderiv(shader, GL_COMPILE_STATUS, &ok);
-    if (ok != GL_TRUE) {
-        char log[1024] = {};
-        glGetShaderInfoLog(shader, sizeof log, nullptr, log);
-        error = std::string("cannot compile the ") + name + " shader: " + log;
-        glDeleteShader(shader);
-        return 0;
-    }
-    return shader;
-}
-
-GLuint linkProgram(std::initializer_list<const char*> vertex, const char* fragment, const char* name,
-                   std::string& error, const std::string& defines = {}) {
-    GLuint vs = compileShader(GL_VERTEX_SHADER, defines, vertex, name, error);
-    if (!vs) return 0;
-    GLuint fs = compileShader(GL_FRAGMENT_SHADER, defines, {fragment}, name, error);
-    if (!fs) {
-        glDeleteShader(vs);
-        return 0;
-    }
-    GLuint program = glCreateProgram();
-    glAttachShader(program, vs);
-    glAttachShader(program, fs);
-    glLinkProgram(program);
-    glDeleteShader(vs);
-    glDeleteShader(fs);
-    GLint ok = GL_FALSE;
-    glGetProgramiv(program, GL_LINK_STATUS, &ok);
-    if (ok != GL_TRUE) {
-        char log[1024] = {};
-        glGetProgramInfoLog(program, sizeof log, nullptr, log);
-        error = std::string("cannot link the ") + name + " shader: " + log;
-        glDeleteProgram(program);
-        return 0;
-    }
-    return program;
-}
 
 void uniformColor3(int location, Color c) {
     glUniform3f(location, c.r, c.g, c.b);
@@ -364,13 +43,17 @@ bool Renderer::init(std::string& error) {
     if (!meshProgram(0, &error) || !meshProgram(Skinned | Textured | Shadowed | Fogged | Lamps, &error) ||
         !depthProgram(true, &error))
         return false;
-    skyProgram_ = linkProgram({SkyVertexShader}, SkyFragmentShader, "sky", error);
+    skyProgram_ =
+        ShaderProgram::link({ShaderSources::SkyVertexShader}, ShaderSources::SkyFragmentShader, "sky", error);
     if (!skyProgram_) return false;
-    lineProgram_ = linkProgram({LineVertexShader}, LineFragmentShader, "line", error);
+    lineProgram_ = ShaderProgram::link({ShaderSources::LineVertexShader}, ShaderSources::LineFragmentShader,
+                                       "line", error);
     if (!lineProgram_) return false;
-    uiProgram_ = linkProgram({UiVertexShader}, UiFragmentShader, "UI", error, "#define TEXTURED 1\n");
+    uiProgram_ = ShaderProgram::link({ShaderSources::UiVertexShader}, ShaderSources::UiFragmentShader, "UI",
+                                     error, "#define TEXTURED 1\n");
     if (!uiProgram_) return false;
-    uiSolidProgram_ = linkProgram({UiVertexShader}, UiFragmentShader, "UI", error);
+    uiSolidProgram_ =
+        ShaderProgram::link({ShaderSources::UiVertexShader}, ShaderSources::UiFragmentShader, "UI", error);
     if (!uiSolidProgram_) return false;
 
     auto at = [](GLuint program, const char* name) { return glGetUniformLocation(program, name); };
@@ -389,20 +72,7 @@ bool Renderer::init(std::string& error) {
     glUniform1i(at(uiProgram_, "uTexture"), 0);
     glUseProgram(0);
 
-    glGenVertexArrays(1, &uiVertexArray_);
-    glGenBuffers(1, &uiVertexBuffer_);
-    resources_->track(GpuResources::Kind::VertexArray, uiVertexArray_);
-    resources_->track(GpuResources::Kind::Buffer, uiVertexBuffer_);
-    glBindVertexArray(uiVertexArray_);
-    glBindBuffer(GL_ARRAY_BUFFER, uiVertexBuffer_);
-    glEnableVertexAttribArray(0);
-    glVertexAttribPointer(0, 2, GL_FLOAT, GL_FALSE, sizeof(UiVertex), reinterpret_cast<const void*>(0));
-    glEnableVertexAttribArray(1);
-    glVertexAttribPointer(1, 2, GL_FLOAT, GL_FALSE, sizeof(UiVertex),
-                          reinterpret_cast<const void*>(offsetof(UiVertex, u)));
-    glEnableVertexAttribArray(2);
-    glVertexAttribPointer(2, 4, GL_FLOAT, GL_FALSE, sizeof(UiVertex),
-                          reinterpret_cast<const void*>(offsetof(UiVertex, r)));
+    uiBatch_.init(*resources_);
 
     glGenVertexArrays(1, &lineVertexArray_);
     glGenBuffers(1, &lineBuffer_);
@@ -416,7 +86,7 @@ bool Renderer::init(std::string& error) {
 
     glGenBuffers(1, &instanceBuffer_);
     resources_->track(GpuResources::Kind::Buffer, instanceBuffer_);
-    skyDome_ = skyDome();
+    skyDome_ = SkyDome::build();
 
     const std::uint8_t white[4] = {255, 255, 255, 255};
     glGenTextures(1, &whiteTexture_);
@@ -452,7 +122,8 @@ Renderer::MeshProgram* Renderer::meshProgram(unsigned variant, std::string* erro
     if (variant & Fogged) defines += "#define FOG 1\n";
     if (variant & Lamps) defines += "#define LAMPS 1\n";
     std::string reason;
-    p.id = linkProgram({MeshVertexCommon, MeshVertexMain}, MeshFragmentShader, "mesh", reason, defines);
+    p.id = ShaderProgram::link({ShaderSources::MeshVertexCommon, ShaderSources::MeshVertexMain},
+                               ShaderSources::MeshFragmentShader, "mesh", reason, defines);
     if (!p.id) {
         p.failed = true;
         if (error) *error = reason;
@@ -487,8 +158,9 @@ Renderer::MeshProgram* Renderer::depthProgram(bool skinned, std::string* error) 
     if (p.id) return &p;
     if (p.failed) return nullptr;
     std::string reason;
-    p.id = linkProgram({MeshVertexCommon, DepthVertexMain}, DepthFragmentShader, "shadow", reason,
-                       skinned ? "#define SKINNED 1\n" : "");
+    p.id = ShaderProgram::link({ShaderSources::MeshVertexCommon, ShaderSources::DepthVertexMain},
+                               ShaderSources::DepthFragmentShader, "shadow", reason,
+                               skinned ? "#define SKINNED 1\n" : "");
     if (!p.id) {
         p.failed = true;
         if (error) *error = reason;
@@ -634,6 +306,7 @@ bool Renderer::uploadMesh(const Mesh& mesh) {
     glBufferData(GL_ELEMENT_ARRAY_BUFFER,
                  static_cast<GLsizeiptr>(mesh.indices_.size() * sizeof(std::uint32_t)), mesh.indices_.data(),
                  GL_STATIC_DRAW);
+    using enum ShaderSources::Attribute;
     auto field = [](size_t offset) { return reinterpret_cast<const void*>(offset); };
     const auto stride = static_cast<GLsizei>(sizeof(MeshVertex));
     glEnableVertexAttribArray(Position);
@@ -732,6 +405,7 @@ void Renderer::drawMeshes(const Mesh& mesh, const MeshInstance* instances, size_
 }
 
 void Renderer::setInstances(const MeshInstance* instances, size_t count) {
+    using enum ShaderSources::Attribute;
     // The mesh's vertex array must be bound. One instance goes in as constant attribute
     // values, with no buffer to fill; more go through the shared instance buffer.
     if (count == 1) {
@@ -991,40 +665,16 @@ void Renderer::drawQuad(Rect screen, Rect uv, unsigned texture, Color tint) {
     // Nothing to see: a clear fade layer or a hidden panel costs no pixels.
     if (!(tint.a > 0)) return;
     enterMode(Mode::Ui);
-    // A batch of solid colours all at full opacity is drawn without blending (cheaper per
-    // pixel); one see-through quad makes the whole batch blend, which looks the same.
-    bool opaque = texture == whiteTexture_ && tint.a >= 1;
-    if (!uiBatch_.empty() && texture != uiBatchTexture_) flushUi();
-    if (uiBatch_.size() >= MaxUiQuads * 6) flushUi();
-    uiBatchOpaque_ = uiBatch_.empty() ? opaque : uiBatchOpaque_ && opaque;
-    uiBatchTexture_ = texture;
-    UiVertex topLeft{screen.x, screen.y, uv.x, uv.y, tint.r, tint.g, tint.b, tint.a};
-    UiVertex bottomLeft{screen.x, screen.yMax(), uv.x, uv.yMax(), tint.r, tint.g, tint.b, tint.a};
-    UiVertex topRight{screen.xMax(), screen.y, uv.xMax(), uv.y, tint.r, tint.g, tint.b, tint.a};
-    UiVertex bottomRight{screen.xMax(), screen.yMax(), uv.xMax(), uv.yMax(), tint.r, tint.g, tint.b, tint.a};
-    uiBatch_.insert(uiBatch_.end(), {topLeft, bottomLeft, topRight, topRight, bottomLeft, bottomRight});
+    if (!uiBatch_.accepts(texture)) flushUi();
+    uiBatch_.add(screen, uv, texture, tint, texture == whiteTexture_ && tint.a >= 1);
 }
 
 void Renderer::flushUi() {
     if (uiBatch_.empty()) return;
     // Plain colour needs no texture lookup per pixel.
-    useProgram(uiBatchTexture_ == whiteTexture_ ? uiSolidProgram_ : uiProgram_);
-    if (uiBatchOpaque_)
-        glDisable(GL_BLEND);
-    else
-        glEnable(GL_BLEND);
-    glBindVertexArray(uiVertexArray_);
-    glBindBuffer(GL_ARRAY_BUFFER, uiVertexBuffer_);
-    glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(uiBatch_.size() * sizeof(UiVertex)),
-                 uiBatch_.data(), GL_STREAM_DRAW);
-    glActiveTexture(GL_TEXTURE0);
-    glBindTexture(GL_TEXTURE_2D, uiBatchTexture_);
-    glDrawArrays(GL_TRIANGLES, 0, static_cast<GLsizei>(uiBatch_.size()));
-    glBindVertexArray(0);
-    glEnable(GL_BLEND);
+    useProgram(uiBatch_.texture() == whiteTexture_ ? uiSolidProgram_ : uiProgram_);
     ++stats_.drawCalls;
-    stats_.triangles += static_cast<long>(uiBatch_.size() / 3);
-    uiBatch_.clear();
+    stats_.triangles += static_cast<long>(uiBatch_.draw());
 }
 
 void Renderer::fillRect(Rect rect, Color color) {

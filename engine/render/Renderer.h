@@ -14,6 +14,7 @@
 #include "engine/render/ShadowMap.h"
 #include "engine/render/TextLayout.h"
 #include "engine/render/Texture.h"
+#include "engine/render/UiBatch.h"
 
 #include <array>
 #include <cstdint>
@@ -148,9 +149,6 @@ public:
 
 private:
     enum class Mode { None, World, Ui };
-    struct UiVertex {
-        float x, y, u, v, r, g, b, a;
-    };
     struct CachedText {
         unsigned texture = 0;
         int width = 0;
@@ -202,7 +200,7 @@ private:
     int lineViewProjection_ = -1, lineColor_ = -1;
     unsigned uiProgram_ = 0, uiSolidProgram_ = 0;
     int uiViewport_ = -1, uiSolidViewport_ = -1;
-    unsigned uiVertexArray_ = 0, uiVertexBuffer_ = 0, whiteTexture_ = 0;
+    unsigned whiteTexture_ = 0;
     unsigned instanceBuffer_ = 0, lineVertexArray_ = 0, lineBuffer_ = 0;
     Mesh skyDome_;
     unsigned currentProgram_ = 0;
@@ -228,9 +226,7 @@ private:
     int worldWidth_ = 0, worldHeight_ = 0;
     std::uint64_t worldKey_ = 0;
 
-    std::vector<UiVertex> uiBatch_;
-    unsigned uiBatchTexture_ = 0;
-    bool uiBatchOpaque_ = false;
+    UiBatch uiBatch_;
     std::vector<MeshInstance> single_; // one instance for drawMesh, reused
 
     struct CachedLayout {
