@@ -45,6 +45,7 @@
 #include "game/levels/Activity.h"
 #include "game/levels/ActivityManager.h"
 #include "game/levels/LevelLockUnlock.h"
+#include "game/levels/LevelProgress.h"
 #include "game/levels/LevelSelection.h"
 #include "game/levels/TaskManager.h"
 #include "game/levels/UIManager.h"
@@ -122,6 +123,7 @@ void registerGameTypes(engine::TypeRegistry& registry) {
     TaskManager::registerType(registry);
     LevelSelection::registerType(registry);
     LevelLockUnlock::registerType(registry);
+    LevelProgress::registerType(registry);
     TimelineManager::registerType(registry);
     TimelineController::registerType(registry);
     TimelineEvents::registerType(registry);
