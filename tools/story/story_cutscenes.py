@@ -159,6 +159,14 @@ def lunch_cafe(C):
 
 def throw_water(C):
     cs = C("ThrowWaterOnGirl")
+    # Played when Sam's third balloon hits: the clock stops, the level is won once Sam says sorry.
+    level = "/Levels/Water Balloons"
+    cs.on_start = [call(f"{level}/Countdown", "GameObject.SetActive", False),
+                   call(f"{level}/Thrower/Ball Camera", "GameObject.SetActive", False),
+                   call(f"{level}/Level UI/Throw Button", "GameObject.SetActive", False),
+                   call(f"{level}/Thrower", "ModelInstance.SetVisible", False)]
+    cs.on_end = [call(f"{level}/Thrower", "ModelInstance.SetVisible", True),
+                 call(level, "Activity.ActivityComplete", 1.0)]
     cs.actor("son", "son", (2.0, 0, 72.0), 0)
     cs.actor("girl", "girl", (2.3, 0, 77.6), 90, name="Maya")
     cs.actor("mother", "mother", (-4.5, 0, 78.5), 90)
