@@ -7,7 +7,7 @@
 #include "engine/animation/AnimationSystem.h"
 #include "engine/animation/Animator.h"
 #include "engine/animation/ModelInstance.h"
-#include "engine/content/AssetCache.h"
+#include "engine/assets/AssetCache.h"
 #include "engine/core/Engine.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Transform.h"
@@ -57,7 +57,7 @@ void BM_PoseEvaluation50Characters(benchmark::State& state) {
     content.write("anim/humanoid.controller.json", Controller);
     engine::Engine engine;
     engine.log().setEcho(false);
-    engine::registerEngineTypes(engine.types());
+    engine::registerEngine(engine);
     engine.types().add<Feet>("Feet").op("Footstep", &Feet::Footstep);
     auto& assets = engine.get<engine::AssetCache>();
     assets.setRoot(content.path());

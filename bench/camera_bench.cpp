@@ -4,6 +4,7 @@
 // camera, with the heap allocations of a steady frame (C++ and Bullet's own
 // allocator together).
 
+#include "engine/camera/FreeLookCamera.h"
 #include "engine/core/Engine.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Transform.h"
@@ -13,7 +14,6 @@
 #include "engine/physics/PhysicsWorld.h"
 #include "engine/scene3d/Camera.h"
 #include "engine/scene3d/CameraBrain.h"
-#include "engine/scene3d/FreeLookCamera.h"
 #include "game/core/GameManager.h"
 #include "game/narrative/CameraManager.h"
 

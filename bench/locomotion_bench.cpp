@@ -10,9 +10,9 @@
 #include "engine/animation/Animator.h"
 #include "engine/animation/AnimatorController.h"
 #include "engine/animation/ModelInstance.h"
+#include "engine/assets/AssetCache.h"
 #include "engine/audio/AudioClip.h"
 #include "engine/audio/AudioSource.h"
-#include "engine/content/AssetCache.h"
 #include "engine/core/Engine.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Transform.h"
@@ -49,8 +49,7 @@ struct Walkers {
 
     bool build(int count, bool footsteps, std::string& error) {
         engine.log().setEcho(false);
-        engine::registerEngineTypes(engine.types());
-        engine::registerEngineAssets(engine.get<engine::AssetCache>());
+        engine::registerEngine(engine);
         game::registerGameTypes(engine.types());
         auto& assets = engine.get<engine::AssetCache>();
         assets.setRoot(GAME_CONTENT_DIR);

@@ -4,7 +4,7 @@
 
 #include "engine/EngineTypes.h"
 #include "engine/animation/ModelInstance.h"
-#include "engine/content/AssetCache.h"
+#include "engine/assets/AssetCache.h"
 #include "engine/core/Engine.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Transform.h"
@@ -46,7 +46,7 @@ using namespace engine;
 void SchoolNavMeshBuild(benchmark::State& state) {
     Engine engine;
     engine.log().setEcho(false);
-    registerEngineTypes(engine.types());
+    registerEngine(engine);
     engine.get<AssetCache>().setRoot(GAME_CONTENT_DIR);
     std::string error;
     GameObject* school = engine.world().createObject("School");

@@ -2,7 +2,7 @@
 // and event calls), for N = 1,000, 10,000 and 100,000. The cost per object should stay
 // flat: each time should be about ten times the one before.
 
-#include "engine/content/Diagnostics.h"
+#include "engine/assets/Diagnostics.h"
 #include "engine/content/SceneLoader.h"
 #include "engine/core/Engine.h"
 #include "engine/core/Transform.h"

@@ -3,8 +3,9 @@
 // per frame, and the heap allocations of a steady frame; and of 20 animation
 // tracks sampling model clips onto 20 humanoid characters, blending overlaps.
 
+#include "engine/EngineTypes.h"
 #include "engine/animation/ModelInstance.h"
-#include "engine/content/AssetCache.h"
+#include "engine/assets/AssetCache.h"
 #include "engine/core/Engine.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/World.h"
@@ -106,6 +107,7 @@ void SampledAnimationTracks(benchmark::State& state) {
     engine.log().setEcho(false);
     engine::World& world = engine.world();
     auto& assets = engine.get<engine::AssetCache>();
+    engine::registerEngineAssets(assets);
     assets.setRoot(content.path());
     auto model = assets.load<engine::ModelAsset>("models/humanoid.glb");
     if (!model) {

@@ -8,7 +8,7 @@
 #include "engine/EngineTypes.h"
 #include "engine/animation/Animator.h"
 #include "engine/animation/ModelInstance.h"
-#include "engine/content/AssetCache.h"
+#include "engine/assets/AssetCache.h"
 #include "engine/core/Engine.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Transform.h"
@@ -70,7 +70,7 @@ struct Scene {
 
     Scene(bool characters, bool bodies, bool awake) {
         engine.log().setEcho(false);
-        registerEngineTypes(engine.types());
+        registerEngine(engine);
         world.createObject("Floor")->addComponent<BoxCollider>()->size = {200, 1, 200};
         world.roots().back()->transform().setPosition({0, -0.5f, 0});
         if (bodies) {

@@ -8,9 +8,10 @@
 #include "engine/animation/ModelNode.h"
 #include "engine/animation/SkinnedMesh.h"
 #include "engine/animation/StateHook.h"
+#include "engine/assets/AssetCache.h"
 #include "engine/audio/AudioClip.h"
 #include "engine/audio/AudioSource.h"
-#include "engine/content/AssetCache.h"
+#include "engine/camera/FreeLookCamera.h"
 #include "engine/content/Template.h"
 #include "engine/core/Engine.h"
 #include "engine/ik/FullBodyIK.h"
@@ -29,11 +30,11 @@
 #include "engine/scene3d/Camera.h"
 #include "engine/scene3d/CameraBrain.h"
 #include "engine/scene3d/DirectionalLight.h"
-#include "engine/scene3d/FreeLookCamera.h"
 #include "engine/scene3d/MeshAsset.h"
 #include "engine/scene3d/MeshRenderer.h"
 #include "engine/scene3d/PointLight.h"
 #include "engine/scene3d/SceneEnvironment.h"
+#include "engine/scene3d/Sprite.h"
 #include "engine/scene3d/SpriteRenderer.h"
 #include "engine/scene3d/VirtualCamera.h"
 #include "engine/timeline/PlayableDirector.h"
@@ -52,7 +53,6 @@
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/Selectable.h"
 #include "engine/ui/Slider.h"
-#include "engine/ui/Sprite.h"
 #include "engine/ui/Text.h"
 #include "engine/ui/TouchButton.h"
 #include "engine/vehicles/CarController.h"
@@ -106,6 +106,11 @@ void registerEngineTypes(TypeRegistry& registry) {
     AxisButton::registerType(registry);
     AudioSource::registerType(registry);
     PlayableDirector::registerType(registry);
+}
+
+void registerEngine(Engine& engine) {
+    registerEngineTypes(engine.types());
+    registerEngineAssets(engine.get<AssetCache>());
 }
 
 void registerEngineAssets(AssetCache& cache) {

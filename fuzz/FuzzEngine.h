@@ -4,7 +4,7 @@
 #pragma once
 
 #include "engine/EngineTypes.h"
-#include "engine/content/AssetCache.h"
+#include "engine/assets/AssetCache.h"
 #include "engine/core/Engine.h"
 #include "engine/core/Log.h"
 #include "game/GameTypes.h"

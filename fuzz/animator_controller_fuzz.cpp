@@ -2,7 +2,7 @@
 // the shipped content. A controller that loads drives an animator for a few frames.
 
 #include "engine/animation/AnimatorController.h"
-#include "engine/content/Diagnostics.h"
+#include "engine/assets/Diagnostics.h"
 #include "fuzz/FuzzEngine.h"
 
 #include <nlohmann/json.hpp>

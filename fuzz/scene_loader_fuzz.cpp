@@ -4,8 +4,9 @@
 // is put into the world, played for a frame, its event lists fired, and its
 // trees copied, so resolved references and calls are exercised too.
 
-#include "engine/content/AssetCache.h"
-#include "engine/content/Diagnostics.h"
+#include "engine/EngineTypes.h"
+#include "engine/assets/AssetCache.h"
+#include "engine/assets/Diagnostics.h"
 #include "engine/content/ObjectCloner.h"
 #include "engine/content/SceneLoader.h"
 #include "engine/content/Template.h"
@@ -120,6 +121,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     engine.log().setEcho(false);
     registerTypes(engine.types());
     auto& assets = engine.get<engine::AssetCache>();
+    engine::registerEngineAssets(assets);
     assets.setRoot("/nonexistent-fuzz-content");
     std::string templateSource(templateText);
     assets.registerLoader(engine::Template::AssetType,

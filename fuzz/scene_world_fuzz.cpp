@@ -3,7 +3,7 @@
 // colliders, animators and templates. A scene that loads is put into the world and
 // played for a few frames.
 
-#include "engine/content/Diagnostics.h"
+#include "engine/assets/Diagnostics.h"
 #include "engine/content/SceneLoader.h"
 #include "engine/core/World.h"
 #include "fuzz/FuzzEngine.h"

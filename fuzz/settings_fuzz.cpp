@@ -3,8 +3,8 @@
 // refuses the text must say why.
 
 #include "engine/ads/AdNetworks.h"
+#include "engine/assets/Diagnostics.h"
 #include "engine/content/BuildList.h"
-#include "engine/content/Diagnostics.h"
 #include "engine/content/ProjectSettings.h"
 #include "engine/core/Engine.h"
 #include "engine/core/Log.h"

@@ -1,6 +1,6 @@
 #include "engine/ads/AdNetworks.h"
 
-#include "engine/content/JsonFile.h"
+#include "engine/assets/JsonFile.h"
 
 #include "engine/ads/AdStage.h"
 #include "engine/ads/IncentiveNetwork.h"
@@ -8,7 +8,7 @@
 #include "engine/ads/MediationNetwork.h"
 #include "engine/ads/PlacementNetwork.h"
 #include "engine/ads/VideoNetwork.h"
-#include "engine/content/AssetCache.h"
+#include "engine/assets/AssetCache.h"
 #include "engine/core/Engine.h"
 #include "engine/core/World.h"
 

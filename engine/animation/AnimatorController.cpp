@@ -2,9 +2,9 @@
 
 #include "engine/animation/ModelAsset.h"
 #include "engine/animation/StateHook.h"
-#include "engine/content/AssetCache.h"
-#include "engine/content/Diagnostics.h"
-#include "engine/content/JsonFile.h"
+#include "engine/assets/AssetCache.h"
+#include "engine/assets/Diagnostics.h"
+#include "engine/assets/JsonFile.h"
 #include "engine/core/Engine.h"
 #include "engine/reflect/TypeRegistry.h"
 

@@ -1,6 +1,6 @@
 #include "engine/animation/Avatar.h"
 
-#include "engine/content/JsonFile.h"
+#include "engine/assets/JsonFile.h"
 
 namespace engine {
 

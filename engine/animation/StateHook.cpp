@@ -1,7 +1,7 @@
 #include "engine/animation/StateHook.h"
 
-#include "engine/content/AssetCache.h"
-#include "engine/content/JsonFile.h"
+#include "engine/assets/AssetCache.h"
+#include "engine/assets/JsonFile.h"
 #include "engine/core/Engine.h"
 #include "engine/reflect/DataValue.h"
 #include "engine/reflect/FieldContext.h"

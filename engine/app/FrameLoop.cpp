@@ -2,9 +2,9 @@
 
 #include "engine/EngineTypes.h"
 #include "engine/ads/AdDebugOverlay.h"
+#include "engine/assets/Diagnostics.h"
 #include "engine/audio/Audio.h"
 #include "engine/content/BuildList.h"
-#include "engine/content/Diagnostics.h"
 #include "engine/core/Engine.h"
 #include "engine/core/SceneManager.h"
 #include "engine/core/World.h"
@@ -72,7 +72,7 @@ bool FrameLoop::start(std::string& error, bool* noDisplay) {
     if (noDisplay) *noDisplay = false;
     engine_ = std::make_unique<Engine>();
     engine_->log().setEcho(options_.echoLog);
-    registerEngineTypes(engine_->types());
+    registerEngine(*engine_);
     if (options_.registerTypes) options_.registerTypes(engine_->types());
 
     Input& in = input();

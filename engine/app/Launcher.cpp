@@ -42,7 +42,7 @@ int Launcher::main(const std::vector<std::string>& args, const LaunchSetup& setu
 
     if (cl.mode == CommandLine::Mode::Validate) {
         Engine engine;
-        registerEngineTypes(engine.types());
+        registerEngine(engine);
         if (setup.registerTypes) setup.registerTypes(engine.types());
         fs::path dir = cl.validateDir.empty() ? content : cl.validateDir;
         return validateContent(engine, dir, out, setup.settingsChecks) == 0 ? Passed : Failed;

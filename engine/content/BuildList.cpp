@@ -1,8 +1,8 @@
 #include "engine/content/BuildList.h"
 
-#include "engine/content/AssetCache.h"
-#include "engine/content/Diagnostics.h"
-#include "engine/content/JsonFile.h"
+#include "engine/assets/AssetCache.h"
+#include "engine/assets/Diagnostics.h"
+#include "engine/assets/JsonFile.h"
 #include "engine/content/ProjectSettings.h"
 #include "engine/content/SceneLoader.h"
 #include "engine/core/Engine.h"

@@ -2,17 +2,17 @@
 
 #include "engine/animation/ModelInstance.h"
 
-#include "engine/content/AssetCache.h"
-#include "engine/content/Diagnostics.h"
-#include "engine/content/JsonDocument.h"
-#include "engine/content/JsonFile.h"
-#include "engine/content/NameHints.h"
+#include "engine/assets/AssetCache.h"
+#include "engine/assets/Diagnostics.h"
+#include "engine/assets/JsonDocument.h"
+#include "engine/assets/JsonFile.h"
 #include "engine/content/PlacedFiles.h"
 #include "engine/content/SceneLoader.h"
 #include "engine/core/Engine.h"
 #include "engine/core/Transform.h"
 #include "engine/core/World.h"
 #include "engine/reflect/EventList.h"
+#include "engine/reflect/NameHints.h"
 #include "engine/reflect/TypeRegistry.h"
 #include "engine/reflect/ValueReaders.h"
 

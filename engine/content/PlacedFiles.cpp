@@ -1,8 +1,8 @@
 #include "engine/content/PlacedFiles.h"
 
-#include "engine/content/AssetCache.h"
-#include "engine/content/Diagnostics.h"
-#include "engine/content/JsonFile.h"
+#include "engine/assets/AssetCache.h"
+#include "engine/assets/Diagnostics.h"
+#include "engine/assets/JsonFile.h"
 
 namespace engine {
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "engine/content/JsonDocument.h"
+#include "engine/assets/JsonDocument.h"
 
 #include <simdjson.h>
 

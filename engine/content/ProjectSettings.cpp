@@ -1,7 +1,7 @@
 #include "engine/content/ProjectSettings.h"
 
-#include "engine/content/Diagnostics.h"
-#include "engine/content/JsonFile.h"
+#include "engine/assets/Diagnostics.h"
+#include "engine/assets/JsonFile.h"
 
 #include <algorithm>
 

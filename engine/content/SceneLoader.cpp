@@ -1,9 +1,9 @@
 #include "engine/content/SceneLoader.h"
 
-#include "engine/content/AssetCache.h"
-#include "engine/content/Diagnostics.h"
-#include "engine/content/JsonDocument.h"
-#include "engine/content/JsonFile.h"
+#include "engine/assets/AssetCache.h"
+#include "engine/assets/Diagnostics.h"
+#include "engine/assets/JsonDocument.h"
+#include "engine/assets/JsonFile.h"
 #include "engine/content/ObjectBuilder.h"
 #include "engine/content/PlacedFiles.h"
 #include "engine/core/Engine.h"

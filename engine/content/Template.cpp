@@ -1,8 +1,8 @@
 #include "engine/content/Template.h"
 
-#include "engine/content/Diagnostics.h"
-#include "engine/content/JsonDocument.h"
-#include "engine/content/JsonFile.h"
+#include "engine/assets/Diagnostics.h"
+#include "engine/assets/JsonDocument.h"
+#include "engine/assets/JsonFile.h"
 #include "engine/content/ObjectBuilder.h"
 #include "engine/core/Engine.h"
 #include "engine/core/Transform.h"

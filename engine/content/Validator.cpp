@@ -1,16 +1,16 @@
 #include "engine/content/Validator.h"
 
 #include "engine/ads/AdNetworks.h"
-#include "engine/content/AssetCache.h"
+#include "engine/assets/AssetCache.h"
+#include "engine/assets/Diagnostics.h"
+#include "engine/assets/JsonFile.h"
 #include "engine/content/BuildList.h"
-#include "engine/content/Diagnostics.h"
-#include "engine/content/JsonFile.h"
+#include "engine/content/PhysicsContentCheck.h"
 #include "engine/content/ProjectSettings.h"
 #include "engine/content/SceneLoader.h"
 #include "engine/content/Template.h"
 #include "engine/core/Engine.h"
 #include "engine/core/World.h"
-#include "engine/physics/PhysicsContentCheck.h"
 
 #include <set>
 

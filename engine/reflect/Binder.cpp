@@ -1,7 +1,7 @@
 #include "engine/reflect/Binder.h"
 
-#include "engine/content/NameHints.h"
 #include "engine/core/GameObject.h"
+#include "engine/reflect/NameHints.h"
 #include "engine/reflect/TypeRegistry.h"
 #include "engine/reflect/ValueReaders.h"
 

@@ -1,7 +1,7 @@
 #include "engine/reflect/ValueReaders.h"
 
-#include "engine/content/NameHints.h"
 #include "engine/math/Color.h"
+#include "engine/reflect/NameHints.h"
 
 #include <cmath>
 #include <limits>

@@ -1,6 +1,6 @@
 #include "engine/scene3d/MeshLibrary.h"
 
-#include "engine/content/AssetCache.h"
+#include "engine/assets/AssetCache.h"
 #include "engine/core/Engine.h"
 #include "engine/core/GameObject.h"
 #include "engine/scene3d/MeshAsset.h"

@@ -3,7 +3,7 @@
 #include "engine/core/Engine.h"
 #include "engine/reflect/TypeRegistry.h"
 #include "engine/scene3d/MeshLibrary.h"
-#include "engine/ui/Sprite.h"
+#include "engine/scene3d/Sprite.h"
 
 namespace engine {
 

@@ -1,7 +1,7 @@
 #include "engine/scene3d/SpriteRenderer.h"
 
 #include "engine/reflect/TypeRegistry.h"
-#include "engine/ui/Sprite.h"
+#include "engine/scene3d/Sprite.h"
 
 namespace engine {
 

@@ -11,7 +11,7 @@
 #include "engine/scene3d/MeshRenderer.h"
 #include "engine/scene3d/PointLight.h"
 #include "engine/scene3d/SceneEnvironment.h"
-#include "engine/ui/Sprite.h"
+#include "engine/scene3d/Sprite.h"
 
 #include <algorithm>
 #include <cmath>

@@ -4,7 +4,7 @@
 #include "engine/animation/Animator.h"
 #include "engine/animation/ModelInstance.h"
 #include "engine/animation/ModelNode.h"
-#include "engine/content/JsonFile.h"
+#include "engine/assets/JsonFile.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Transform.h"
 

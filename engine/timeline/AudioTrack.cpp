@@ -1,8 +1,8 @@
 #include "engine/timeline/AudioTrack.h"
 
+#include "engine/assets/AssetCache.h"
 #include "engine/audio/AudioClip.h"
 #include "engine/audio/AudioSource.h"
-#include "engine/content/AssetCache.h"
 #include "engine/core/Engine.h"
 #include "engine/core/GameObject.h"
 

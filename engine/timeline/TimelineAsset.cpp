@@ -1,6 +1,6 @@
 #include "engine/timeline/TimelineAsset.h"
 
-#include "engine/content/JsonFile.h"
+#include "engine/assets/JsonFile.h"
 #include "engine/timeline/TimelineTrackKinds.h"
 
 namespace engine {

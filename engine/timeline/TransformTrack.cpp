@@ -1,6 +1,6 @@
 #include "engine/timeline/TransformTrack.h"
 
-#include "engine/content/JsonFile.h"
+#include "engine/assets/JsonFile.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Transform.h"
 

@@ -1,7 +1,7 @@
 #include "engine/ui/Image.h"
 
 #include "engine/reflect/TypeRegistry.h"
-#include "engine/ui/Sprite.h"
+#include "engine/scene3d/Sprite.h"
 
 #include <algorithm>
 #include <cmath>

@@ -5,7 +5,7 @@
 #include "engine/core/Component.h"
 #include "engine/core/Object.h"
 #include "engine/reflect/EventList.h"
-#include "engine/ui/Sprite.h"
+#include "engine/scene3d/Sprite.h"
 
 #include <cstdint>
 #include <memory>

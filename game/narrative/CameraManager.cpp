@@ -1,6 +1,7 @@
 #include "game/narrative/CameraManager.h"
 
 #include "engine/animation/Animator.h"
+#include "engine/camera/FreeLookCamera.h"
 #include "engine/core/Engine.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Transform.h"
@@ -10,7 +11,6 @@
 #include "engine/reflect/TypeRegistry.h"
 #include "engine/scene3d/Camera.h"
 #include "engine/scene3d/CameraBrain.h"
-#include "engine/scene3d/FreeLookCamera.h"
 #include "engine/ui/EventSystem.h"
 #include "game/core/GameManager.h"
 

@@ -1,6 +1,6 @@
 #include "game/narrative/SubtitleTrack.h"
 
-#include "engine/content/JsonFile.h"
+#include "engine/assets/JsonFile.h"
 #include "engine/core/GameObject.h"
 #include "engine/ui/Text.h"
 #include "game/narrative/SubtitleClip.h"

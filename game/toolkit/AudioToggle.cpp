@@ -5,8 +5,8 @@
 #include "engine/core/Engine.h"
 #include "engine/core/World.h"
 #include "engine/reflect/TypeRegistry.h"
+#include "engine/scene3d/Sprite.h"
 #include "engine/ui/Image.h"
-#include "engine/ui/Sprite.h"
 
 namespace game {
 

@@ -1,9 +1,9 @@
 #pragma once
 
 #include "engine/EngineTypes.h"
-#include "engine/content/AssetCache.h"
+#include "engine/assets/AssetCache.h"
+#include "engine/assets/Diagnostics.h"
 #include "engine/content/BuildList.h"
-#include "engine/content/Diagnostics.h"
 #include "engine/core/Engine.h"
 #include "engine/core/SceneManager.h"
 #include "engine/core/World.h"
@@ -22,7 +22,7 @@ struct ShippedGame {
 
     ShippedGame() {
         engine.log().setEcho(false);
-        engine::registerEngineTypes(engine.types());
+        engine::registerEngine(engine);
         engine::registerEngineAssets(engine.get<engine::AssetCache>());
         game::registerGameTypes(engine.types());
         engine::Diagnostics found;

@@ -1,7 +1,7 @@
 #include "game/frontend/ads/AddIds.h"
 
-#include "engine/content/AssetCache.h"
-#include "engine/content/JsonFile.h"
+#include "engine/assets/AssetCache.h"
+#include "engine/assets/JsonFile.h"
 #include "engine/core/Engine.h"
 
 #include <nlohmann/json.hpp>

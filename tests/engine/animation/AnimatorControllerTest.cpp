@@ -1,6 +1,6 @@
 #include "AnimatorTestFixture.h"
 
-#include "engine/content/Diagnostics.h"
+#include "engine/assets/Diagnostics.h"
 
 using namespace engine;
 using namespace animation_test;

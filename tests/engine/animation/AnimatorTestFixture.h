@@ -6,7 +6,7 @@
 #include "engine/animation/IAnimatorMoveHandler.h"
 #include "engine/animation/ModelInstance.h"
 #include "engine/animation/StateHook.h"
-#include "engine/content/AssetCache.h"
+#include "engine/assets/AssetCache.h"
 #include "engine/core/Engine.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Transform.h"
@@ -95,7 +95,7 @@ struct AnimatorTest : ::testing::Test {
 
     void SetUp() override {
         engine.log().setEcho(false);
-        engine::registerEngineTypes(engine.types());
+        engine::registerEngine(engine);
         engine.types()
             .add<RecordingHook, engine::StateHook>("RecordingHook")
             .field("label", &RecordingHook::label);

@@ -1,5 +1,6 @@
+#include "engine/EngineTypes.h"
 #include "engine/animation/ModelInstance.h"
-#include "engine/content/AssetCache.h"
+#include "engine/assets/AssetCache.h"
 #include "engine/core/Engine.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Transform.h"
@@ -28,6 +29,7 @@ TEST(ModelScreenshotTest, NodesAreDrawnFacingOutInTheirMaterialColoursOnTheirOwn
     test_support::TempDir dir;
     Engine engine;
     engine.log().setEcho(false);
+    registerEngineAssets(engine.get<AssetCache>());
     std::string error;
     WindowOptions options;
     options.width = Width;

@@ -2,7 +2,7 @@
 
 #include "engine/EngineTypes.h"
 #include "engine/animation/Animator.h"
-#include "engine/content/AssetCache.h"
+#include "engine/assets/AssetCache.h"
 #include "engine/content/BuildList.h"
 #include "engine/core/Engine.h"
 #include "engine/core/GameObject.h"
@@ -18,7 +18,7 @@ namespace {
 // stepping wraps around both ways; a file outside the content is refused by name.
 TEST(ModelViewerTest, ListsAndStepsThroughTheClips) {
     Engine engine;
-    registerEngineTypes(engine.types());
+    registerEngine(engine);
     std::filesystem::path content = GAME_CONTENT_DIR;
     registerEngineAssets(engine.get<AssetCache>());
     engine.get<AssetCache>().setRoot(content);

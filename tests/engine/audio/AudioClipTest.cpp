@@ -1,6 +1,7 @@
 #include "engine/audio/AudioClip.h"
+#include "engine/EngineTypes.h"
+#include "engine/assets/AssetCache.h"
 #include "engine/audio/OggStream.h"
-#include "engine/content/AssetCache.h"
 #include "engine/core/Engine.h"
 #include "tests/engine/audio/WavWriter.h"
 
@@ -205,6 +206,7 @@ TEST(AudioContentSounds, AssetCacheLoadsClipsByContentPathOnce) {
     Engine engine;
     engine.log().setEcho(false);
     AssetCache cache(engine);
+    registerEngineAssets(cache);
     cache.setRoot(GAME_CONTENT_DIR);
     ASSERT_TRUE(cache.hasLoader(AudioClip::AssetType));
 

@@ -2,8 +2,9 @@
 
 #include "tests/support/TempDir.h"
 
-#include "engine/content/AssetCache.h"
-#include "engine/content/Diagnostics.h"
+#include "engine/EngineTypes.h"
+#include "engine/assets/AssetCache.h"
+#include "engine/assets/Diagnostics.h"
 #include "engine/content/SceneLoader.h"
 #include "engine/content/Template.h"
 #include "engine/core/Engine.h"
@@ -178,6 +179,7 @@ protected:
     ContentTest() {
         engine.log().setEcho(false);
         registerTestTypes(engine.types());
+        registerEngineAssets(engine.get<AssetCache>());
         engine.get<AssetCache>().setRoot(dir.path());
     }
 

@@ -145,7 +145,7 @@ TEST_F(SceneLoaderTest, AssetsAreSharedPerPath) {
 // Paths may go on into the nodes a model puts under its object; those objects
 // are the ones the scene runs with, and a wrong node name is reported in place.
 TEST_F(SceneLoaderTest, ReferencesReachIntoAModelsNodes) {
-    registerEngineTypes(engine.types());
+    registerEngine(engine);
     ASSERT_TRUE(animation_test::Figure().write(dir / "models/figure.glb"));
     auto roots = loadScene(R"({ "objects": [
       { "name": "User", "components": [

@@ -66,7 +66,7 @@ TEST(ProjectSettingsTest, EveryProblemNamesItsPlaceAndKeepsTheDefault) {
 }
 
 struct PhysicsValidatorTest : ContentTest {
-    PhysicsValidatorTest() { registerEngineTypes(engine.types()); }
+    PhysicsValidatorTest() { registerEngine(engine); }
 
     std::string validate(const std::string& objects) {
         dir.write("build.json",

@@ -1,6 +1,6 @@
 #include "engine/scene3d/MeshRenderer.h"
 #include "engine/EngineTypes.h"
-#include "engine/content/AssetCache.h"
+#include "engine/assets/AssetCache.h"
 #include "engine/core/Engine.h"
 #include "engine/core/World.h"
 #include "engine/reflect/TypeRegistry.h"
@@ -22,6 +22,7 @@ struct MeshRendererTest : ::testing::Test {
     World& world = engine.world();
 
     void SetUp() override {
+        registerEngineAssets(engine.get<AssetCache>());
         engine.log().setEcho(false);
         engine.get<AssetCache>().setRoot(content.path());
         content.write("models/tri.obj", "v 0 0 0\nv 1 0 0\nv 0 1 0\nf 1 2 3\n");
@@ -100,7 +101,7 @@ TEST_F(MeshRendererTest, ChangingShapeOrFileResolvesTheMeshAgain) {
 }
 
 TEST_F(MeshRendererTest, TypesAreRegisteredByName) {
-    registerEngineTypes(engine.types());
+    registerEngine(engine);
     for (const char* name :
          {"MeshRenderer", "Camera", "VirtualCamera", "CameraBrain", "DirectionalLight", "SceneEnvironment"}) {
         SCOPED_TRACE(name);

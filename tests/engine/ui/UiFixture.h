@@ -28,7 +28,7 @@ struct UiFixture : ::testing::Test {
 
     UiFixture() {
         engine.log().setEcho(false);
-        engine::registerEngineTypes(engine.types());
+        engine::registerEngine(engine);
         canvas = makeCanvas("Canvas", 0);
     }
 

@@ -1,8 +1,9 @@
+#include "engine/EngineTypes.h"
 #include "engine/animation/Animator.h"
 #include "engine/animation/AnimatorController.h"
+#include "engine/assets/AssetCache.h"
+#include "engine/assets/Diagnostics.h"
 #include "engine/audio/AudioSource.h"
-#include "engine/content/AssetCache.h"
-#include "engine/content/Diagnostics.h"
 #include "engine/core/Engine.h"
 #include "engine/core/SceneManager.h"
 #include "engine/core/World.h"
@@ -28,6 +29,7 @@ struct Helpers : ::testing::Test {
     World& world = engine.world();
     void SetUp() override {
         engine.log().setEcho(false);
+        registerEngineAssets(engine.get<AssetCache>());
         registerActivityTypes(engine.types());
     }
     void frames(int n) {

@@ -3,8 +3,8 @@
 #include "engine/audio/AudioSource.h"
 #include "engine/core/Engine.h"
 #include "engine/core/World.h"
+#include "engine/scene3d/Sprite.h"
 #include "engine/ui/Image.h"
-#include "engine/ui/Sprite.h"
 #include "game/activities/attendanceAi.h"
 #include "game/activities/checkAttendance.h"
 

@@ -31,7 +31,7 @@ struct BallThrow : PhysicsFixture {
     int completed = 0;
 
     void SetUp() override {
-        registerEngineTypes(engine.types());
+        registerEngine(engine);
         registerActivityTypes(engine.types());
         std::string error;
         auto balloon = Template::fromText(BalloonTemplate, "balloon.template.json", error);

@@ -2,7 +2,7 @@
 #include "engine/animation/Animator.h"
 #include "engine/animation/AnimatorController.h"
 #include "engine/animation/ModelInstance.h"
-#include "engine/content/AssetCache.h"
+#include "engine/assets/AssetCache.h"
 #include "engine/core/Engine.h"
 #include "engine/core/Transform.h"
 #include "engine/core/World.h"
@@ -53,7 +53,7 @@ struct ChaseTest : ::testing::Test {
 
     void SetUp() override {
         engine.log().setEcho(false);
-        registerEngineTypes(engine.types());
+        registerEngine(engine);
         game::registerGameTypes(engine.types());
         engine.get<AssetCache>().setRoot(content.path());
         ASSERT_TRUE(animation_test::Figure().write(content / "models/figure.glb"));
@@ -236,7 +236,7 @@ namespace {
 TEST(StudentGraphs, LoadWithTheirHooks) {
     Engine engine;
     engine.log().setEcho(false);
-    registerEngineTypes(engine.types());
+    registerEngine(engine);
     game::registerGameTypes(engine.types());
     engine.get<AssetCache>().setRoot(GAME_CONTENT_DIR);
     for (const char* file :

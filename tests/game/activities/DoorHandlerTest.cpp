@@ -3,7 +3,7 @@
 #include "engine/animation/Animator.h"
 #include "engine/animation/AnimatorController.h"
 #include "engine/animation/ModelInstance.h"
-#include "engine/content/AssetCache.h"
+#include "engine/assets/AssetCache.h"
 #include "engine/core/Transform.h"
 #include "game/activities/ActivityTypes.h"
 
@@ -24,7 +24,7 @@ struct DoorHandlerTest : PhysicsFixture {
     Animator* animator = nullptr;
 
     void SetUp() override {
-        registerEngineTypes(engine.types());
+        registerEngine(engine);
         game::registerActivityTypes(engine.types());
         engine.get<AssetCache>().setRoot(content.path());
         ASSERT_TRUE(animation_test::Figure().write(content / "models/figure.glb"));

@@ -2,8 +2,8 @@
 
 #include "engine/animation/Animator.h"
 #include "engine/animation/AnimatorController.h"
-#include "engine/content/AssetCache.h"
-#include "engine/content/Diagnostics.h"
+#include "engine/assets/AssetCache.h"
+#include "engine/assets/Diagnostics.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Transform.h"
 #include "engine/ik/FullBodyIK.h"

@@ -1,8 +1,8 @@
 #pragma once
 
 #include "engine/animation/AnimatorController.h"
-#include "engine/content/AssetCache.h"
-#include "engine/content/Diagnostics.h"
+#include "engine/assets/AssetCache.h"
+#include "engine/assets/Diagnostics.h"
 #include "engine/core/Engine.h"
 
 #include <gtest/gtest.h>

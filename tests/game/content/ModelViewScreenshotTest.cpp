@@ -1,5 +1,6 @@
+#include "engine/EngineTypes.h"
 #include "engine/animation/ModelInstance.h"
-#include "engine/content/AssetCache.h"
+#include "engine/assets/AssetCache.h"
 #include "engine/core/Engine.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Transform.h"
@@ -60,6 +61,7 @@ protected:
         if (!window) GTEST_SKIP() << "no window: " << error;
         renderer = Renderer::create(error);
         ASSERT_TRUE(renderer) << error;
+        registerEngineAssets(engine.get<AssetCache>());
         engine.get<AssetCache>().setRoot(GAME_CONTENT_DIR);
 
         GameObject* sun = engine.world().createObject("Sun");

@@ -84,7 +84,7 @@ std::vector<std::string> words(const char* list) {
 
 TEST(RegisteredNames, EveryDataFacingNameIsRegisteredLetterForLetter) {
     engine::Engine e;
-    engine::registerEngineTypes(e.types());
+    engine::registerEngine(e);
     game::registerGameTypes(e.types());
     for (const Names& n : Pinned) {
         const engine::TypeInfo* type = e.types().find(n.type);

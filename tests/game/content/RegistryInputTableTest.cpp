@@ -132,7 +132,7 @@ struct Registered {
     Engine engine;
     Registered() {
         engine.log().setEcho(false);
-        registerEngineTypes(engine.types());
+        registerEngine(engine);
         game::registerGameTypes(engine.types());
     }
 };

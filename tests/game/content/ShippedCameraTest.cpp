@@ -1,8 +1,8 @@
+#include "engine/camera/FreeLookCamera.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Transform.h"
 #include "engine/core/World.h"
 #include "engine/scene3d/CameraBrain.h"
-#include "engine/scene3d/FreeLookCamera.h"
 #include "game/narrative/CameraManager.h"
 #include "tests/support/ShippedGame.h"
 

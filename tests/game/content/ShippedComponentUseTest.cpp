@@ -79,7 +79,7 @@ std::map<std::string, std::string> readAllowList() {
 
 TEST(ShippedComponentUse, EveryRegisteredComponentIsPlacedOrListedWithItsReason) {
     engine::Engine e;
-    engine::registerEngineTypes(e.types());
+    engine::registerEngine(e);
     game::registerGameTypes(e.types());
     const std::set<std::string> placed = placedInShippedContent();
     const std::map<std::string, std::string> listed = readAllowList();

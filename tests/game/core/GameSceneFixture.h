@@ -1,8 +1,10 @@
 #pragma once
 
+#include "engine/EngineTypes.h"
 #include "engine/animation/Animator.h"
 #include "engine/animation/Avatar.h"
 #include "engine/animation/StateHook.h"
+#include "engine/assets/AssetCache.h"
 #include "engine/core/Engine.h"
 #include "engine/core/Log.h"
 #include "engine/core/World.h"
@@ -56,6 +58,7 @@ struct EngineFixture : ::testing::Test {
         engine::CanvasGroup::registerType(types);
         engine::Text::registerType(types);
         game::registerGameTypes(types);
+        engine::registerEngineAssets(engine.get<engine::AssetCache>());
         static std::atomic<int> counter{0};
         storeFile = std::filesystem::temp_directory_path() / ("game-core-test-" + std::to_string(::getpid()) +
                                                               "-" + std::to_string(counter++) + ".db");

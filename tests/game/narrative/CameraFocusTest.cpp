@@ -1,7 +1,7 @@
 #include "../core/GameSceneFixture.h"
 
 #include "engine/animation/Animator.h"
-#include "engine/content/Diagnostics.h"
+#include "engine/assets/Diagnostics.h"
 #include "engine/content/SceneLoader.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Transform.h"

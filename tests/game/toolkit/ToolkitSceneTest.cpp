@@ -1,5 +1,5 @@
 #include "engine/EngineTypes.h"
-#include "engine/content/Diagnostics.h"
+#include "engine/assets/Diagnostics.h"
 #include "engine/content/SceneLoader.h"
 #include "engine/core/Engine.h"
 #include "engine/core/Transform.h"
@@ -41,7 +41,7 @@ constexpr const char* Scene = R"({ "objects": [
 TEST(ToolkitScene, VolumesAreWiredFromSceneData) {
     Engine engine;
     engine.log().setEcho(false);
-    registerEngineTypes(engine.types());
+    registerEngine(engine);
     registerGameTypes(engine.types());
     World& world = engine.world();
     Diagnostics diagnostics;

@@ -1,13 +1,10 @@
-#include "engine/content/AssetCache.h"
+#include "engine/assets/AssetCache.h"
 
-#include "engine/EngineTypes.h"
 #include "engine/core/Engine.h"
 
 namespace engine {
 
-AssetCache::AssetCache(Engine& engine) : engine_(engine) {
-    registerEngineAssets(*this);
-}
+AssetCache::AssetCache(Engine& engine) : engine_(engine) {}
 
 void AssetCache::registerLoader(std::string assetType, Loader loader) {
     loaders_[std::move(assetType)] = std::move(loader);

@@ -1,4 +1,4 @@
-#include "game/core/Fading.h"
+#include "game/levels/Fading.h"
 
 #include "engine/core/GameObject.h"
 #include "engine/core/World.h"

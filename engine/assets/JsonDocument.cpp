@@ -1,7 +1,7 @@
-#include "engine/content/JsonDocument.h"
+#include "engine/assets/JsonDocument.h"
 
-#include "engine/content/JsonFile.h"
-#include "engine/content/JsonPlace.h"
+#include "engine/assets/JsonFile.h"
+#include "engine/assets/JsonPlace.h"
 
 #include <limits>
 

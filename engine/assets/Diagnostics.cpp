@@ -1,4 +1,4 @@
-#include "engine/content/Diagnostics.h"
+#include "engine/assets/Diagnostics.h"
 
 #include "engine/core/Log.h"
 

@@ -16,8 +16,8 @@ class Engine;
 
 // Loads assets named by a path relative to the content directory and keeps one
 // instance per path, so every field that names "clips/click.wav" shares it.
-// Loaders are registered per asset type (the AssetType of the class); the
-// engine's own loaders are registered on construction (registerEngineAssets).
+// Loaders are registered per asset type (the AssetType of the class) by the
+// set-up (registerEngine), before the first load.
 class AssetCache {
 public:
     // Reads the file and returns the asset, or null with `error` set.

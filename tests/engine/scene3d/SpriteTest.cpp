@@ -1,5 +1,6 @@
-#include "engine/ui/Sprite.h"
-#include "engine/content/AssetCache.h"
+#include "engine/scene3d/Sprite.h"
+#include "engine/EngineTypes.h"
+#include "engine/assets/AssetCache.h"
 #include "engine/core/Engine.h"
 #include "engine/render/PngFile.h"
 #include "tests/engine/render/RenderTempDir.h"
@@ -21,6 +22,7 @@ TEST(SpriteAsset, LoadsThroughTheAssetCacheAndReportsBadFiles) {
     std::ofstream(dir / "broken.png") << "not a png";
 
     AssetCache cache(engine);
+    registerEngineAssets(cache);
     cache.setRoot(dir.path());
     auto sprite = cache.load<Sprite>("button.png", error);
     ASSERT_TRUE(sprite) << error;

@@ -1,4 +1,4 @@
-#include "engine/scene3d/FreeLookCamera.h"
+#include "engine/camera/FreeLookCamera.h"
 
 #include "engine/core/Engine.h"
 #include "engine/core/Transform.h"

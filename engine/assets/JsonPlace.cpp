@@ -1,4 +1,4 @@
-#include "engine/content/JsonPlace.h"
+#include "engine/assets/JsonPlace.h"
 
 #include <cerrno>
 #include <cmath>

@@ -1,8 +1,8 @@
 #pragma once
 
+#include "engine/camera/OrbitAxis.h"
 #include "engine/math/Vec3.h"
 #include "engine/physics/PhysicsSettings.h"
-#include "engine/scene3d/OrbitAxis.h"
 #include "engine/scene3d/VirtualCamera.h"
 
 #include <cstdint>

@@ -1,4 +1,4 @@
-#include "engine/ui/Sprite.h"
+#include "engine/scene3d/Sprite.h"
 
 #include "engine/render/Texture.h"
 

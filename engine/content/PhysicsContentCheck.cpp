@@ -1,6 +1,6 @@
-#include "engine/physics/PhysicsContentCheck.h"
+#include "engine/content/PhysicsContentCheck.h"
 
-#include "engine/content/Diagnostics.h"
+#include "engine/assets/Diagnostics.h"
 #include "engine/content/ProjectSettings.h"
 #include "engine/core/GameObject.h"
 #include "engine/physics/BoxCollider.h"

@@ -1,4 +1,4 @@
-#include "engine/scene3d/OrbitAxis.h"
+#include "engine/camera/OrbitAxis.h"
 
 #include "engine/input/Input.h"
 

@@ -1,4 +1,4 @@
-#include "engine/content/NameHints.h"
+#include "engine/reflect/NameHints.h"
 
 #include <algorithm>
 #include <cctype>

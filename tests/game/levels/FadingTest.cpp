@@ -1,8 +1,8 @@
-#include "GameSceneFixture.h"
+#include "tests/game/core/GameSceneFixture.h"
 
 #include "engine/core/GameObject.h"
 #include "engine/ui/CanvasGroup.h"
-#include "game/core/Fading.h"
+#include "game/levels/Fading.h"
 
 #include <functional>
 

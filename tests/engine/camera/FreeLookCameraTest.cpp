@@ -1,4 +1,4 @@
-#include "engine/scene3d/FreeLookCamera.h"
+#include "engine/camera/FreeLookCamera.h"
 
 #include "engine/input/Input.h"
 #include "engine/scene3d/Camera.h"
