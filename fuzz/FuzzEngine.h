@@ -16,7 +16,7 @@ namespace fuzz {
 inline std::unique_ptr<engine::Engine> gameEngine() {
     auto e = std::make_unique<engine::Engine>();
     e->log().setEcho(false);
-    engine::registerEngineTypes(e->types());
+    engine::registerEngine(*e);
     game::registerGameTypes(e->types());
     e->get<engine::AssetCache>().setRoot(GAME_CONTENT_DIR);
     return e;

@@ -61,7 +61,7 @@ AdNetworks::AdNetworks(Engine& engine)
             engine_.log().error(error);
     }
     std::weak_ptr<bool> alive = alive_;
-    engine_.world().addFrameEndHook([this, alive] {
+    frame_ = engine_.world().systems().bind("ad-networks", [this, alive](float) {
         if (auto a = alive.lock(); a && *a) frame();
     });
     stage().bannerClicked = [this, alive](AdStage::Edge edge) {

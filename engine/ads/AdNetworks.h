@@ -1,6 +1,7 @@
 #pragma once
 
 #include "engine/ads/AdBehaviour.h"
+#include "engine/core/FrameSystems.h"
 
 #include <filesystem>
 #include <functional>
@@ -81,6 +82,8 @@ private:
     Engine& engine_;
     AdStage* stage_ = nullptr;
     std::shared_ptr<bool> alive_;
+    // Its slot in the frame order, unbound when this goes.
+    FrameSystems::Binding frame_;
     Behaviours behaviours_;
     std::vector<Pending> pending_;
     std::vector<SimulatedBanner*> shownBanners_;

@@ -68,7 +68,7 @@ RectTransform* place(GameObject& object, Vec2 anchorMin, Vec2 anchorMax, Vec2 pi
 
 AdStage::AdStage(Engine& engine) : engine_(engine), alive_(std::make_shared<bool>(true)) {
     std::weak_ptr<bool> alive = alive_;
-    engine_.world().addFrameEndHook([this, alive] {
+    frame_ = engine_.world().systems().bind("ad-stage", [this, alive](float) {
         if (auto a = alive.lock(); a && *a) frame();
     });
 }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "engine/core/FrameSystems.h"
 #include "engine/core/Object.h"
 
 #include <functional>
@@ -64,6 +65,8 @@ private:
 
     Engine& engine_;
     std::shared_ptr<bool> alive_;
+    // Its slot in the frame order, unbound when this goes.
+    FrameSystems::Binding frame_;
     // Rebuilt when a world teardown removed them.
     Ref<GameObject> root_;
     GameObject* fullScreen_ = nullptr;

@@ -10,8 +10,7 @@
 namespace engine {
 
 AnimationSystem::AnimationSystem(Engine& engine) {
-    // The engine destroys its world before its facilities, so the pass never outlives this.
-    engine.world().setAnimationStep([this](float deltaTime) { evaluate(deltaTime); });
+    step_ = engine.world().systems().bind("animation", [this](float deltaTime) { evaluate(deltaTime); });
 }
 
 void AnimationSystem::add(Animator& animator) {

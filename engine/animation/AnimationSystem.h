@@ -1,5 +1,7 @@
 #pragma once
 
+#include "engine/core/FrameSystems.h"
+
 #include <vector>
 
 namespace engine {
@@ -30,6 +32,7 @@ private:
     std::vector<Animator*> animators_;
     std::vector<SkinnedMesh*> meshes_;
     bool dirty_ = false;
+    FrameSystems::Binding step_;
 };
 
 } // namespace engine

@@ -16,7 +16,10 @@ constexpr double TimeTolerance = 1e-6;
 } // namespace
 
 World::World(Engine& engine)
-    : engine_(engine), routines_(time_, engine.log()), scenes_(std::make_unique<SceneManager>(*this)) {}
+    : engine_(engine), routines_(time_, engine.log()), scenes_(std::make_unique<SceneManager>(*this)),
+      systems_(engine.log()) {
+    declareEngineFrameOrder(systems_);
+}
 
 World::~World() {
     shutdown();
@@ -494,7 +497,7 @@ void World::step(float realDelta) {
         time_.inFixedStep = true;
         time_.deltaTime = time_.fixedDeltaTime;
         runList(fixedUpdaters_, &Component::fixedUpdate, "fixedUpdate");
-        if (physicsStep_) physicsStep_(time_.fixedDeltaTime);
+        systems_.run(FramePhase::FixedStep, time_.fixedDeltaTime);
         time_.inFixedStep = false;
         time_.deltaTime = frameDelta;
         runPendingStarts();
@@ -503,7 +506,7 @@ void World::step(float realDelta) {
 
     runList(updaters_, &Component::update, "update");
     routines_.resume();
-    if (animationStep_) animationStep_(time_.deltaTime);
+    systems_.run(FramePhase::AfterUpdate, time_.deltaTime);
     runList(lateUpdaters_, &Component::lateUpdate, "lateUpdate");
 
     scenes_->advance();
@@ -515,20 +518,7 @@ void World::step(float realDelta) {
         compactList(lateUpdaters_, &Component::lateSlot_);
         updatersDirty_ = false;
     }
-    for (auto& [id, hook] : std::vector(frameEndHooks_))
-        hook();
-}
-
-int World::addFrameEndHook(std::function<void()> hook) {
-    int id = nextHookId_++;
-    frameEndHooks_.emplace_back(id, std::move(hook));
-    return id;
-}
-
-void World::removeFrameEndHook(int id) {
-    frameEndHooks_.erase(
-        std::remove_if(frameEndHooks_.begin(), frameEndHooks_.end(), [id](auto& h) { return h.first == id; }),
-        frameEndHooks_.end());
+    systems_.run(FramePhase::FrameEnd, time_.deltaTime);
 }
 
 } // namespace engine

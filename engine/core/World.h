@@ -1,6 +1,7 @@
 #pragma once
 
 #include "engine/core/Component.h"
+#include "engine/core/FrameSystems.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/RoutineScheduler.h"
 #include "engine/core/SceneManager.h"
@@ -119,14 +120,9 @@ public:
     // Plays one frame of `realDelta` seconds: pending starts, physics steps,
     // update, routines, late update, scene loads, end-of-frame destruction.
     void step(float realDelta);
-    // Called once per physics step after the components' fixedUpdate.
-    void setPhysicsStep(std::function<void(float)> stepFn) { physicsStep_ = std::move(stepFn); }
-    // Called once per frame after the update callbacks and routines, before late
-    // update (animators evaluate and hand out root motion there).
-    void setAnimationStep(std::function<void(float)> stepFn) { animationStep_ = std::move(stepFn); }
-    // Called at the end of every frame (rendering, input bookkeeping).
-    int addFrameEndHook(std::function<void()> hook);
-    void removeFrameEndHook(int id);
+    // The systems the frame calls besides the components (physics, animation,
+    // frame-end work), in their fixed order; facilities bind to their slots.
+    FrameSystems& systems() { return systems_; }
 
     // ---- used by GameObject and Component ----
     void onComponentAdded(Component& c);
@@ -193,10 +189,7 @@ private:
     std::vector<Ref<Component>> pendingStart_;
     std::vector<PendingDestroy> pendingDestroy_;
     double fixedAccumulator_ = 0;
-    std::function<void(float)> physicsStep_;
-    std::function<void(float)> animationStep_;
-    std::vector<std::pair<int, std::function<void()>>> frameEndHooks_;
-    int nextHookId_ = 1;
+    FrameSystems systems_;
 };
 
 } // namespace engine

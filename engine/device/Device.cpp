@@ -20,7 +20,7 @@ namespace engine {
 
 Device::Device(Engine& engine) : engine_(engine), alive_(std::make_shared<bool>(true)) {
     std::weak_ptr<bool> alive = alive_;
-    engine_.world().addFrameEndHook([this, alive] {
+    frame_ = engine_.world().systems().bind("device", [this, alive](float) {
         if (auto a = alive.lock(); a && *a) reapOpeners();
     });
 }

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "engine/core/FrameSystems.h"
+
 #include <filesystem>
 #include <functional>
 #include <memory>
@@ -107,6 +109,8 @@ private:
     bool keepAwake_ = false;
     bool quitRequested_ = false;
     std::shared_ptr<bool> alive_;
+    // Its slot in the frame order, unbound when this goes.
+    FrameSystems::Binding frame_;
     size_t failedOpens_ = 0;
     std::vector<std::string> opened_;
     struct Opener {

@@ -54,7 +54,7 @@ HttpClient::HttpClient(Engine& engine, HttpClientOptions options)
     static CurlGlobal global;
     multi_ = curl_multi_init();
     std::weak_ptr<bool> alive = alive_;
-    engine_.world().addFrameEndHook([this, alive] {
+    frame_ = engine_.world().systems().bind("http", [this, alive](float) {
         if (auto a = alive.lock(); a && *a) pump();
     });
     worker_ = std::thread([this] { run(); });

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "engine/core/FrameSystems.h"
+
 #include <atomic>
 #include <cstddef>
 #include <deque>
@@ -69,6 +71,8 @@ private:
     HttpClientOptions options_;
     // The world's frame-end hook outlives nothing: it checks this flag first.
     std::shared_ptr<bool> alive_;
+    // Its slot in the frame order, unbound when this goes.
+    FrameSystems::Binding frame_;
 
     std::mutex mutex_;
     std::deque<std::unique_ptr<Request>> queue_;

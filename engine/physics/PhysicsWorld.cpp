@@ -726,7 +726,7 @@ struct PhysicsWorld::Impl {
 };
 
 PhysicsWorld::PhysicsWorld(Engine& engine) : impl_(std::make_unique<Impl>(engine)) {
-    engine.world().setPhysicsStep([this](float dt) { step(dt); });
+    step_ = engine.world().systems().bind("physics", [this](float dt) { step(dt); });
 }
 
 PhysicsWorld::~PhysicsWorld() = default;

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "engine/core/FrameSystems.h"
 #include "engine/math/Color.h"
 #include "engine/math/Vec3.h"
 #include "engine/physics/PhysicsSettings.h"
@@ -103,6 +104,7 @@ public:
 private:
     struct Impl;
     std::unique_ptr<Impl> impl_;
+    FrameSystems::Binding step_;
 };
 
 } // namespace engine

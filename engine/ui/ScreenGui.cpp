@@ -11,7 +11,7 @@ namespace engine {
 
 ScreenGui::ScreenGui(Engine& engine) : engine_(engine), alive_(std::make_shared<bool>(true)) {
     std::weak_ptr<bool> alive = alive_;
-    engine_.world().addFrameEndHook([this, alive] {
+    frame_ = engine_.world().systems().bind("screen-gui", [this, alive](float) {
         if (auto a = alive.lock(); a && *a) runPass();
     });
 }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "engine/core/FrameSystems.h"
 #include "engine/render/Rect.h"
 
 #include <functional>
@@ -58,6 +59,8 @@ public:
 private:
     Engine& engine_;
     std::shared_ptr<bool> alive_;
+    // Its slot in the frame order, unbound when this goes.
+    FrameSystems::Binding frame_;
     std::vector<Control> building_, drawn_;
     std::vector<IScreenGui*> guis_; // this frame's, kept for its room
     std::vector<std::pair<int, Panel>> panels_;
