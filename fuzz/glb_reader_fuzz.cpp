@@ -37,7 +37,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     }
     engine::Engine engine;
     engine.log().setEcho(false);
-    engine::registerEngineTypes(engine.types());
+    engine::registerEngine(engine);
     engine::GameObject* o = engine.world().createDetached("Model");
     o->addComponent<engine::ModelInstance>()->model = model;
     engine.world().addLoaded({o});

@@ -1,7 +1,7 @@
 #include "engine/EngineTypes.h"
 #include "engine/ads/AdNetworks.h"
 #include "engine/ads/AdStage.h"
-#include "engine/content/AssetCache.h"
+#include "engine/assets/AssetCache.h"
 #include "engine/content/Validator.h"
 #include "engine/core/Engine.h"
 #include "engine/core/Log.h"
@@ -33,7 +33,7 @@ int validate(const std::string& adIds, const std::string& adNetworks, std::strin
     dir.write("settings/ad_networks.json", adNetworks);
     engine::Engine engine;
     engine.log().setEcho(false);
-    engine::registerEngineTypes(engine.types());
+    engine::registerEngine(engine);
     std::ostringstream out;
     int problems = engine::validateContent(engine, dir.path(), out, {AddIds::checkContent});
     report = out.str();
@@ -90,7 +90,7 @@ TEST(SettingsValidationTest, AdSettingsLinkedFromOutsideTheContentFolderAreNotRe
 
     engine::Engine engine;
     engine.log().setEcho(false);
-    engine::registerEngineTypes(engine.types());
+    engine::registerEngine(engine);
     engine.get<engine::AssetCache>().setRoot(content.path());
     AddIds::VideoGameId.clear();
     AddIds::ensureLoaded();
