@@ -233,7 +233,7 @@ void FrameLoop::pollWindow() {
     Device& device = engine_->get<Device>();
     for (const WindowEvent& e : events) {
         ui.handle(e);
-        in.handle(e);
+        if (e.type != WindowEvent::Type::FocusLost || options_.focusLossReleasesInput) in.handle(e);
         // The game is paused while it is in the background, as a phone app is. Only
         // hiding or minimising the window counts: another window taking the keyboard
         // focus (a dialog, the desktop) leaves the game in view and running.

@@ -41,6 +41,10 @@ struct FrameLoopOptions {
     float headlessFrameTime = 1.0f / 60.0f;
     // Touch controls played with the mouse.
     bool mobile = false;
+    // Keys, buttons and touches are let go when the window loses the keyboard focus, since
+    // their releases would then never arrive. A script's input does not come from the
+    // window, so a scripted run keeps it whatever window takes the focus.
+    bool focusLossReleasesInput = true;
     // The internet connection the device reports; unset: probed in a window, online
     // headless (scripts and tests never depend on the machine's network).
     std::optional<bool> online;

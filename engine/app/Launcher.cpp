@@ -67,6 +67,7 @@ int Launcher::main(const std::vector<std::string>& args, const LaunchSetup& setu
     options.mobile = cl.mobile;
     options.online = cl.online;
     options.window = !(cl.mode == CommandLine::Mode::Run && cl.headless);
+    options.focusLossReleasesInput = cl.mode != CommandLine::Mode::Run;
     options.windowOptions.title = setup.windowTitle;
     options.registerTypes = setup.registerTypes;
     if (cl.mode == CommandLine::Mode::View) {
