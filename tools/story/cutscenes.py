@@ -392,16 +392,16 @@ def text(name, line, size, y):
 def credits_piece():
     """The credits after the closing cutscene: what made the game, then the menu
     by the button or by itself after a while."""
-    children, y = [], 360
+    children, y = [], -360  # screen y grows downwards
     for i, (line, size) in enumerate(CREDITS):
         if line:
             children.append(text(f"Line {i + 1}", line, size, y))
-        y -= size + 34
+        y += size + 34
     menu = [{"target": "/HUD", "call": "UIManager.PressButton"},
             {"target": "/HUD", "call": "UIManager.LoadScene", "arg": "MainMenu"}]
     children.append({"name": "Menu Button", "components": [
         {"type": "RectTransform", "anchorMin": [0.5, 0.5], "anchorMax": [0.5, 0.5], "pivot": [0.5, 0.5],
-         "anchoredPosition": [0, -400], "sizeDelta": [360, 100]},
+         "anchoredPosition": [0, 400], "sizeDelta": [360, 100]},
         {"type": "Image", "color": "#F2B33DFF", "raycastTarget": True},
         {"type": "Button", "onClick": menu}],
         "children": [text("Label", "Main Menu", 44, 0)]})

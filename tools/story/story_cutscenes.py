@@ -292,7 +292,7 @@ def ending(C):
     cs.on_end = [call("/Cutscenes/Credits", "GameObject.SetActive", True)]
     cs.player_after = False
     cs.actor("mother", "mother", (0.0, 0, 9.5), 0)
-    cs.actor("ex", "ex", (1.6, 0, 10.2), 300, name="Dad")
+    cs.actor("ex", "ex", (1.0, 0, 10.6), 300, name="Dad")
     cs.actor("son", "son", (-1.2, 0, 11.4), 120)
     cs.actor("daughter", "daughter", (0.6, 0, 12.0), 200)
     cs.actor("dog", "dog", (-0.4, 0, 12.4), 180, name="Dog")
