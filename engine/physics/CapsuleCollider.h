@@ -2,7 +2,7 @@
 
 #include "engine/math/Vec3.h"
 #include "engine/physics/Collider.h"
-#include "engine/reflect/FieldTraits.h"
+#include "engine/reflect/EnumNames.h"
 
 #include <string>
 #include <utility>

@@ -2,7 +2,7 @@
 
 #include "engine/core/Component.h"
 #include "engine/math/Vec3.h"
-#include "engine/reflect/FieldTraits.h"
+#include "engine/reflect/EnumNames.h"
 
 #include <cstdint>
 #include <string>

@@ -8,6 +8,7 @@
 #include "engine/math/Vec3.h"
 #include "engine/reflect/Asset.h"
 #include "engine/reflect/DataValue.h"
+#include "engine/reflect/EnumNames.h"
 #include "engine/reflect/EventList.h"
 #include "engine/reflect/FieldContext.h"
 #include "engine/reflect/TypeInfo.h"
@@ -22,11 +23,6 @@
 namespace engine {
 
 class TypeRegistry;
-
-// Names of an enum's values, for fields and operation parameters of enum type.
-// Specialise for each enum a component exposes:
-//   template <> struct EnumNames<FadingMode> { static std::vector<std::pair<std::string,int>> get(); };
-template <class E> struct EnumNames;
 
 // One specialisation per field kind: its FieldType (name, how it is read from
 // content and copied). Components use their registered name for references

@@ -3,7 +3,7 @@
 #include "engine/core/Component.h"
 #include "engine/core/Object.h"
 #include "engine/math/Vec2.h"
-#include "engine/reflect/FieldTraits.h"
+#include "engine/reflect/EnumNames.h"
 #include "engine/scene3d/VirtualCamera.h"
 
 #include <span>

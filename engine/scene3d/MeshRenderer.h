@@ -3,7 +3,7 @@
 #include "engine/core/Component.h"
 #include "engine/math/Color.h"
 #include "engine/math/Mat4.h"
-#include "engine/reflect/FieldTraits.h"
+#include "engine/reflect/EnumNames.h"
 #include "engine/render/Mesh.h"
 
 #include <memory>

@@ -2,7 +2,7 @@
 
 #include "engine/core/Component.h"
 #include "engine/math/Color.h"
-#include "engine/reflect/FieldTraits.h"
+#include "engine/reflect/EnumNames.h"
 #include "engine/render/ImageFill.h"
 
 #include <memory>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "engine/reflect/FieldTraits.h"
+#include "engine/reflect/EnumNames.h"
 
 #include <cstdint>
 #include <string>
