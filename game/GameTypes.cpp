@@ -30,6 +30,7 @@
 #include "game/frontend/GoogleAnalytics.h"
 #include "game/frontend/MainMenu.h"
 #include "game/frontend/MainMenuIH.h"
+#include "game/frontend/PauseMenu.h"
 #include "game/frontend/Splash.h"
 #include "game/frontend/ads/AdViewTest.h"
 #include "game/frontend/ads/Adds.h"
@@ -78,6 +79,7 @@ void registerGameTypes(engine::TypeRegistry& registry) {
     Splash::registerType(registry);
     MainMenuIH::registerType(registry);
     GoAwayAtEscapeKey::registerType(registry);
+    PauseMenu::registerType(registry);
     load::registerType(registry);
     Adds::registerType(registry);
     AdmobScript::registerType(registry);

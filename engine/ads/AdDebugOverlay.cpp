@@ -1,6 +1,7 @@
 #include "engine/ads/AdDebugOverlay.h"
 
 #include "engine/ads/AdNetworks.h"
+#include "engine/ads/AdStage.h"
 #include "engine/core/Engine.h"
 #include "engine/device/Device.h"
 #include "engine/input/Input.h"
@@ -47,6 +48,11 @@ AdDebugOverlay::AdDebugOverlay(Engine& engine) : engine_(engine) {
         if (gui.button({x, y, 620, h}, std::string("Flight mode: ") + onOff(!online) + "  (F4 hides)"))
             device.setReachabilityOverride(!online);
         y += h + 8;
+        // The card shows the advertised game; here the developer sees which network and format it is.
+        if (AdStage& stage = ads.stage(); stage.fullScreenShowing()) {
+            gui.button({x, y, 620, h}, "Showing: " + stage.fullScreenTitle().substr(4));
+            y += h + 8;
+        }
         for (const Row& row : Rows) {
             AdBehaviour& b = ads.behaviour(row.role, row.format);
             std::string name = ads.displayName(row.role) + " " + adFormatName(row.format);

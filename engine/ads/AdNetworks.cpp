@@ -16,6 +16,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
 #include <fstream>
 #include <sstream>
 
@@ -98,6 +99,10 @@ std::string AdNetworks::displayName(const std::string& role) const {
     return name + " network";
 }
 
+bool AdNetworks::interstitialDue() {
+    return pacing_.request(engine_.world().time().unscaledTime);
+}
+
 void AdNetworks::after(float seconds, std::function<void()> fn) {
     double now = engine_.world().time().unscaledTime;
     pending_.push_back({now + std::max(0.0f, std::isfinite(seconds) ? seconds : 0.0f), std::move(fn)});
@@ -148,20 +153,24 @@ bool AdNetworks::loadSettings(const std::filesystem::path& file, std::string& er
 bool AdNetworks::parseSettings(const std::string& text, const std::string& sourceName, std::string& error) {
     float countdown = stage().rewardedCountdownSeconds;
     Behaviours parsed;
-    if (!readSettings(text, sourceName, countdown, parsed, error)) return false;
+    AdPacing pacing;
+    if (!readSettings(text, sourceName, countdown, parsed, pacing, error)) return false;
     behaviours_ = std::move(parsed);
     stage().rewardedCountdownSeconds = countdown;
+    pacing_.everyRequests = pacing.everyRequests;
+    pacing_.minSeconds = pacing.minSeconds;
     return true;
 }
 
 bool AdNetworks::checkSettings(const std::string& text, const std::string& sourceName, std::string& error) {
     float countdown = 0;
     Behaviours parsed;
-    return readSettings(text, sourceName, countdown, parsed, error);
+    AdPacing pacing;
+    return readSettings(text, sourceName, countdown, parsed, pacing, error);
 }
 
 bool AdNetworks::readSettings(const std::string& text, const std::string& sourceName, float& countdown,
-                              Behaviours& parsed, std::string& error) {
+                              Behaviours& parsed, AdPacing& pacing, std::string& error) {
     auto fail = [&](const std::string& path, const std::string& reason) {
         error = sourceName + ": " + path + ": " + reason;
         return false;
@@ -174,6 +183,22 @@ bool AdNetworks::readSettings(const std::string& text, const std::string& source
             if (!value.is_number() || !std::isfinite(value.get<double>()) || value.get<double>() < 0)
                 return fail("$.rewardedCountdownSeconds", "expected a number of seconds >= 0");
             countdown = value.get<float>();
+        } else if (key == "interstitialPacing") {
+            if (!value.is_object()) return fail("$.interstitialPacing", "expected an object");
+            for (auto& [field, v] : value.items()) {
+                std::string fieldPath = "$.interstitialPacing." + field;
+                if (field == "everyRequests") {
+                    if (!v.is_number_integer() || v.get<std::int64_t>() < 1 || v.get<std::int64_t>() > 1000)
+                        return fail(fieldPath, "expected a whole number of requests from 1 to 1000");
+                    pacing.everyRequests = v.get<int>();
+                } else if (field == "minSeconds") {
+                    if (!v.is_number() || !std::isfinite(v.get<double>()) || v.get<double>() < 0)
+                        return fail(fieldPath, "expected a number of seconds >= 0");
+                    pacing.minSeconds = v.get<float>();
+                } else {
+                    return fail(fieldPath, "unknown field");
+                }
+            }
         } else if (key == "networks") {
             if (!value.is_object()) return fail("$.networks", "expected an object");
             for (auto& [role, formats] : value.items()) {

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "engine/ads/AdBehaviour.h"
+#include "engine/ads/AdPacing.h"
 #include "engine/core/FrameSystems.h"
 
 #include <filesystem>
@@ -28,6 +29,7 @@ class VideoNetwork;
 //
 // Settings file (JSON):
 //   { "rewardedCountdownSeconds": 5,
+//     "interstitialPacing": { "everyRequests": 3, "minSeconds": 120 },
 //     "networks": { "placement": { "interstitial": { "ready": true, "loadSeconds": 0.5,
 //                                                    "loadFails": false, "loadError": "No fill",
 //                                                    "showFails": false }, ... }, ... } }
@@ -60,6 +62,10 @@ public:
     IncentiveNetwork& incentive() { return *incentive_; }
     VideoNetwork& video() { return *video_; }
     AdStage& stage();
+    // How often the game's interstitial requests may show one.
+    AdPacing& interstitialPacing() { return pacing_; }
+    // Counts an interstitial request now; true when the pacing lets it show.
+    bool interstitialDue();
 
     // Runs `fn` at the end of the first frame at least `seconds` real seconds from now.
     void after(float seconds, std::function<void()> fn);
@@ -72,7 +78,7 @@ public:
 private:
     using Behaviours = std::map<std::pair<std::string, AdFormat>, AdBehaviour>;
     static bool readSettings(const std::string& text, const std::string& sourceName, float& countdown,
-                             Behaviours& parsed, std::string& error);
+                             Behaviours& parsed, AdPacing& pacing, std::string& error);
     void frame();
 
     struct Pending {
@@ -87,6 +93,7 @@ private:
     Behaviours behaviours_;
     std::vector<Pending> pending_;
     std::vector<SimulatedBanner*> shownBanners_;
+    AdPacing pacing_;
     std::unique_ptr<InterstitialNetwork> interstitial_;
     std::unique_ptr<PlacementNetwork> placement_;
     std::unique_ptr<MediationNetwork> mediation_;

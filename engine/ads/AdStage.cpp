@@ -3,6 +3,7 @@
 #include "engine/core/Engine.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/World.h"
+#include "engine/input/GamePause.h"
 #include "engine/ui/Canvas.h"
 #include "engine/ui/IPointerClickHandler.h"
 #include "engine/ui/Image.h"
@@ -11,6 +12,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <iterator>
 
 namespace engine {
 
@@ -42,6 +44,20 @@ constexpr Color Accent{0.88f, 0.48f, 0.37f, 1};       // coral
 constexpr Color Cream{0.96f, 0.95f, 0.87f, 1};
 constexpr float BannerHeight = 150; // 50 device units at the reference resolution
 constexpr float DeviceUnit = BannerHeight / 50;
+
+// What the simulated ads advertise: the studio's own games, the way a player meets
+// them in a phone game. The network and format stay out of the card (the log and
+// the F4 overlay name them).
+struct HouseAd {
+    const char* name;
+    const char* line;
+    Color color;
+};
+constexpr HouseAd HouseAds[] = {
+    {"Castle Bakers", "Bake for the kingdom - free to play!", {0.88f, 0.48f, 0.37f, 1}},
+    {"Harbour Tugs", "Steer the little boats home before the storm.", {0.27f, 0.55f, 0.62f, 1}},
+    {"Sky Garden", "Grow flowers on the clouds with your friends.", {0.45f, 0.62f, 0.33f, 1}},
+};
 
 Text* addText(GameObject& object, const std::string& text, float size, Color color) {
     auto* t = object.addComponent<Text>();
@@ -91,9 +107,22 @@ void AdStage::ensureBuilt() {
     backdrop->color = Backdrop; // also catches every tap meant for the game below
     GameObject* card = world.createObject("Card", fullScreen_);
     place(*card, {0.5f, 0.5f}, {0.5f, 0.5f}, {0.5f, 0.5f}, {0, -40}, {1100, 560});
-    card->addComponent<Image>()->color = Accent;
+    cardImage_ = card->addComponent<Image>();
+    cardImage_->color = Accent;
+    GameObject* badge = world.createObject("Badge", card);
+    place(*badge, {0, 0}, {0, 0}, {0, 0}, {24, 24}, {90, 52});
+    badge->addComponent<Image>()->color = Cream;
+    addText(*world.createObject("Label", badge), "Ad", 36, Backdrop);
     GameObject* title = world.createObject("Title", card);
-    titleText_ = addText(*title, "", 64, Cream);
+    place(*title, {0, 0}, {1, 0}, {0.5f, 0}, {0, 110}, {-80, 130});
+    titleText_ = addText(*title, "", 96, Cream);
+    GameObject* line = world.createObject("Line", card);
+    place(*line, {0, 0}, {1, 0}, {0.5f, 0}, {0, 260}, {-80, 80});
+    lineText_ = addText(*line, "", 48, Cream);
+    GameObject* install = world.createObject("Install", card);
+    place(*install, {0.5f, 1}, {0.5f, 1}, {0.5f, 1}, {0, -50}, {420, 110});
+    install->addComponent<Image>()->color = Cream;
+    addText(*world.createObject("Label", install), "Free - Play now", 48, Backdrop);
     GameObject* countdown = world.createObject("Countdown", fullScreen_);
     place(*countdown, {0.5f, 1}, {0.5f, 1}, {0.5f, 1}, {0, -60}, {900, 90});
     countdownText_ = addText(*countdown, "", 44, Cream);
@@ -123,13 +152,19 @@ void AdStage::ensureBuilt() {
 void AdStage::showFullScreen(const std::string& network, const std::string& format, Kind kind,
                              Closed closed) {
     ensureBuilt();
+    bool replacing = showing_;
     if (showing_) {
         Closed previous = std::move(closed_);
         showing_ = false;
         if (previous) previous(Outcome::Skipped);
     }
     title_ = "Ad: " + network + " " + format;
-    titleText_->text = title_ + "\nCastle Bakers - our other game, free to play";
+    const HouseAd& ad = HouseAds[shownCount_++ % std::size(HouseAds)];
+    titleText_->text = ad.name;
+    lineText_->text = ad.line;
+    cardImage_->color = ad.color;
+    // The game stands still under the ad, as a phone pauses an app under one.
+    if (!replacing && !showing_) engine_.get<GamePause>().hold("ad");
     kind_ = kind;
     countdown_ = kind == Kind::Interstitial ? 0 : rewardedCountdownSeconds;
     closed_ = std::move(closed);
@@ -139,11 +174,21 @@ void AdStage::showFullScreen(const std::string& network, const std::string& form
     engine_.log().info(title_ + " shown");
 }
 
+bool AdStage::alsoWhenClosed(Closed closed) {
+    if (!showing_ || !closed) return false;
+    closed_ = [first = std::move(closed_), then = std::move(closed)](Outcome outcome) {
+        if (first) first(outcome);
+        then(outcome);
+    };
+    return true;
+}
+
 void AdStage::closeFullScreen() {
     if (!showing_) return;
     if (countdown_ > 0 && kind_ == Kind::Rewarded) return;
     Outcome outcome = countdown_ > 0 ? Outcome::Skipped : Outcome::Completed;
     showing_ = false;
+    engine_.get<GamePause>().release("ad");
     if (root_) fullScreen_->setActive(false);
     Closed closed = std::move(closed_);
     closed_ = nullptr;
@@ -167,6 +212,7 @@ void AdStage::frame() {
     if (!root_) { // the world was torn down under the ad
         showing_ = false;
         closed_ = nullptr;
+        engine_.get<GamePause>().release("ad");
         return;
     }
     countdown_ = std::max(0.0f, countdown_ - engine_.world().time().unscaledDeltaTime);
@@ -195,7 +241,9 @@ void AdStage::refreshBanner(Edge edge) {
     if (!root_) return;
     int i = edge == Edge::Top ? 0 : 1;
     const std::string& network = bannerAt(edge);
-    bannerTexts_[i]->text = network.empty() ? "" : "Ad: " + network + " banner - Castle Bakers";
+    const HouseAd& ad = HouseAds[(shownCount_ + size_t(i)) % std::size(HouseAds)];
+    bannerTexts_[i]->text = network.empty() ? "" : std::string("Ad  ") + ad.name + " - " + ad.line;
+    banners_[i]->getComponent<Image>()->color = ad.color;
     if (auto* rt = banners_[i]->getComponent<RectTransform>()) {
         // UI y runs down the screen: anchor 0 is the top edge.
         float y = edge == Edge::Top ? 0.0f : 1.0f;

@@ -11,12 +11,13 @@ namespace engine {
 
 class Engine;
 class GameObject;
+class Image;
 class Text;
 
-// Where simulated ads become visible: a full-screen overlay that names the network
-// and the format and that the player closes, and banner strips at the top or bottom
-// edge. They are ordinary UI objects under "AdOverlay", a canvas above every other
-// that is kept across scene loads, so the window, taps and scripts
+// Where simulated ads become visible: a full-screen card for one of the studio's own
+// games that the player closes, and banner strips at the top or bottom edge. While
+// the card shows, the game is paused under it (GamePause "ad"). They are ordinary UI objects under
+// "AdOverlay", a canvas above every other that is kept across scene loads, so the window, taps and scripts
 // (`tap "/AdOverlay/FullScreen/Close"`) reach them like any other button.
 class AdStage {
 public:
@@ -35,6 +36,9 @@ public:
     // Shows a full-screen ad. A second call while one shows replaces it; the first
     // one's `closed` runs with Skipped.
     void showFullScreen(const std::string& network, const std::string& format, Kind kind, Closed closed);
+    // Adds `closed` to the full-screen ad showing now: it runs after the ad's own
+    // handler when the ad ends. False when none shows.
+    bool alsoWhenClosed(Closed closed);
     // The close button's action: ends the ad shown, when it may be closed.
     void closeFullScreen();
     // Called with the edge of a banner the player tapped.
@@ -71,7 +75,10 @@ private:
     Ref<GameObject> root_;
     GameObject* fullScreen_ = nullptr;
     GameObject* closeButton_ = nullptr;
+    Image* cardImage_ = nullptr;
     Text* titleText_ = nullptr;
+    Text* lineText_ = nullptr;
+    size_t shownCount_ = 0;
     Text* countdownText_ = nullptr;
     GameObject* banners_[2] = {nullptr, nullptr};
     Text* bannerTexts_[2] = {nullptr, nullptr};

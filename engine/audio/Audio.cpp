@@ -70,6 +70,13 @@ void Audio::setListenerVolume(float volume) {
         backend_->setGain(id, gainOf(v));
 }
 
+void Audio::setDuck(float level) {
+    if (std::isnan(level)) return;
+    duck_ = std::clamp(level, 0.0f, 1.0f);
+    for (auto& [id, v] : voices_)
+        backend_->setGain(id, gainOf(v));
+}
+
 double Audio::clock() const {
     return time_.unscaledTime;
 }
@@ -79,7 +86,7 @@ bool Audio::finished(const Voice& v, double now) const {
 }
 
 float Audio::gainOf(const Voice& v) const {
-    return v.mute ? 0.0f : v.volume * listenerVolume_;
+    return v.mute ? 0.0f : v.volume * listenerVolume_ * duck_;
 }
 
 void Audio::dropFinished() {

@@ -52,6 +52,10 @@ public:
     // Level of everything heard, 0..1; values outside are clamped, NaN is ignored.
     void setListenerVolume(float volume);
     float listenerVolume() const { return listenerVolume_; }
+    // A second level over everything heard, kept apart from the listener volume the
+    // player sets: lowered while the game is paused under a menu or an ad.
+    void setDuck(float level);
+    float duck() const { return duck_; }
 
     // Starts a voice; 0 when there is no clip.
     VoiceId play(const Request& request);
@@ -89,6 +93,7 @@ private:
     std::unique_ptr<AudioBackend> backend_;
     bool deviceOpen_ = false;
     float listenerVolume_ = 1;
+    float duck_ = 1;
     std::unordered_map<VoiceId, Voice> voices_;
     VoiceId nextId_ = 1;
 };

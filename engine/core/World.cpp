@@ -480,7 +480,7 @@ void World::step(float realDelta) {
     time_.frameCount++;
     time_.unscaledDeltaTime = realDelta;
     time_.unscaledTime += realDelta;
-    time_.deltaTime = clamped * time_.timeScale;
+    time_.deltaTime = time_.paused ? 0.0f : clamped * time_.timeScale;
     time_.time += time_.deltaTime;
 
     runPendingStarts();

@@ -15,7 +15,14 @@ constexpr std::string_view NamedKeys[] = {
     "space",        "escape",    "return",     "tab",      "backspace", "delete",   "insert",   "home",
     "end",          "pageup",    "pagedown",   "up",       "down",      "left",     "right",    "left shift",
     "right shift",  "left ctrl", "right ctrl", "left alt", "right alt", "capslock", "left gui", "right gui",
-    "keypad enter", "keypad +",  "keypad -",   "keypad *", "keypad /",  "keypad ."};
+    "keypad enter", "keypad +",  "keypad -",   "keypad *", "keypad /",  "keypad .", "ac back"};
+
+// Keys that still answer while the game's input is held: the back keys that close
+// what holds it, and the function keys of the developer overlays.
+bool systemKey(std::string_view key) {
+    return key == "escape" || key == "ac back" ||
+           (key.size() >= 2 && key.size() <= 3 && key[0] == 'f' && key[1] >= '0' && key[1] <= '9');
+}
 
 } // namespace
 
@@ -145,6 +152,7 @@ const Input::Switch* Input::findKey(std::string_view name) const {
         it = keys_.find(key);
         if (it == keys_.end()) return nullptr;
     }
+    if (gameInputHeld_ && !systemKey(it->first)) return nullptr;
     return &it->second;
 }
 
@@ -164,10 +172,12 @@ bool Input::keyUp(std::string_view name) const {
 }
 
 bool Input::anyKey() const {
+    if (gameInputHeld_) return false;
     return std::any_of(keys_.begin(), keys_.end(), [](auto& k) { return k.second.held; });
 }
 
 bool Input::anyKeyDown() const {
+    if (gameInputHeld_) return false;
     return std::any_of(keys_.begin(), keys_.end(), [](auto& k) { return k.second.down; });
 }
 
@@ -181,6 +191,7 @@ float Input::axis(std::string_view name) const {
         warnUnknown("axis", name);
         return 0;
     }
+    if (gameInputHeld_) return 0;
     const Axis& a = it->second;
     float v = a.value;
     if (keysHeld(a.positive)) v += 1;
@@ -218,7 +229,7 @@ bool Input::button(std::string_view name) const {
         warnUnknown("button", name);
         return false;
     }
-    return it->second.held;
+    return !gameInputHeld_ && it->second.held;
 }
 
 bool Input::buttonDown(std::string_view name) const {
@@ -227,7 +238,7 @@ bool Input::buttonDown(std::string_view name) const {
         warnUnknown("button", name);
         return false;
     }
-    return it->second.down;
+    return !gameInputHeld_ && it->second.down;
 }
 
 bool Input::buttonUp(std::string_view name) const {
@@ -236,7 +247,7 @@ bool Input::buttonUp(std::string_view name) const {
         warnUnknown("button", name);
         return false;
     }
-    return it->second.up;
+    return !gameInputHeld_ && it->second.up;
 }
 
 bool Input::mouseButton(int index) const {

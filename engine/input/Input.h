@@ -111,6 +111,12 @@ public:
     // Lets go of every key and button and cancels the touches (focus left the window).
     void releaseAll();
 
+    // While held (a full-screen ad, the pause menu), the game reads idle input: axes
+    // at 0, no named button and no key but the back keys ("escape", "ac back") and
+    // the function keys. The mouse and the touches still reach the UI on top.
+    void setGameInputHeld(bool held) { gameInputHeld_ = held; }
+    bool gameInputHeld() const { return gameInputHeld_; }
+
     // ---- frame bookkeeping
     // The frame's input is complete: works out the named buttons.
     void beginFrame();
@@ -171,6 +177,7 @@ private:
     Vec2 screenSize_{1280, 720};
     float mouseAxisScale_ = 0.1f;
     bool mobile_ = false;
+    bool gameInputHeld_ = false;
     mutable std::set<std::string, std::less<>> warned_;
 };
 

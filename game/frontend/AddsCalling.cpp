@@ -39,6 +39,10 @@ void AddsCalling::Show_Ads() {
     engine::Engine& engine = engine::Engine::current();
     if (auto* f = engine.find<FailureInjection>(); f && f->failInterstitial)
         fail(*f, "interstitial request failed");
+    if (!networks().interstitialDue()) {
+        engine.log().info("Interstitial held back: the pacing in ad_networks.json allows none yet");
+        return;
+    }
     AddIds::ensureLoaded();
     engine::KeyValueStore& store = Util::Store();
     if (store.getInt(Keys::AmazonAds) != 0)

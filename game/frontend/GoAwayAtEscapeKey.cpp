@@ -12,7 +12,8 @@ void GoAwayAtEscapeKey::registerType(engine::TypeRegistry& r) {
 }
 
 void GoAwayAtEscapeKey::update() {
-    if (engine().get<engine::Input>().keyUp("escape")) gameObject().setActive(false);
+    engine::Input& input = engine().get<engine::Input>();
+    if (input.keyUp("escape") || input.keyUp("ac back")) gameObject().setActive(false);
 }
 
 } // namespace game

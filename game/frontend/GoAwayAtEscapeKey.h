@@ -8,7 +8,7 @@ class TypeRegistry;
 
 namespace game {
 
-// Closes its own object when the back key (escape) is released.
+// Closes its own object when a back key (escape, the phone's back button) is released.
 class GoAwayAtEscapeKey : public engine::Component {
 public:
     void update() override;

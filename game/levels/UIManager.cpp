@@ -1,5 +1,6 @@
 #include "game/levels/UIManager.h"
 
+#include "engine/ads/AdStage.h"
 #include "engine/audio/AudioClip.h"
 #include "engine/audio/AudioSource.h"
 #include "engine/core/GameObject.h"
@@ -15,6 +16,7 @@
 #include "engine/ui/Text.h"
 #include "game/core/CallbackList.h"
 #include "game/core/GameManager.h"
+#include "game/core/SaveManager.h"
 #include "game/levels/Activity.h"
 #include "game/levels/ActivityManager.h"
 #include "game/levels/SceneLoading.h"
@@ -165,6 +167,7 @@ void UIManager::setFocus(bool focus) {
 void UIManager::MissionComplete(int32_t Coins) {
     MissionCompletePanel->setActive(true);
     DoubleCoins = Coins;
+    doubleCoinsPaid = doubleCoinsPending = false;
     Focus(true);
 }
 
@@ -174,8 +177,34 @@ void UIManager::MissionFailed() {
 }
 
 void UIManager::GiveDoubleCoins() {
-    // Doubled in 64 bits so a large reward cannot overflow.
-    MissionRewardTxt->text = "X" + std::to_string(static_cast<int64_t>(DoubleCoins) * 2);
+    if (doubleCoinsPaid || doubleCoinsPending) {
+        log().info("Double coins: already paid for this level");
+        return;
+    }
+    engine::Ref<UIManager> self(this);
+    doubleCoinsPending =
+        engine().get<engine::AdStage>().alsoWhenClosed([self](engine::AdStage::Outcome outcome) {
+            UIManager* ui = self.get();
+            if (!ui || !ui->doubleCoinsPending) return;
+            ui->doubleCoinsPending = false;
+            if (outcome != engine::AdStage::Outcome::Completed) {
+                ui->log().info("Double coins: the video was not watched to its end");
+                return;
+            }
+            SaveManager* save = SaveManager::Instance();
+            if (!save) {
+                ui->log().error("UIManager: no SaveManager in the scene to credit the doubled reward",
+                                &ui->gameObject());
+                return;
+            }
+            ui->doubleCoinsPaid = true;
+            save->AddCash(ui->DoubleCoins);
+            // Doubled in 64 bits so a large reward cannot overflow.
+            if (ui->MissionRewardTxt)
+                ui->MissionRewardTxt->text = "X" + std::to_string(static_cast<int64_t>(ui->DoubleCoins) * 2);
+            ui->log().info("Double coins: paid " + std::to_string(ui->DoubleCoins));
+        });
+    if (!doubleCoinsPending) log().info("Double coins: no video to watch");
 }
 
 void UIManager::ChangeHint(std::string Text) {

@@ -47,6 +47,9 @@ public:
     std::shared_ptr<engine::AsyncOperation> operation;
     bool isFocus = false;
     int32_t DoubleCoins = 0;
+    // This completion's doubled reward is paid, or waits for its video to end.
+    bool doubleCoinsPaid = false;
+    bool doubleCoinsPending = false;
 
     void Init();
     void Drive(bool isDrive) override;
@@ -64,6 +67,9 @@ public:
     void StoryFocus(bool focus);
     void MissionComplete(int32_t Coins);
     void MissionFailed();
+    // "Double coins (video)": attaches to the rewarded video just shown; when it is
+    // watched to its end the level's reward is credited once more through the
+    // SaveManager, once per completed level (a second press pays nothing).
     void GiveDoubleCoins();
     void ChangeHint(std::string Text);
     void PressButton();

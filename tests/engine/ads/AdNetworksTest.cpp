@@ -5,9 +5,12 @@
 #include "engine/ads/MediationNetwork.h"
 #include "engine/ads/PlacementNetwork.h"
 #include "engine/ads/VideoNetwork.h"
+#include "engine/audio/Audio.h"
 #include "engine/core/Engine.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/World.h"
+#include "engine/input/GamePause.h"
+#include "engine/input/Input.h"
 #include "engine/ui/EventSystem.h"
 
 #include <gtest/gtest.h>
@@ -212,13 +215,90 @@ TEST_F(AdNetworksTest, SettingsAreCheckedWithTheirPath) {
         {R"({"networks": {"video": {"video": {"loadSeconds": -1}}}})",
          "ads.json: $.networks.video.video.loadSeconds: expected a number"},
         {R"({"countdown": 1})", "ads.json: $.countdown: unknown field"},
+        {R"({"interstitialPacing": {"everyRequests": 0}})",
+         "ads.json: $.interstitialPacing.everyRequests: expected a whole number"},
+        {R"({"interstitialPacing": {"everyRequests": 2.5}})",
+         "ads.json: $.interstitialPacing.everyRequests: expected a whole number"},
+        {R"({"interstitialPacing": {"minSeconds": -3}})",
+         "ads.json: $.interstitialPacing.minSeconds: expected a number"},
+        {R"({"interstitialPacing": {"levels": 3}})", "ads.json: $.interstitialPacing.levels: unknown field"},
     };
     for (const Case& c : cases) {
         error.clear();
         EXPECT_FALSE(ads.parseSettings(c.text, "ads.json", error)) << c.text;
         EXPECT_EQ(error.rfind(c.error, 0), 0u) << error;
         EXPECT_TRUE(ads.behaviour("video", AdFormat::Video).ready) << "a bad file changes nothing";
+        EXPECT_EQ(ads.interstitialPacing().everyRequests, 1) << "a bad file changes nothing";
     }
+    ASSERT_TRUE(ads.parseSettings(R"({"interstitialPacing": {"everyRequests": 3, "minSeconds": 90}})",
+                                  "ads.json", error))
+        << error;
+    EXPECT_EQ(ads.interstitialPacing().everyRequests, 3);
+    EXPECT_FLOAT_EQ(ads.interstitialPacing().minSeconds, 90);
+}
+
+TEST(AdPacingTest, RequestsShowOnlyOnceEnoughRequestsAndSecondsHavePassed) {
+    struct Case {
+        const char* name;
+        int every;
+        float seconds;
+        std::vector<double> requests; // real times of the requests
+        std::string shown;            // 'x' shown, '.' held back, per request
+    } cases[] = {
+        {"defaults show every request", 1, 0, {0, 1, 2}, "xxx"},
+        {"every third request", 3, 0, {0, 1, 2, 3, 4, 5, 6}, "..x..x."},
+        {"the clock holds the third back until it has run", 3, 60, {0, 1, 2, 10, 20, 30, 40, 70}, "..x....x"},
+        {"seconds alone", 1, 60, {0, 30, 59, 61, 100, 125}, "x..x.x"},
+    };
+    for (const Case& c : cases) {
+        AdPacing pacing;
+        pacing.everyRequests = c.every;
+        pacing.minSeconds = c.seconds;
+        std::string shown;
+        for (double t : c.requests)
+            shown += pacing.request(t) ? 'x' : '.';
+        EXPECT_EQ(shown, c.shown) << c.name;
+    }
+}
+
+TEST_F(AdNetworksTest, TheGameStandsStillUnderAFullScreenAd) {
+    ads.behaviour("placement", AdFormat::Interstitial).ready = true;
+    Input& input = engine.get<Input>();
+    input.pressKey("w");
+    frames(1);
+    ASSERT_GT(input.axis("Vertical"), 0);
+    double before = engine.world().time().time;
+
+    auto first = ads.placement().createInterstitial("1_2");
+    ASSERT_TRUE(first->show());
+    frames(5);
+    EXPECT_EQ(engine.world().time().time, before) << "no game time passes under the ad";
+    EXPECT_EQ(input.axis("Vertical"), 0) << "the key held does not reach the game";
+    EXPECT_LT(engine.get<Audio>().duck(), 1.0f);
+
+    // An ad replacing the one shown holds the game once; closing it lets go.
+    ads.behaviour("placement", AdFormat::Interstitial).ready = true;
+    auto third = ads.placement().createInterstitial("1_2");
+    ASSERT_TRUE(third->show());
+    stage.closeFullScreen();
+    EXPECT_FALSE(engine.get<GamePause>().paused());
+    frames(1);
+    EXPECT_GT(engine.world().time().time, before);
+    EXPECT_GT(input.axis("Vertical"), 0);
+    EXPECT_EQ(engine.get<Audio>().duck(), 1.0f);
+}
+
+TEST_F(AdNetworksTest, AlsoWhenClosedRunsAfterTheAdsOwnHandler) {
+    ads.behaviour("video", AdFormat::Video).ready = true;
+    std::string order;
+    EXPECT_FALSE(stage.alsoWhenClosed([&](AdStage::Outcome) { order += "x"; })) << "no ad shows";
+    ads.video().initialize("1", true);
+    ads.video().show("video", [&](VideoNetwork::ShowResult) { order += "own "; });
+    ASSERT_TRUE(stage.fullScreenShowing());
+    ASSERT_TRUE(stage.alsoWhenClosed(
+        [&](AdStage::Outcome o) { order += o == AdStage::Outcome::Skipped ? "skipped" : "completed"; }));
+    stage.closeFullScreen();
+    EXPECT_EQ(order, "own skipped");
 }
 
 } // namespace

@@ -173,6 +173,30 @@ TEST_F(InputTest, KeysMoveTheAxesAndPressTheButtons) {
     }
 }
 
+TEST_F(InputTest, HeldGameInputReadsIdleButTheBackAndFunctionKeys) {
+    for (const char* k : {"w", "space", "escape", "ac back", "f4", "k"})
+        input.handle(keyDown(k));
+    input.setAxis("Horizontal", 0.5f);
+    input.beginFrame();
+    input.setGameInputHeld(true);
+    EXPECT_EQ(input.axis("Vertical"), 0);
+    EXPECT_EQ(input.axis("Horizontal"), 0) << "a script's or a stick's axis value is held too";
+    EXPECT_FALSE(input.button("Jump"));
+    EXPECT_FALSE(input.buttonDown("Jump"));
+    EXPECT_FALSE(input.key("w"));
+    EXPECT_FALSE(input.keyDown("k"));
+    EXPECT_FALSE(input.anyKey());
+    EXPECT_TRUE(input.keyDown("escape"));
+    EXPECT_TRUE(input.keyDown("ac back"));
+    EXPECT_TRUE(input.keyDown("f4"));
+    // Let go, the keys still held count again.
+    input.setGameInputHeld(false);
+    EXPECT_TRUE(input.key("w"));
+    EXPECT_FLOAT_EQ(input.axis("Vertical"), 1);
+    EXPECT_TRUE(input.button("Jump"));
+    input.endFrame();
+}
+
 TEST_F(InputTest, KeyRepeatIsNoNewPressAndFocusLossReleasesEverything) {
     input.handle(keyDown("space"));
     frame();

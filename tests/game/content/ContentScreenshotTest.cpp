@@ -294,6 +294,9 @@ TEST_F(ContentScreenshotTest, AnInterstitialCoversTheMenuUntilClosed) {
     fs::path script = dir / "interstitial.script";
     std::ofstream(script) << "wait 6 s\n"
                              "expect scene MainMenu\n"
+                             // The shipped pacing lets every third request through.
+                             "call \"/Menu Canvas\" MainMenu.Adds\n"
+                             "call \"/Menu Canvas\" MainMenu.Adds\n"
                              "call \"/Menu Canvas\" MainMenu.Adds\n"
                              "expect active \"/AdOverlay/FullScreen\"\n"
                              "wait 2 frames\n"

@@ -1,3 +1,6 @@
+#include "engine/ads/AdNetworks.h"
+#include "engine/ads/AdStage.h"
+#include "engine/ads/VideoNetwork.h"
 #include "engine/audio/Audio.h"
 #include "engine/audio/AudioClip.h"
 #include "engine/audio/AudioSource.h"
@@ -6,6 +9,7 @@
 #include "engine/ui/Slider.h"
 #include "engine/ui/Text.h"
 #include "game/core/Keys.h"
+#include "game/core/SaveManager.h"
 #include "game/levels/SceneLoading.h"
 #include "game/levels/TaskManager.h"
 #include "tests/game/core/GameSceneFixture.h"
@@ -94,16 +98,44 @@ TEST_F(Hud, ControlsFadeInAfterInitAndOutOneSecondAfterMissionComplete) {
     EXPECT_NEAR(0.5f, alpha(), 0.02f);
 }
 
-TEST_F(Hud, DoubledRewardChangesOnlyTheText) {
+TEST_F(Hud, DoubledRewardIsPaidOnceWhenItsVideoIsWatchedToTheEnd) {
+    world.createObject("Save")->addComponent<game::SaveManager>();
+    auto& ads = engine.get<engine::AdNetworks>();
+    engine::AdStage& stage = ads.stage();
+    ads.behaviour("video", engine::AdFormat::Video).ready = true;
+    ads.video().initialize("1", true);
     store().setInt(game::Keys::Cash, 40);
     frames(1);
+    auto pressDoubleCoins = [&] {
+        ads.video().show("video", [](engine::VideoNetwork::ShowResult) {});
+        hud->GiveDoubleCoins();
+    };
+    auto watch = [&](bool toTheEnd) {
+        if (toTheEnd) frames(static_cast<int>((stage.rewardedCountdownSeconds + 0.5f) * 60));
+        stage.closeFullScreen();
+    };
+
     hud->MissionComplete(150);
-    hud->GiveDoubleCoins();
-    EXPECT_EQ("X300", reward->text);
+    hud->GiveDoubleCoins(); // no video shows: nothing to pay for
     EXPECT_EQ(40, store().getInt(game::Keys::Cash));
-    // A reward near the top of the range must not wrap around when doubled.
+    pressDoubleCoins();
+    watch(false); // closed early: skipped
+    EXPECT_EQ(40, store().getInt(game::Keys::Cash));
+    pressDoubleCoins();
+    EXPECT_EQ(40, store().getInt(game::Keys::Cash)) << "nothing is paid before the video ends";
+    watch(true);
+    EXPECT_EQ(190, store().getInt(game::Keys::Cash));
+    EXPECT_EQ("X300", reward->text);
+    pressDoubleCoins(); // a second press pays nothing
+    watch(true);
+    EXPECT_EQ(190, store().getInt(game::Keys::Cash));
+
+    // The next completion may be doubled again; a large reward does not wrap when shown doubled.
+    store().setInt(game::Keys::Cash, 0);
     hud->MissionComplete(2000000000);
-    hud->GiveDoubleCoins();
+    pressDoubleCoins();
+    watch(true);
+    EXPECT_EQ(2000000000, store().getInt(game::Keys::Cash));
     EXPECT_EQ("X4000000000", reward->text);
 }
 
