@@ -1,5 +1,7 @@
 #include "game/core/SaveManager.h"
 
+#include "engine/audio/AudioClip.h"
+#include "engine/audio/AudioSource.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Log.h"
 #include "engine/reflect/TypeRegistry.h"
@@ -18,6 +20,7 @@ void SaveManager::registerType(engine::TypeRegistry& r) {
     r.add<SaveManager>("SaveManager")
         .field<bool>("InitFromGameManager", &SaveManager::InitFromGameManager)
         .field("Cashtxt", &SaveManager::Cashtxt)
+        .field("CashSound", &SaveManager::CashSound)
         .op("Init", &SaveManager::Init)
         .op<int32_t>("AddCash", &SaveManager::AddCash)
         .op("UpdateCashText", &SaveManager::UpdateCashText);
@@ -55,6 +58,8 @@ void SaveManager::Cash(int32_t amount) {
 
 void SaveManager::AddCash(int32_t cash) {
     Cash(cash);
+    if (auto* source = getComponent<engine::AudioSource>(); source && cash > 0 && CashSound)
+        source->playOneShot(CashSound);
 }
 
 bool SaveManager::HaveCash(int32_t cost) const {

@@ -5,9 +5,11 @@
 #include "game/core/Manager.h"
 
 #include <cstdint>
+#include <memory>
 #include <vector>
 
 namespace engine {
+class AudioClip;
 class Text;
 class TypeRegistry;
 } // namespace engine
@@ -19,6 +21,8 @@ namespace game {
 class SaveManager : public Manager<SaveManager, SelfInit::Never> {
 public:
     std::vector<engine::Ref<engine::Text>> Cashtxt;
+    // Played (through this object's AudioSource) when cash is credited by AddCash.
+    std::shared_ptr<engine::AudioClip> CashSound;
 
     static void registerType(engine::TypeRegistry& r);
 

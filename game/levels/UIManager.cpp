@@ -40,6 +40,8 @@ void UIManager::registerType(engine::TypeRegistry& r) {
     type.field<bool>("InitFromGameManager", &UIManager::InitFromGameManager)
         .field("ControlsGroup", &UIManager::ControlsGroup)
         .field("ButtonSound", &UIManager::ButtonSound)
+        .field("WinSound", &UIManager::WinSound)
+        .field("FailSound", &UIManager::FailSound)
         .field("PlayerControls", &UIManager::PlayerControls)
         .field("CarControls", &UIManager::CarControls)
         .field("BikeControls", &UIManager::BikeControls)
@@ -166,6 +168,7 @@ void UIManager::setFocus(bool focus) {
 
 void UIManager::MissionComplete(int32_t Coins) {
     MissionCompletePanel->setActive(true);
+    PlayButtonSound(*this, WinSound);
     DoubleCoins = Coins;
     doubleCoinsPaid = doubleCoinsPending = false;
     Focus(true);
@@ -173,6 +176,7 @@ void UIManager::MissionComplete(int32_t Coins) {
 
 void UIManager::MissionFailed() {
     MissionFailedPanel->setActive(true);
+    PlayButtonSound(*this, FailSound);
     Focus(true);
 }
 

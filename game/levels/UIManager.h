@@ -31,6 +31,9 @@ class UIManager : public TickedWhileEnabled<UIManager, Manager<UIManager>>, publ
 public:
     engine::Ref<engine::CanvasGroup> ControlsGroup;
     std::shared_ptr<engine::AudioClip> ButtonSound;
+    // Played when the level is won or lost (through the HUD's own AudioSource).
+    std::shared_ptr<engine::AudioClip> WinSound;
+    std::shared_ptr<engine::AudioClip> FailSound;
     std::vector<engine::Ref<engine::GameObject>> PlayerControls;
     std::vector<engine::Ref<engine::GameObject>> CarControls;
     std::vector<engine::Ref<engine::GameObject>> BikeControls;

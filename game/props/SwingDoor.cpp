@@ -1,5 +1,7 @@
 #include "game/props/SwingDoor.h"
 
+#include "engine/audio/AudioClip.h"
+#include "engine/audio/AudioSource.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Log.h"
 #include "engine/core/Transform.h"
@@ -20,6 +22,7 @@ void SwingDoor::registerType(engine::TypeRegistry& registry) {
         .field("Speed", &SwingDoor::Speed)
         .field("OpenForTag", &SwingDoor::OpenForTag)
         .field("StartOpen", &SwingDoor::StartOpen)
+        .field("Sound", &SwingDoor::Sound)
         .op("Open", &SwingDoor::Open)
         .op("Close", &SwingDoor::Close);
 }
@@ -42,11 +45,18 @@ void SwingDoor::start() {
     }
 }
 
+void SwingDoor::playSound() {
+    if (!Sound || !isActiveAndEnabled()) return;
+    if (auto* source = getComponent<engine::AudioSource>()) source->playOneShot(Sound);
+}
+
 void SwingDoor::Open() {
+    if (target_ != OpenAngle) playSound();
     target_ = OpenAngle;
 }
 
 void SwingDoor::Close() {
+    if (target_ != 0) playSound();
     target_ = 0;
 }
 

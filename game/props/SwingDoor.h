@@ -5,10 +5,12 @@
 #include "engine/core/Object.h"
 #include "engine/math/Quat.h"
 
+#include <memory>
 #include <string>
 #include <vector>
 
 namespace engine {
+class AudioClip;
 class Collider;
 class GameObject;
 class TypeRegistry;
@@ -30,6 +32,8 @@ public:
     float Speed = 180;
     std::string OpenForTag = "Player";
     bool StartOpen = false;
+    // Played through this object's AudioSource when the door starts to swing open or shut.
+    std::shared_ptr<engine::AudioClip> Sound;
 
     void Open();
     void Close();
@@ -46,6 +50,7 @@ public:
 
 private:
     void apply();
+    void playSound();
 
     engine::Ref<engine::GameObject> hinge_;
     engine::Quat closed_;
