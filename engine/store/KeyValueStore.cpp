@@ -7,6 +7,7 @@
 #include <cctype>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <ctime>
 #include <limits>
 #include <system_error>
@@ -100,6 +101,13 @@ std::string printable(std::string_view text) {
     return out;
 }
 
+// SQLite's message, with the system's reason where there is one ("disk I/O error" is often a full disk).
+std::string errorText(sqlite3* db) {
+    std::string text = printable(sqlite3_errmsg(db));
+    if (int code = sqlite3_system_errno(db); code != 0) text += ": " + std::string(std::strerror(code));
+    return text;
+}
+
 bool bindKey(sqlite3_stmt* stmt, std::string_view key) {
     // A null pointer would bind SQL NULL; the empty key is a zero-length blob.
     const char* data = key.empty() ? "" : key.data();
@@ -136,10 +144,28 @@ int queryText(sqlite3* db, const char* sql, std::string& out) {
     return rc;
 }
 
-// Whether the database can be read at all (a WAL database without its shared memory cannot).
-bool readable(sqlite3* db) {
+// SQLITE_OK when the database can be read at all (a WAL database without its shared memory cannot).
+int readCheck(sqlite3* db) {
     sqlite3_int64 ignored = 0;
-    return queryInt(db, "SELECT count(*) FROM sqlite_schema", ignored) == SQLITE_OK;
+    return queryInt(db, "SELECT count(*) FROM sqlite_schema", ignored);
+}
+
+// The integrity check also reports rows whose value breaks the table's rules; those are values of the
+// wrong kind, read and skipped one by one, not a damaged file.
+bool onlyValueProblems(std::string_view report) {
+    while (!report.empty()) {
+        size_t end = std::min(report.find('\n'), report.size());
+        std::string_view line = report.substr(0, end);
+        if (!line.starts_with("CHECK constraint failed in kv") && !line.starts_with("NULL value in kv."))
+            return false;
+        report.remove_prefix(std::min(end + 1, report.size()));
+    }
+    return true;
+}
+
+bool emptyOrMissing(const fs::path& path) {
+    std::error_code ec;
+    return !pathExists(path) || fs::file_size(path, ec) == 0;
 }
 
 // "file:" URI that opens the file as unchanging: no locks, no shared memory, no journal.
@@ -169,9 +195,16 @@ void KeyValueStore::StmtFinalizer::operator()(sqlite3_stmt* stmt) const {
 KeyValueStore::KeyValueStore(fs::path file, Log& log) : file_(std::move(file)), log_(&log) {}
 
 KeyValueStore::~KeyValueStore() {
+    const bool pending = needsResync_ || clearFirst_ || !changes_.empty();
+    if (waiting_ && pending && !reopen(true)) {
+        log_->error("Progress store " + file_.string() + ": could not save (" + waitingReason_ +
+                    "); the changes not yet written are lost");
+        return;
+    }
     if (!db_) return;
     if (std::string failure = flush(true); !failure.empty())
-        log_->error("Progress store " + file_.string() + ": could not save (" + failure + ")");
+        log_->error("Progress store " + file_.string() + ": could not save (" + failure +
+                    "); the changes not yet written are lost");
 }
 
 fs::path KeyValueStore::defaultDataDir() {
@@ -206,7 +239,7 @@ std::unique_ptr<KeyValueStore> KeyValueStore::open(const fs::path& file, Log& lo
 
     const bool existed = anyFileOfStore(file);
     bool creating = !existed;
-    Attempt attempt = attemptOpen(file);
+    Attempt attempt = attemptOpen(file, Mode::Write, true);
     if (attempt.outcome == Outcome::Unusable && existed) {
         fs::path movedTo;
         if (std::string error = moveAside(file, movedTo); !error.empty()) {
@@ -217,29 +250,49 @@ std::unique_ptr<KeyValueStore> KeyValueStore::open(const fs::path& file, Log& lo
         log.warning("Progress store " + name + " is unusable (" + attempt.reason + "); moved it to " +
                     movedTo.string() + " and started a fresh store");
         creating = true;
-        attempt = attemptOpen(file);
+        attempt = attemptOpen(file, Mode::Write, true);
     }
 
     switch (attempt.outcome) {
     case Outcome::Ok:
+        store->reportSkipped(attempt);
         store->adopt(attempt);
         if (creating) syncDirectory(file.parent_path());
         break;
     case Outcome::InUse:
-        log.error("Progress store " + name + " is in use by another process (" + attempt.reason + ")" + lost);
+    case Outcome::Unavailable:
+        store->waitForFile(attempt, creating);
         break;
     case Outcome::ReadOnly: {
         // The progress in it is still the player's: show it, and say once that changes are not kept.
-        Attempt reading = attemptOpen(file, true);
+        Attempt reading = attemptOpen(file, Mode::Read, true);
         if (reading.outcome != Outcome::Ok) {
             log.error("Progress store " + name + " is read-only (" + attempt.reason +
                       ") and cannot be read (" + reading.reason + ")" + lost);
             break;
         }
+        store->reportSkipped(reading);
         store->values_ = std::move(reading.values);
         store->readOnly_ = true;
         log.warning("Progress store " + name + " is read-only (" + attempt.reason +
                     "); its progress is shown, but changes will not be kept");
+        break;
+    }
+    case Outcome::Newer: {
+        // An older game must never write over what a newer one kept: read it, leave it as it is.
+        store->readOnly_ = true;
+        const std::string what =
+            "Progress store " + name + " was written by a newer version of the game (" + attempt.reason + ")";
+        Attempt reading = attemptOpen(file, Mode::Read, true);
+        if (reading.outcome != Outcome::Ok) {
+            log.warning(what + " and this version cannot read it (" + reading.reason +
+                        "); it is left as it is, and changes will not be kept");
+            break;
+        }
+        store->reportSkipped(reading);
+        store->values_ = std::move(reading.values);
+        log.warning(what +
+                    "; its progress is shown and the file left as it is, but changes will not be kept");
         break;
     }
     case Outcome::Unusable:
@@ -251,21 +304,97 @@ std::unique_ptr<KeyValueStore> KeyValueStore::open(const fs::path& file, Log& lo
     return store;
 }
 
-KeyValueStore::Attempt KeyValueStore::attemptOpen(const fs::path& file, bool readOnly) {
+void KeyValueStore::waitForFile(const Attempt& attempt, bool creating) {
+    waiting_ = true;
+    waitingReason_ = attempt.reason;
+    const std::string name = file_.string();
+    const std::string kept = "changes are kept in memory only, until the file can be written";
+    if (creating) {
+        log_->error("Could not create progress store " + name + " (" + attempt.reason + "); " + kept);
+        return;
+    }
+    const std::string what =
+        attempt.outcome == Outcome::InUse
+            ? "Progress store " + name + " is in use by another process (" + attempt.reason + ")"
+            : "Progress store " + name + " cannot be written (" + attempt.reason + ")";
+    Attempt reading = attemptOpen(file_, Mode::Read, false);
+    if (reading.outcome != Outcome::Ok) {
+        log_->error(what + " and cannot be read now (" + reading.reason + "); it is left as it is, and " +
+                    kept);
+        return;
+    }
+    reportSkipped(reading);
+    values_ = std::move(reading.values);
+    log_->error(what + "; its progress is shown, and " + kept);
+}
+
+bool KeyValueStore::reopen(bool wait) {
+    Attempt attempt = attemptOpen(file_, Mode::Write, wait);
+    if (attempt.outcome == Outcome::Newer) {
+        // A newer game took the file over meanwhile: it is never written from here.
+        waiting_ = false;
+        readOnly_ = true;
+        changes_.clear();
+        clearFirst_ = false;
+        log_->warning("Progress store " + file_.string() + " was written by a newer version of the game (" +
+                      attempt.reason + "); changes will not be kept");
+        return false;
+    }
+    if (attempt.outcome != Outcome::Ok) {
+        waitingReason_ = attempt.reason;
+        return false;
+    }
+    // The game's changes go over what the file holds now; keys it did not touch keep the file's values.
+    if (clearFirst_) attempt.values.clear();
+    for (const auto& [key, value] : changes_) {
+        if (value)
+            attempt.values[key] = *value;
+        else
+            attempt.values.erase(key);
+    }
+    adopt(attempt);
+    waiting_ = false;
+    waitingReason_.clear();
+    log_->info("Progress store " + file_.string() +
+               " can be written again; the changes kept in memory are written");
+    return true;
+}
+
+void KeyValueStore::reportSkipped(const Attempt& attempt) {
+    if (attempt.skipped.empty()) return;
+    constexpr size_t kNamed = 5;
+    std::string keys;
+    for (size_t i = 0; i < attempt.skipped.size() && i < kNamed; ++i)
+        keys += (i ? ", \"" : "\"") + printable(attempt.skipped[i]) + "\"";
+    if (attempt.skipped.size() > kNamed)
+        keys += " and " + std::to_string(attempt.skipped.size() - kNamed) + " more";
+    log_->warning("Progress store " + file_.string() + ": skipped " + std::to_string(attempt.skipped.size()) +
+                  (attempt.skipped.size() == 1 ? " value that is" : " values that are") +
+                  " not a 32-bit integer (key " + keys + "); every other value is kept");
+}
+
+KeyValueStore::Attempt KeyValueStore::attemptOpen(const fs::path& file, Mode mode, bool wait) {
+    const bool readOnly = mode == Mode::Read;
     Attempt result;
     sqlite3* raw = nullptr;
     int rc = sqlite3_open_v2(file.c_str(), &raw,
                              readOnly ? SQLITE_OPEN_READONLY : SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE,
                              nullptr);
     Db db(raw);
-    // A WAL file needs its shared-memory file, which a read-only directory cannot hold. Without a WAL
-    // file the database file alone holds every value and can be read as unchanging.
-    if (readOnly && rc == SQLITE_OK && !pathExists(withSuffix(file, "-wal")) && !readable(db.get())) {
-        db.reset();
-        raw = nullptr;
-        rc = sqlite3_open_v2(immutableUri(file).c_str(), &raw, SQLITE_OPEN_READONLY | SQLITE_OPEN_URI,
-                             nullptr);
-        db.reset(raw);
+    if (db) sqlite3_busy_timeout(db.get(), wait ? kBusyTimeoutMs : 0);
+    // A WAL file needs its shared-memory file, which a read-only directory or a full disk cannot hold.
+    // Without a WAL of frames or a journal the database file alone holds every value and can be read as
+    // unchanging; never while another program holds it, which may be writing it.
+    if (readOnly && rc == SQLITE_OK && emptyOrMissing(withSuffix(file, "-wal")) &&
+        !pathExists(withSuffix(file, "-journal"))) {
+        int check = readCheck(db.get());
+        if (check != SQLITE_OK && (check & 0xff) != SQLITE_BUSY && (check & 0xff) != SQLITE_LOCKED) {
+            db.reset();
+            raw = nullptr;
+            rc = sqlite3_open_v2(immutableUri(file).c_str(), &raw, SQLITE_OPEN_READONLY | SQLITE_OPEN_URI,
+                                 nullptr);
+            db.reset(raw);
+        }
     }
 
     auto fail = [&](Outcome outcome, std::string reason) {
@@ -275,25 +404,34 @@ KeyValueStore::Attempt KeyValueStore::attemptOpen(const fs::path& file, bool rea
         result.erase.reset();
         result.eraseAll.reset();
         result.values.clear();
+        result.skipped.clear();
         return std::move(result);
     };
-    // Another process holding the file is no reason to set it aside; neither is a lack of memory or space.
-    auto classify = [](int code) {
+    // Only a file known to be damaged or foreign is set aside. Another process holding the file, a lack
+    // of memory or space, or an I/O error says nothing about its content: it is kept and tried again.
+    auto classify = [&](int code) {
         switch (code & 0xff) {
         case SQLITE_BUSY:
         case SQLITE_LOCKED:
             return Outcome::InUse;
         case SQLITE_READONLY:
             return Outcome::ReadOnly;
-        case SQLITE_NOMEM:
-        case SQLITE_FULL:
-            return Outcome::CannotCreate;
-        default:
+        case SQLITE_CORRUPT:
+        case SQLITE_NOTADB:
             return Outcome::Unusable;
+        case SQLITE_CANTOPEN: {
+            // Something other than a file in its place (a directory) never becomes a store.
+            std::error_code ec;
+            fs::file_status status = fs::status(file, ec);
+            return fs::exists(status) && !fs::is_regular_file(status) ? Outcome::Unusable
+                                                                      : Outcome::Unavailable;
+        }
+        default:
+            return Outcome::Unavailable;
         }
     };
     auto failWith = [&](int code) {
-        return fail(classify(code), printable(db ? sqlite3_errmsg(db.get()) : sqlite3_errstr(code)));
+        return fail(classify(code), db ? errorText(db.get()) : sqlite3_errstr(code));
     };
 
     if (rc != SQLITE_OK) return failWith(rc);
@@ -301,13 +439,12 @@ KeyValueStore::Attempt KeyValueStore::attemptOpen(const fs::path& file, bool rea
     // Until the file has passed every check, closing it must not checkpoint into it: a file that is
     // set aside keeps exactly the bytes it had.
     sqlite3_db_config(db.get(), SQLITE_DBCONFIG_NO_CKPT_ON_CLOSE, 1, nullptr);
-    sqlite3_busy_timeout(db.get(), kBusyTimeoutMs);
     if (!readOnly && sqlite3_db_readonly(db.get(), "main") == 1)
         return fail(Outcome::ReadOnly, "no write permission");
 
     std::string check;
     if (rc = queryText(db.get(), "PRAGMA quick_check", check); rc != SQLITE_OK) return failWith(rc);
-    if (check != "ok") {
+    if (check != "ok" && !onlyValueProblems(check)) {
         // The report reads "*** in database main ***", then one problem per line: name the first.
         if (auto newline = check.find('\n'); check.starts_with("***") && newline != std::string::npos)
             check.erase(0, newline + 1);
@@ -328,8 +465,10 @@ KeyValueStore::Attempt KeyValueStore::attemptOpen(const fs::path& file, bool rea
     if (!fresh && applicationId != kApplicationId)
         return fail(Outcome::Unusable,
                     "not a progress store: application id " + std::to_string(applicationId));
-    if (!fresh && version != kSchemaVersion)
-        return fail(Outcome::Unusable, "unsupported store version " + std::to_string(version));
+    const std::string versions =
+        "store version " + std::to_string(version) + ", this game knows " + std::to_string(kSchemaVersion);
+    if (!fresh && version > kSchemaVersion && !readOnly) return fail(Outcome::Newer, versions);
+    if (!fresh && version < kSchemaVersion) return fail(Outcome::Unusable, "unsupported " + versions);
 
     auto prepare = [&](const char* sql, Stmt& stmt) {
         sqlite3_stmt* raw = nullptr;
@@ -337,21 +476,27 @@ KeyValueStore::Attempt KeyValueStore::attemptOpen(const fs::path& file, bool rea
         stmt.reset(raw);
         return code;
     };
-    // The values are checked before anything is written (the journal mode too), so a file that is set
-    // aside keeps exactly the bytes it had.
+    // A statement that does not fit the table is a wrong schema; any other failure (memory) passes.
+    auto failPrepare = [&](int code) {
+        if ((code & 0xff) != SQLITE_ERROR) return failWith(code);
+        return fail(Outcome::Unusable, "wrong schema: " + printable(sqlite3_errmsg(db.get())));
+    };
+    // The values are read before anything is written (the journal mode too), so a file that is set
+    // aside keeps exactly the bytes it had. A single value of another kind is left out and reported,
+    // not taken for a damaged file.
     if (!fresh) {
         Stmt select;
-        if (rc = prepare("SELECT key, value FROM kv", select); rc != SQLITE_OK)
-            return fail(Outcome::Unusable, "wrong schema: " + printable(sqlite3_errmsg(db.get())));
+        if (rc = prepare("SELECT key, value FROM kv", select); rc != SQLITE_OK) return failPrepare(rc);
         while ((rc = sqlite3_step(select.get())) == SQLITE_ROW) {
             const auto* bytes = static_cast<const char*>(sqlite3_column_blob(select.get(), 0));
             std::string key(bytes ? bytes : "", static_cast<size_t>(sqlite3_column_bytes(select.get(), 0)));
             sqlite3_int64 value = sqlite3_column_int64(select.get(), 1);
             if (sqlite3_column_type(select.get(), 0) == SQLITE_NULL ||
                 sqlite3_column_type(select.get(), 1) != SQLITE_INTEGER ||
-                value < std::numeric_limits<int32_t>::min() || value > std::numeric_limits<int32_t>::max())
-                return fail(Outcome::Unusable,
-                            "key \"" + printable(key) + "\" does not hold a 32-bit integer");
+                value < std::numeric_limits<int32_t>::min() || value > std::numeric_limits<int32_t>::max()) {
+                result.skipped.push_back(std::move(key));
+                continue;
+            }
             result.values[std::move(key)] = static_cast<int32_t>(value);
         }
         if (rc != SQLITE_DONE) return failWith(rc);
@@ -381,7 +526,7 @@ KeyValueStore::Attempt KeyValueStore::attemptOpen(const fs::path& file, bool rea
                      "ON CONFLICT (key) DO UPDATE SET value = excluded.value",
                      result.upsert);
         rc != SQLITE_OK)
-        return fail(Outcome::Unusable, "wrong schema: " + printable(sqlite3_errmsg(db.get())));
+        return failPrepare(rc);
     if (rc = prepare("DELETE FROM kv WHERE key = ?1", result.erase); rc != SQLITE_OK) return failWith(rc);
     if (rc = prepare("DELETE FROM kv", result.eraseAll); rc != SQLITE_OK) return failWith(rc);
 
@@ -438,7 +583,7 @@ void KeyValueStore::setInt(std::string_view key, int32_t value) {
         it->second = value;
     else
         values_.emplace(std::string(key), value);
-    if (!db_) return;
+    if (!db_ && !waiting_) return;
     if (auto it = changes_.find(key); it != changes_.end())
         it->second = value;
     else
@@ -447,7 +592,7 @@ void KeyValueStore::setInt(std::string_view key, int32_t value) {
 
 void KeyValueStore::deleteKey(std::string_view key) {
     if (auto it = values_.find(key); it != values_.end()) values_.erase(it);
-    if (!db_) return;
+    if (!db_ && !waiting_) return;
     if (auto it = changes_.find(key); it != changes_.end())
         it->second.reset();
     else
@@ -456,12 +601,15 @@ void KeyValueStore::deleteKey(std::string_view key) {
 
 void KeyValueStore::deleteAll() {
     values_.clear();
-    if (!db_) return;
+    if (!db_ && !waiting_) return;
     changes_.clear();
     clearFirst_ = true;
 }
 
 void KeyValueStore::commit() {
+    // A file that could not be opened is tried again only when there is something to write; trying does
+    // not wait for another program, so a frame is never held up.
+    if (waiting_ && (clearFirst_ || !changes_.empty()) && !reopen(false)) return;
     if (!db_) return;
     std::string failure = flush(false);
     if (failure.empty()) {
@@ -472,10 +620,15 @@ void KeyValueStore::commit() {
     if (failureReported_) return;
     failureReported_ = true;
     log_->error("Progress store " + file_.string() + ": could not write (" + failure +
-                "); the changes are kept in memory and written at the next save");
+                "); changes are kept in memory only, and every later commit tries again");
 }
 
 void KeyValueStore::save() {
+    if (waiting_ && (clearFirst_ || !changes_.empty()) && !reopen(true)) {
+        log_->error("Progress store " + file_.string() + ": could not save (" + waitingReason_ +
+                    "); changes are kept in memory only");
+        return;
+    }
     if (!db_) return;
     if (std::string failure = flush(true); !failure.empty()) {
         log_->error("Progress store " + file_.string() + ": could not save (" + failure + ")");
@@ -486,8 +639,7 @@ void KeyValueStore::save() {
     // on disk, and the WAL can start over at its beginning with the next write.
     int rc = sqlite3_wal_checkpoint_v2(db_.get(), nullptr, SQLITE_CHECKPOINT_FULL, nullptr, nullptr);
     if (rc != SQLITE_OK)
-        log_->error("Progress store " + file_.string() + ": could not save (" +
-                    printable(sqlite3_errmsg(db_.get())) + ")");
+        log_->error("Progress store " + file_.string() + ": could not save (" + errorText(db_.get()) + ")");
 }
 
 std::vector<std::string> KeyValueStore::keys() const {
@@ -521,7 +673,7 @@ std::string KeyValueStore::flush(bool wait) {
         changes_.clear();
         return {};
     }
-    std::string message = printable(sqlite3_errmsg(db));
+    std::string message = errorText(db);
     sqlite3_exec(db, "ROLLBACK", nullptr, nullptr, nullptr);
     // Memory holds the truth; the next attempt rewrites the file from it as a whole.
     needsResync_ = true;

@@ -22,10 +22,14 @@ class Log;
 // reach the file in batches: commit() writes everything changed since the last commit in one
 // transaction (the frame loop calls it at the end of every frame), so the changes one frame makes
 // together, such as a level's reward and its unlock, are kept all or nothing by a killed process.
-// save() commits and additionally makes everything so far survive a power loss. A file that cannot
-// be used is moved aside and a fresh store started; a read-only file is read and its values served,
-// with changes kept in memory only; if no store can be opened at all the store keeps values in
-// memory only. Main thread only; the Log passed to open() must outlive the store.
+// save() commits and additionally makes everything so far survive a power loss. A corrupt or foreign
+// file is moved aside and a fresh store started. A file that cannot be written for a passing reason (a
+// full disk, another program holding it, a lack of memory) is kept as it is: its values are served if
+// they can be read, changes are kept in memory, and every commit tries the file again until it can be
+// written. A read-only file, or one written by a newer version of the game, is read and its values
+// served, with changes kept in memory only; a single value that is not a 32-bit integer is reported and
+// skipped. If no store can be made at all the store keeps values in memory only. Main thread only; the
+// Log passed to open() must outlive the store.
 class KeyValueStore {
 public:
     static std::unique_ptr<KeyValueStore> open(const std::filesystem::path& file, Log& log);
@@ -57,8 +61,10 @@ public:
 
     // False when changes live in memory only because the file could not be used or is read-only.
     bool persistent() const { return db_ != nullptr; }
-    // Values were read from a file that cannot be written.
+    // Values were read from a file that this game never writes (read-only, or from a newer version).
     bool readOnly() const { return readOnly_; }
+    // The file could not be opened for a passing reason; every commit tries it again.
+    bool waitingForFile() const { return waiting_; }
     const std::filesystem::path& file() const { return file_; }
 
 private:
@@ -79,7 +85,10 @@ private:
     // Changes not yet committed: a value to write, or none for a key to delete.
     using Changes = std::unordered_map<std::string, std::optional<int32_t>, KeyHash, std::equal_to<>>;
 
-    enum class Outcome { Ok, Unusable, InUse, ReadOnly, CannotCreate };
+    // Unusable: corrupt or foreign, set aside. InUse and Unavailable pass: the file is kept and tried
+    // again. ReadOnly and Newer: read, never written. CannotCreate: no store can be made there.
+    enum class Outcome { Ok, Unusable, InUse, Unavailable, ReadOnly, Newer, CannotCreate };
+    enum class Mode { Write, Read };
     struct Attempt {
         Outcome outcome = Outcome::Ok;
         std::string reason;
@@ -88,14 +97,22 @@ private:
         Stmt erase;
         Stmt eraseAll;
         Values values;
+        // Keys whose value is not a 32-bit integer; left out of `values`.
+        std::vector<std::string> skipped;
     };
 
     KeyValueStore(std::filesystem::path file, Log& log);
 
-    // `readOnly` reads the values of a file that cannot be written, touching nothing.
-    static Attempt attemptOpen(const std::filesystem::path& file, bool readOnly = false);
+    // Mode::Read reads the values of a file that cannot be written, touching nothing; it also reads a
+    // store of a newer version. `wait`: wait a little for a lock another program holds.
+    static Attempt attemptOpen(const std::filesystem::path& file, Mode mode, bool wait);
     static std::string moveAside(const std::filesystem::path& file, std::filesystem::path& movedTo);
     void adopt(Attempt& attempt);
+    // Reads what can be read of a file that cannot be written now and waits for it; says so once.
+    void waitForFile(const Attempt& attempt, bool creating);
+    // Tries the file of a waiting store again; the file's values are kept where the game changed nothing.
+    bool reopen(bool wait);
+    void reportSkipped(const Attempt& attempt);
     static bool step(sqlite3_stmt* stmt);
     // Writes the pending changes (or, after a failure, everything) in one transaction; empty on
     // success, else the reason. `wait`: wait a little for a lock another program holds.
@@ -117,6 +134,10 @@ private:
     // A commit failed: the file may differ from memory until the whole content is rewritten.
     bool needsResync_ = false;
     bool failureReported_ = false;
+    // The file is kept as it is and tried again at every commit with changes.
+    bool waiting_ = false;
+    // Why the file could not be used last time (for the log at save and at the end).
+    std::string waitingReason_;
 };
 
 } // namespace engine

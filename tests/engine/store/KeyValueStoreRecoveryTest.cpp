@@ -197,25 +197,6 @@ TEST_F(KeyValueStoreRecoveryTest, UnusableFileIsSetAsideAndAFreshStoreStarts) {
              rawExec(t.file,
                      "CREATE TABLE scores (name TEXT, points REAL); INSERT INTO scores VALUES ('a', 1.5)");
          }},
-        {"store from a newer version",
-         [](auto& t) {
-             t.writeRealStore(3);
-             rawExec(t.file, "PRAGMA user_version = 2");
-         }},
-        {"store with a value that is not an integer",
-         [](auto& t) {
-             t.writeRealStore(3);
-             rawExec(t.file, "PRAGMA ignore_check_constraints = ON; UPDATE kv SET value = 'lots' WHERE key = "
-                             "CAST('LevelStatus1' AS BLOB)");
-         }},
-        {"store in rollback-journal mode with a value that is not an integer",
-         [](auto& t) {
-             t.writeRealStore(3);
-             rawExec(t.file,
-                     "PRAGMA journal_mode = DELETE; PRAGMA ignore_check_constraints = ON; UPDATE kv SET "
-                     "value = 2.5 WHERE key = CAST('LevelStatus2' AS BLOB)");
-             ASSERT_FALSE(fs::exists(withSuffix(t.file, "-wal")));
-         }},
         {"directory in its place",
          [](auto& t) {
              fs::create_directory(t.file);
@@ -229,6 +210,105 @@ TEST_F(KeyValueStoreRecoveryTest, UnusableFileIsSetAsideAndAFreshStoreStarts) {
         log.clear();
         c.make(*this);
         expectSetAsideAndFreshStart();
+    }
+}
+
+TEST_F(KeyValueStoreRecoveryTest, StoreFromANewerVersionIsShownAndNeverWritten) {
+    struct Case {
+        const char* name;
+        const char* sql;
+        bool valuesReadable;
+    };
+    const Case cases[] = {
+        {"same table", "PRAGMA user_version = 2", true},
+        {"table of another shape",
+         "PRAGMA user_version = 7; ALTER TABLE kv RENAME TO entries; ALTER TABLE entries ADD COLUMN note "
+         "TEXT",
+         false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        fs::remove_all(dir.path());
+        fs::create_directories(dir.path());
+        log.clear();
+        writeRealStore(3);
+        rawExec(file, c.sql);
+        const std::string before = readBytes(file);
+
+        {
+            auto store = KeyValueStore::open(file, log);
+            EXPECT_TRUE(store->readOnly());
+            EXPECT_FALSE(store->persistent());
+            EXPECT_EQ(store->getInt("LevelStatus2"), c.valuesReadable ? 2 : 0);
+            ASSERT_EQ(log.lines().size(), 1u);
+            EXPECT_EQ(log.lines()[0].level, LogLevel::Warning);
+            EXPECT_NE(log.lines()[0].text.find(file.string()), std::string::npos) << log.lines()[0].text;
+            EXPECT_NE(log.lines()[0].text.find("newer version"), std::string::npos) << log.lines()[0].text;
+            store->setInt("Cash", 500);
+            store->deleteKey("LevelStatus1");
+            store->commit();
+            store->save();
+            EXPECT_EQ(store->getInt("Cash"), 500) << "changes are read back from memory";
+            EXPECT_EQ(log.lines().size(), 1u) << log.lines().back().text;
+        }
+        EXPECT_TRUE(setAsideCopies(file).empty());
+        EXPECT_TRUE(readBytes(file) == before) << "an older game wrote to a newer store";
+        EXPECT_FALSE(fs::exists(withSuffix(file, "-wal")) && fs::file_size(withSuffix(file, "-wal")) > 0);
+    }
+}
+
+TEST_F(KeyValueStoreRecoveryTest, UnexpectedValueIsReportedAndSkippedAndTheRestKept) {
+    struct Case {
+        const char* name;
+        const char* sql;
+        const char* badKey;
+    };
+    const Case cases[] = {
+        {"text",
+         "PRAGMA ignore_check_constraints = ON; UPDATE kv SET value = 'lots' WHERE key = "
+         "CAST('LevelStatus1' AS BLOB)",
+         "LevelStatus1"},
+        {"real number in a rollback-journal store",
+         "PRAGMA journal_mode = DELETE; PRAGMA ignore_check_constraints = ON; UPDATE kv SET value = 2.5 "
+         "WHERE key = CAST('LevelStatus2' AS BLOB)",
+         "LevelStatus2"},
+        {"integer beyond 32 bits",
+         "PRAGMA ignore_check_constraints = ON; UPDATE kv SET value = 1099511627776 WHERE key = "
+         "CAST('LevelStatus0' AS BLOB)",
+         "LevelStatus0"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        fs::remove_all(dir.path());
+        fs::create_directories(dir.path());
+        log.clear();
+        writeRealStore(3);
+        {
+            Log quiet;
+            quiet.setEcho(false);
+            KeyValueStore::open(file, quiet)->setInt("Cash", 40);
+        }
+        rawExec(file, c.sql);
+
+        auto store = KeyValueStore::open(file, log);
+        EXPECT_TRUE(store->persistent());
+        EXPECT_TRUE(setAsideCopies(file).empty());
+        EXPECT_FALSE(store->hasKey(c.badKey));
+        EXPECT_EQ(store->getInt("Cash"), 40);
+        EXPECT_EQ(store->keys().size(), 3u) << "every other value is kept";
+        ASSERT_EQ(log.lines().size(), 1u);
+        EXPECT_EQ(log.lines()[0].level, LogLevel::Warning);
+        EXPECT_NE(log.lines()[0].text.find(file.string()), std::string::npos) << log.lines()[0].text;
+        EXPECT_NE(log.lines()[0].text.find(c.badKey), std::string::npos) << log.lines()[0].text;
+
+        // The game writing the key replaces the bad value for good.
+        store->setInt(c.badKey, 1);
+        store.reset();
+        log.clear();
+        store = KeyValueStore::open(file, log);
+        EXPECT_EQ(store->getInt(c.badKey), 1);
+        EXPECT_EQ(store->getInt("Cash"), 40);
+        EXPECT_TRUE(log.lines().empty()) << log.lines().front().text;
     }
 }
 

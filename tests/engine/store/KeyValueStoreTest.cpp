@@ -246,6 +246,8 @@ TEST_F(KeyValueStoreTest, FailedWritesAreReportedOnceAndWrittenAtSave) {
     store->commit();
     EXPECT_EQ(store->getInt("Cash"), 2) << "the game keeps the value it wrote";
     EXPECT_EQ(countLines(log, LogLevel::Error), 1u) << "a run of failures is one line";
+    // Nothing says the save will succeed: the file may stay locked for the rest of the run.
+    EXPECT_EQ(log.lines().back().text.find("next save"), std::string::npos) << log.lines().back().text;
     store->save();
     ASSERT_EQ(countLines(log, LogLevel::Error), 2u) << "a failed save is always reported";
     EXPECT_NE(log.lines().back().text.find("could not save"), std::string::npos) << log.lines().back().text;
