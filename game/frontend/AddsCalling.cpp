@@ -10,6 +10,7 @@
 #include "game/core/Keys.h"
 #include "game/core/Util.h"
 #include "game/frontend/GoogleAnalytics.h"
+#include "game/frontend/ads/AdGuard.h"
 #include "game/frontend/ads/AdViewTest.h"
 #include "game/frontend/ads/AddIds.h"
 #include "game/frontend/ads/AdmobScript.h"
@@ -121,7 +122,9 @@ void AddsCalling::Show_Rating() {
     AddIds::ensureLoaded();
     const char* page = Util::Store().getInt(Keys::AmazonAds) == 1 ? AlternativeStorePage : MainStorePage;
     engine.get<engine::Device>().openAddress(std::string(page) + AddIds::AppID, "the store page");
-    GoogleAnalytics::instance->LogScreen("RU");
+    // The page is open whatever becomes of the report.
+    AdGuard::run(engine.log(), "Show_Rating: analytics screen \"RU\" not sent",
+                 [] { GoogleAnalytics::instance->LogScreen("RU"); });
 }
 
 void AddsCalling::More_Games() {

@@ -9,6 +9,7 @@
 #include "game/core/Util.h"
 #include "game/frontend/AddsCalling.h"
 #include "game/frontend/GoogleAnalytics.h"
+#include "game/frontend/ads/AdGuard.h"
 #include "game/frontend/ads/InHouseAds.h"
 
 namespace game {
@@ -19,8 +20,11 @@ void MainMenuIH::registerType(engine::TypeRegistry& r) {
 
 void MainMenuIH::ShowRNow() {
     if (Util::Store().getInt(Keys::POP) != 1) return;
-    AddsCalling::Show_Rating();
-    GoogleAnalytics::instance->LogScreen("RUR");
+    AdGuard::run(
+        log(), "ShowRNow: the rating page was not opened", [] { AddsCalling::Show_Rating(); }, &gameObject());
+    AdGuard::run(
+        log(), "ShowRNow: analytics screen \"RUR\" not sent",
+        [] { GoogleAnalytics::instance->LogScreen("RUR"); }, &gameObject());
 }
 
 void MainMenuIH::onDisable() {

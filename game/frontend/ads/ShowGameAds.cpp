@@ -6,6 +6,10 @@
 #include "engine/reflect/TypeRegistry.h"
 #include "game/frontend/AddsCalling.h"
 #include "game/frontend/GoogleAnalytics.h"
+#include "game/frontend/ads/AdGuard.h"
+
+#include <functional>
+#include <string>
 
 namespace game {
 
@@ -22,14 +26,20 @@ void ShowGameAds::awake() {
 }
 
 void ShowGameAds::onGui(engine::ScreenGui& gui) {
-    if (gui.button({X, 150, Width, Height}, "Show_Ads")) AddsCalling::Show_Ads();
-    if (gui.button({X, 225, Width, Height}, "Show_Rewarded_Ads")) AddsCalling::Show_Rewarded_Ads();
-    if (gui.button({X, 300, Width, Height}, "Show_Amazon_Ads")) AddsCalling::Amazon_Show_Ads();
-    if (gui.button({X, 375, Width, Height}, "Load FB Native Scene")) {
+    // A button that fails inside is logged with its label; the panel, and the frame, go on.
+    auto press = [&](float y, const char* label, const std::function<void()>& action) {
+        if (gui.button({X, y, Width, Height}, label))
+            AdGuard::run(log(), std::string("Ad test panel: \"") + label + "\" failed", action,
+                         &gameObject());
+    };
+    press(150, "Show_Ads", [] { AddsCalling::Show_Ads(); });
+    press(225, "Show_Rewarded_Ads", [] { AddsCalling::Show_Rewarded_Ads(); });
+    press(300, "Show_Amazon_Ads", [] { AddsCalling::Amazon_Show_Ads(); });
+    press(375, "Load FB Native Scene", [this] {
         auto& scenes = world().scenes();
         if (scenes.indexOf("NativeAdScene") >= 0) scenes.loadSceneAsync("NativeAdScene");
         GoogleAnalytics::instance->LogScreen(scenes.activeScene().name);
-    }
+    });
 }
 
 } // namespace game

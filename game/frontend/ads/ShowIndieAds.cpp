@@ -7,6 +7,7 @@
 #include "engine/reflect/TypeRegistry.h"
 #include "game/frontend/AddsCalling.h"
 #include "game/frontend/GoogleAnalytics.h"
+#include "game/frontend/ads/AdGuard.h"
 #include "game/frontend/ads/AdViewTest.h"
 #include "game/frontend/ads/AdmobScript.h"
 #include "game/frontend/ads/InterstitialAdTest.h"
@@ -86,10 +87,16 @@ void ShowIndieAds::onGui(engine::ScreenGui& gui) {
          nullptr},
         {1500, "Show_IronLovingBanner", [] { AddsCalling::ShowIronLovinBanner(); }, nullptr},
     };
+    // A button that fails inside is logged with its label; the panel, and the frame, go on. The screen
+    // is logged for every press, also when the action failed.
     for (const Row& row : rows) {
         if (!gui.button({X, row.y, Width, Height}, row.label)) continue;
-        row.action();
-        if (row.analytics) screen(row.analytics);
+        const std::string button = "Ad test panel: \"" + row.label + "\"";
+        AdGuard::run(log(), button + " failed", row.action, &gameObject());
+        if (row.analytics)
+            AdGuard::run(
+                log(), button + ": analytics screen \"" + row.analytics + "\" not sent",
+                [&] { screen(row.analytics); }, &gameObject());
     }
 }
 

@@ -11,12 +11,14 @@
 #include "game/core/Keys.h"
 #include "game/frontend/GoogleAnalytics.h"
 #include "game/frontend/ads/AddIds.h"
+#include "game/frontend/ads/ShowGameAds.h"
 #include "game/frontend/ads/ShowIndieAds.h"
 #include "tests/support/AdWrappers.h"
 #include "tests/support/LocalHttpServer.h"
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <thread>
 
 namespace game {
@@ -104,6 +106,63 @@ TEST_F(AdTestPanel, BannersShowAtTheTopAndTheBottomTogether) {
     EXPECT_TRUE(wrappers.bannerStrip->activeSelf()) << "the in-house fallback at the top";
     EXPECT_EQ(stage.bannerAt(engine::AdStage::Edge::Bottom), "Placement network");
     EXPECT_EQ(engine.find<engine::KeyValueStore>()->getInt(Keys::PAK), 1);
+}
+
+// A scene that holds a panel and nothing it reaches for: no ad wrappers, no analytics client, no "Big" or
+// "Ban". Every button fails inside; the game goes on, and the failure is a line that names the button.
+TEST(AdTestPanelFailures, AFailingButtonIsLoggedAndTheFrameGoesOn) {
+    struct Case {
+        const char* label;
+        std::function<void(engine::GameObject&)> addPanel;
+    };
+    auto indie = [](engine::GameObject& o) { o.addComponent<ShowIndieAds>(); };
+    auto game = [](engine::GameObject& o) { o.addComponent<ShowGameAds>(); };
+    const Case cases[] = {
+        {"Show_Admob", indie},
+        {"Show_Video", indie},
+        {"Show_FB_Inter", indie},
+        {"ShowFBReward", indie},
+        {"Show_Applovin", indie},
+        {"Show_IronSource", indie},
+        {"Show_IronSourceInter", indie},
+        {"Show_Banners", indie},
+        {"Show_IronLovingBanner", indie},
+        {"Show_Ads", game},
+        {"Show_Rewarded_Ads", game},
+        {"Show_Amazon_Ads", game},
+        {"Load FB Native Scene", game},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.label);
+        engine::Engine engine;
+        engine.log().setEcho(false);
+        engine.set(engine::KeyValueStore::inMemory(engine.log()));
+        engine::World& world = engine.world();
+        engine::Input& input = engine.get<engine::Input>();
+        c.addPanel(*world.createObject("Panel"));
+        auto frame = [&] {
+            input.beginFrame();
+            world.step(1.0f / 60.0f);
+            input.endFrame();
+        };
+        frame();
+        auto& gui = engine.get<engine::ScreenGui>();
+        const size_t buttons = gui.controls().size();
+        engine::Vec2 centre;
+        ASSERT_TRUE(gui.find(c.label, centre));
+
+        input.pressMouseButton(0, centre);
+        EXPECT_NO_THROW(frame());
+        input.releaseMouseButton(0, centre);
+        EXPECT_NO_THROW(frame());
+        EXPECT_NO_THROW(frame());
+        EXPECT_EQ(gui.controls().size(), buttons) << "every button is still drawn";
+        bool named = false;
+        for (const engine::LogLine& line : engine.log().lines())
+            named = named || (line.level == engine::LogLevel::Error &&
+                              line.text.find(std::string("\"") + c.label + "\"") != std::string::npos);
+        EXPECT_TRUE(named) << "no error names the button";
+    }
 }
 
 } // namespace
