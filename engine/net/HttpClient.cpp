@@ -133,6 +133,11 @@ void HttpClient::run() {
             curl_easy_setopt(easy, CURLOPT_URL, request->url.c_str());
             curl_easy_setopt(easy, CURLOPT_HTTPGET, 1L);
             curl_easy_setopt(easy, CURLOPT_NOSIGNAL, 1L);
+            // A name look-up runs on a thread of libcurl's own that cannot be stopped; ending a
+            // request (a timeout, or the client shutting down when the game quits) would wait for it
+            // to give up, many seconds with a name server that never answers. Left alone instead, it
+            // ends by itself, or with the process.
+            curl_easy_setopt(easy, CURLOPT_QUICK_EXIT, 1L);
             curl_easy_setopt(easy, CURLOPT_TIMEOUT_MS, options_.timeoutMs);
             curl_easy_setopt(easy, CURLOPT_CONNECTTIMEOUT_MS, options_.connectTimeoutMs);
             curl_easy_setopt(easy, CURLOPT_PROTOCOLS_STR, "http,https");

@@ -8,9 +8,23 @@
 
 #include <atomic>
 #include <chrono>
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <optional>
 #include <string>
 #include <thread>
 #include <vector>
+
+#include <arpa/inet.h>
+#include <net/if.h>
+#include <netinet/in.h>
+#include <sched.h>
+#include <sys/ioctl.h>
+#include <sys/mount.h>
+#include <sys/socket.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 namespace engine {
 namespace {
@@ -156,6 +170,70 @@ TEST(HttpClient, SlowServerNeverHoldsAFrameAndTheBoundHolds) {
     client.reset();
     EXPECT_LT(Clock::now() - start, std::chrono::seconds(1));
     release = true;
+}
+
+// Gives the process a network of its own, holding only loopback, whose name server takes every query
+// and never answers. False without the rights to (not root, or no namespaces).
+bool withSilentNameServer(const std::string& dir) {
+    if (unshare(CLONE_NEWNS | CLONE_NEWNET) != 0) return false;
+    if (mount("none", "/", nullptr, MS_REC | MS_PRIVATE, nullptr) != 0) return false;
+    int control = socket(AF_INET, SOCK_DGRAM | SOCK_CLOEXEC, 0);
+    ifreq loopback{};
+    std::snprintf(loopback.ifr_name, sizeof loopback.ifr_name, "lo");
+    bool up = control >= 0 && ioctl(control, SIOCGIFFLAGS, &loopback) == 0 &&
+              (loopback.ifr_flags |= IFF_UP, ioctl(control, SIOCSIFFLAGS, &loopback) == 0);
+    if (control >= 0) close(control);
+    if (!up) return false;
+    // The queries pile up unread in this socket's buffer.
+    int silent = socket(AF_INET, SOCK_DGRAM | SOCK_CLOEXEC, 0);
+    sockaddr_in address{};
+    address.sin_family = AF_INET;
+    address.sin_port = htons(53);
+    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    if (silent < 0 || bind(silent, reinterpret_cast<sockaddr*>(&address), sizeof address) != 0) return false;
+    const std::string conf = dir + "/resolv.conf";
+    std::ofstream(conf) << "nameserver 127.0.0.1\noptions timeout:15 attempts:1\n";
+    return mount(conf.c_str(), "/etc/resolv.conf", nullptr, MS_BIND, nullptr) == 0;
+}
+
+// The analytics host is looked up while the player quits, and the name server never answers: the
+// client must not hold the quit until the look-up gives up.
+TEST(HttpClient, QuittingNeverWaitsForANameServerThatDoesNotAnswer) {
+    char dir[] = "/tmp/http-quit-XXXXXX";
+    ASSERT_NE(mkdtemp(dir), nullptr);
+    int fds[2];
+    ASSERT_EQ(pipe(fds), 0);
+    pid_t child = fork();
+    if (child == 0) {
+        close(fds[0]);
+        std::string report = "skip";
+        if (withSilentNameServer(dir)) {
+            Engine engine;
+            engine.log().setEcho(false);
+            auto client = std::make_unique<HttpClient>(engine);
+            bool queued = client->get("http://analytics.collector.test/collect?v=1");
+            // The look-up is under way on the client's worker.
+            std::this_thread::sleep_for(std::chrono::milliseconds(300));
+            auto start = Clock::now();
+            client.reset();
+            auto ms = std::chrono::duration_cast<std::chrono::milliseconds>(Clock::now() - start).count();
+            report = (queued ? "" : "not queued; ") + std::to_string(ms);
+        }
+        if (write(fds[1], report.data(), report.size()) < 0) _exit(2);
+        // Whatever still waits on the name server ends with the process.
+        _exit(0);
+    }
+    close(fds[1]);
+    std::string report;
+    char buffer[64];
+    for (ssize_t n; (n = read(fds[0], buffer, sizeof buffer)) > 0;)
+        report.append(buffer, static_cast<size_t>(n));
+    close(fds[0]);
+    waitpid(child, nullptr, 0);
+    std::filesystem::remove_all(dir);
+    if (report == "skip") GTEST_SKIP() << "needs root for a network and name server of its own";
+    ASSERT_FALSE(report.empty() || report.starts_with("not")) << report;
+    EXPECT_LT(std::stol(report), 1000) << "milliseconds the quit waited for the name server";
 }
 
 } // namespace
