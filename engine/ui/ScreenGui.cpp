@@ -48,7 +48,7 @@ void ScreenGui::runPass() {
         pressValid_ = true;
     }
 
-    building_.clear();
+    built_ = 0;
     // Gathered first (a panel may add or remove objects); the list keeps its room.
     guis_.clear();
     engine_.world().forEachObject(
@@ -63,14 +63,23 @@ void ScreenGui::runPass() {
     if (!panels_.empty())
         for (auto& [id, panel] : std::vector<std::pair<int, Panel>>(panels_))
             panel(*this);
+    building_.resize(built_);
+    // The lists trade places: next frame's controls reuse this frame's room (labels included).
     drawn_.swap(building_);
     if (released_) pressValid_ = false;
 }
 
 bool ScreenGui::button(Rect rect, std::string_view label) {
-    Control c{rect, std::string(label),
-              down_ && pressValid_ && rect.contains(pressedAt_) && rect.contains(pointer_)};
-    building_.push_back(c);
+    bool pressed = down_ && pressValid_ && rect.contains(pressedAt_) && rect.contains(pointer_);
+    if (built_ < building_.size()) {
+        Control& c = building_[built_];
+        c.rect = rect;
+        c.label.assign(label);
+        c.pressed = pressed;
+    } else {
+        building_.push_back({rect, std::string(label), pressed});
+    }
+    ++built_;
     return released_ && pressValid_ && rect.contains(pressedAt_) && rect.contains(pointer_);
 }
 

@@ -62,6 +62,7 @@ private:
     // Its slot in the frame order, unbound when this goes.
     FrameSystems::Binding frame_;
     std::vector<Control> building_, drawn_;
+    size_t built_ = 0;              // controls of building_ made this frame
     std::vector<IScreenGui*> guis_; // this frame's, kept for its room
     std::vector<std::pair<int, Panel>> panels_;
     int nextPanel_ = 0;
