@@ -1,6 +1,7 @@
 #include "engine/app/Script.h"
 
 #include "engine/input/Input.h"
+#include "engine/platform/NumberChars.h"
 
 #include <cerrno>
 #include <charconv>
@@ -45,7 +46,7 @@ bool parseDouble(const std::string& word, double& out) {
     const char* begin = word.data();
     const char* end = begin + word.size();
     if (begin != end && *begin == '+') ++begin;
-    auto [p, ec] = std::from_chars(begin, end, out);
+    auto [p, ec] = numberFromChars(begin, end, out);
     return ec == std::errc() && p == end && std::isfinite(out);
 }
 

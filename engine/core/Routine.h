@@ -1,8 +1,8 @@
 #pragma once
 
 #include "engine/core/RoutineHandle.h"
+#include "engine/platform/Coroutine.h"
 
-#include <coroutine>
 #include <exception>
 #include <functional>
 #include <memory>

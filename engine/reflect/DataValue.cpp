@@ -1,5 +1,7 @@
 #include "engine/reflect/DataValue.h"
 
+#include "engine/platform/NumberChars.h"
+
 #include <charconv>
 #include <cmath>
 #include <cstdio>
@@ -10,7 +12,7 @@ std::string numberText(double d) {
     if (std::isnan(d)) return "nan";
     if (std::isinf(d)) return d > 0 ? "inf" : "-inf";
     char buffer[64];
-    auto [end, ec] = std::to_chars(buffer, buffer + sizeof buffer, d);
+    auto [end, ec] = numberToChars(buffer, buffer + sizeof buffer, d);
     if (ec != std::errc()) return "?";
     std::string s(buffer, end);
     return s;
@@ -110,7 +112,7 @@ ScalarValue ScalarValue::fromToken(const std::string& token, bool quoted) {
     auto [intEnd, intError] = std::from_chars(begin, end, n);
     if (intError == std::errc() && intEnd == end) return ofInt(n);
     double d = 0;
-    auto [numEnd, numError] = std::from_chars(begin, end, d);
+    auto [numEnd, numError] = numberFromChars(begin, end, d);
     if (!token.empty() && (numError == std::errc() || numError == std::errc::result_out_of_range) &&
         numEnd == end)
         return ofNumber(numError == std::errc() ? d : HUGE_VAL);

@@ -1,5 +1,7 @@
 #include "engine/render/ObjParser.h"
 
+#include "engine/platform/NumberChars.h"
+
 #include <charconv>
 #include <cmath>
 #include <map>
@@ -26,7 +28,7 @@ std::vector<std::string_view> splitWords(std::string_view line) {
 
 std::optional<float> parseFloat(std::string_view word) {
     float value = 0;
-    auto [end, ec] = std::from_chars(word.data(), word.data() + word.size(), value);
+    auto [end, ec] = numberFromChars(word.data(), word.data() + word.size(), value);
     if (ec != std::errc() || end != word.data() + word.size() || !std::isfinite(value)) return std::nullopt;
     return value;
 }

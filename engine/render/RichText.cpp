@@ -1,5 +1,7 @@
 #include "engine/render/RichText.h"
 
+#include "engine/platform/NumberChars.h"
+
 #include <charconv>
 #include <cmath>
 
@@ -40,7 +42,7 @@ std::optional<Color> parseHexColor(std::string_view value) {
 
 std::optional<float> parseSize(std::string_view value) {
     float size = 0;
-    auto [end, ec] = std::from_chars(value.data(), value.data() + value.size(), size);
+    auto [end, ec] = numberFromChars(value.data(), value.data() + value.size(), size);
     if (ec != std::errc() || end != value.data() + value.size() || !std::isfinite(size) || size <= 0)
         return std::nullopt;
     return size;
