@@ -10,6 +10,8 @@
 #include "engine/core/World.h"
 #include "engine/device/Device.h"
 #include "engine/input/Input.h"
+#include "engine/platform/KeptFiles.h"
+#include "engine/platform/Platform.h"
 #include "engine/reflect/TypeRegistry.h"
 #include "engine/render/Renderer.h"
 #include "engine/scene3d/WorldPainter.h"
@@ -256,7 +258,12 @@ bool FrameLoop::frame() {
     if (window_ && in.keyDown("f3")) overlay_.toggle();
     in.endFrame();
     // What the frame changed in the store reaches the file together, or not at all.
-    if (auto* store = engine_->find<KeyValueStore>()) store->commit();
+    if (auto* store = engine_->find<KeyValueStore>()) {
+        bool changed = store->uncommitted();
+        store->commit();
+        // Where the files live in memory (the browser), the platform keeps them now.
+        if (changed) platform::keepFiles();
+    }
     if (window_) {
         draw();
         window_->present();
@@ -313,7 +320,7 @@ void FrameLoop::draw() {
 
 void FrameLoop::pace() {
     int target = engine_->world().time().targetFrameRate;
-    if (target <= 0 || !lastFrame_) {
+    if (target <= 0 || !lastFrame_ || platform::hostPacesFrames) {
         deadline_.reset();
         return;
     }

@@ -1,4 +1,5 @@
 #include "engine/app/Launcher.h"
+#include "engine/platform/MainLoop.h"
 
 #include "engine/app/ModelViewer.h"
 #include "engine/core/SceneManager.h"
@@ -77,7 +78,10 @@ int Launcher::main(const std::vector<std::string>& args, const LaunchSetup& setu
             return ModelViewer::addScene(scenes, content, model, e);
         };
     }
-    FrameLoop loop(options);
+    // On the heap: in the browser this function returns to the page before the frames
+    // run (its stack is reused), and the loop must outlive it there.
+    std::shared_ptr<FrameLoop> loopOwner = std::make_shared<FrameLoop>(options);
+    FrameLoop& loop = *loopOwner;
     bool noDisplay = false;
     if (!loop.start(error, &noDisplay)) {
         if (noDisplay)
@@ -101,17 +105,23 @@ int Launcher::main(const std::vector<std::string>& args, const LaunchSetup& setu
         loop.cpuTimes().clear();
     }
     // What the frames asked of the rasteriser (shadow pass and UI included).
-    double triangles = 0, draws = 0;
-    long played = 0;
-    while (cl.frames < 0 || played < cl.frames) {
-        bool open = loop.frame();
-        ++played;
-        if (Renderer* r = loop.renderer()) {
-            triangles += static_cast<double>(r->stats().triangles);
-            draws += r->stats().drawCalls;
+    struct Tally {
+        double triangles = 0, draws = 0;
+        long played = 0;
+    };
+    auto tally = std::make_shared<Tally>();
+    platform::runFrames([loopOwner, tally, frames = cl.frames] {
+        if (frames >= 0 && tally->played >= frames) return false;
+        bool open = loopOwner->frame();
+        ++tally->played;
+        if (Renderer* r = loopOwner->renderer()) {
+            tally->triangles += static_cast<double>(r->stats().triangles);
+            tally->draws += r->stats().drawCalls;
         }
-        if (!open) break;
-    }
+        return open;
+    });
+    const double triangles = tally->triangles, draws = tally->draws;
+    const long played = tally->played;
     if (cl.frameStats)
         out << "frame times (" << (cl.scene.empty() ? std::string("first scene") : cl.scene)
             << "): " << FrameTimeStats::format(loop.frameTimes().summary())

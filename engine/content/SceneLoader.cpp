@@ -8,6 +8,7 @@
 #include "engine/content/PlacedFiles.h"
 #include "engine/core/Engine.h"
 #include "engine/core/World.h"
+#include "engine/platform/Platform.h"
 
 #include <algorithm>
 
@@ -82,7 +83,8 @@ std::unique_ptr<SceneLoad::Parsed> readAndParse(const std::filesystem::path& fil
 SceneLoad::SceneLoad(World& world, std::filesystem::path file, std::string fileName, Diagnostics& diagnostics)
     : world_(world), fileName_(std::move(fileName)), diagnostics_(diagnostics),
       errorsBefore_(diagnostics.errorCount()) {
-    parsing_ = std::async(std::launch::async,
+    // Without threads the parse runs when the load first needs it.
+    parsing_ = std::async(platform::hasThreads ? std::launch::async : std::launch::deferred,
                           [file = std::move(file), root = world.engine().get<AssetCache>().root(),
                            name = fileName_] { return readAndParse(file, root, name); });
 }

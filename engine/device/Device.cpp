@@ -4,17 +4,13 @@
 #include "engine/core/World.h"
 #include "engine/device/DeviceIdentifier.h"
 #include "engine/device/NetworkProbe.h"
+#include "engine/platform/AddressOpener.h"
 
-#include <spawn.h>
 #include <sys/wait.h>
 
 #include <algorithm>
 #include <cctype>
 #include <cstring>
-
-#include <fcntl.h>
-
-extern char** environ;
 
 namespace engine {
 
@@ -95,27 +91,14 @@ bool Device::openAddress(std::string_view address, std::string_view page) {
         engine_.log().info("open address: " + std::string(page));
         return true;
     }
-    std::string arg(address);
-    char program[] = "xdg-open";
-    char* argv[] = {program, arg.data(), nullptr};
-    // A session of its own keeps the browser out of the game's terminal signals; its input is
-    // /dev/null so it never reads the game's terminal.
-    posix_spawnattr_t attr;
-    posix_spawn_file_actions_t actions;
-    posix_spawnattr_init(&attr);
-    posix_spawnattr_setflags(&attr, POSIX_SPAWN_SETSID);
-    posix_spawn_file_actions_init(&actions);
-    posix_spawn_file_actions_addopen(&actions, 0, "/dev/null", O_RDONLY, 0);
-    pid_t pid = 0;
-    int rc = posix_spawnp(&pid, program, &actions, &attr, argv, environ);
-    posix_spawn_file_actions_destroy(&actions);
-    posix_spawnattr_destroy(&attr);
-    if (rc != 0) {
-        engine_.log().warning("could not start xdg-open for " + std::string(page) + ": " + std::strerror(rc));
+    int process = 0;
+    std::string error;
+    if (!platform::openAddress(std::string(address), process, error)) {
+        engine_.log().warning(error + " for " + std::string(page));
         ++failedOpens_;
         return false;
     }
-    openers_.push_back({pid, std::string(page)});
+    if (process > 0) openers_.push_back({process, std::string(page)});
     return true;
 }
 

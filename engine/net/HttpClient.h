@@ -62,6 +62,7 @@ public:
     static std::string escape(std::string_view text);
 
 private:
+    friend struct HttpFetchReply; // the browser build's fetch callback
     struct Request;
     struct Done;
     void run();

@@ -1,7 +1,9 @@
 #pragma once
 
+#if !defined(__EMSCRIPTEN__)
 #include <dlfcn.h>
 #include <link.h>
+#endif
 
 #include <string_view>
 
@@ -13,6 +15,7 @@ namespace engine {
 // Marking the loaded GL libraries RTLD_NODELETE keeps them mapped until exit, so those
 // blocks stay reachable. Window calls it once its GL context exists.
 inline void pinGlDrivers() {
+#if !defined(__EMSCRIPTEN__)
     dl_iterate_phdr(
         [](dl_phdr_info* info, size_t, void*) {
             std::string_view path = info->dlpi_name ? info->dlpi_name : "";
@@ -25,6 +28,7 @@ inline void pinGlDrivers() {
             return 0;
         },
         nullptr);
+#endif
 }
 
 } // namespace engine

@@ -1,9 +1,9 @@
 #include "engine/platform/Window.h"
 
+#include "engine/platform/GlApi.h"
 #include "engine/platform/GlDriverPin.h"
-
+#include "engine/platform/Platform.h"
 #include "engine/platform/SdlEventTranslator.h"
-#include "engine/render/Gl.h"
 
 #include <SDL.h>
 
@@ -42,9 +42,12 @@ std::unique_ptr<Window> Window::create(const WindowOptions& options, std::string
         SDL_QuitSubSystem(SDL_INIT_VIDEO);
         return nullptr;
     }
+    // OpenGL 3.3 core, or OpenGL ES 3.0 (WebGL2) in the browser.
+    const int neededMinor = platform::glesContext ? 0 : 3;
     SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 3);
-    SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, 3);
-    SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_CORE);
+    SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, neededMinor);
+    SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK,
+                        platform::glesContext ? SDL_GL_CONTEXT_PROFILE_ES : SDL_GL_CONTEXT_PROFILE_CORE);
     SDL_GL_SetAttribute(SDL_GL_DOUBLEBUFFER, 1);
     SDL_GL_SetAttribute(SDL_GL_RED_SIZE, 8);
     SDL_GL_SetAttribute(SDL_GL_GREEN_SIZE, 8);
@@ -71,9 +74,9 @@ std::unique_ptr<Window> Window::create(const WindowOptions& options, std::string
     GLint major = 0, minor = 0;
     glGetIntegerv(GL_MAJOR_VERSION, &major);
     glGetIntegerv(GL_MINOR_VERSION, &minor);
-    if (major * 10 + minor < 33) {
+    if (major * 10 + minor < 30 + neededMinor) {
         error = "the OpenGL driver offers version " + std::to_string(major) + "." + std::to_string(minor) +
-                ", 3.3 is needed";
+                ", 3." + std::to_string(neededMinor) + " is needed";
         SDL_GL_DeleteContext(context);
         SDL_DestroyWindow(window);
         SDL_QuitSubSystem(SDL_INIT_VIDEO);

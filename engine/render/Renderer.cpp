@@ -804,10 +804,16 @@ bool Renderer::saveScreenshot(const std::filesystem::path& png, std::string& err
         error = png.string() + ": cannot save a screenshot before beginFrame";
         return false;
     }
-    size_t row = static_cast<size_t>(viewportWidth_) * 3;
-    std::vector<std::uint8_t> pixels(row * static_cast<size_t>(viewportHeight_));
+    // RGBA bytes are the one read-back format every GL and WebGL2 context must offer.
+    size_t width = static_cast<size_t>(viewportWidth_);
+    std::vector<std::uint8_t> rgba(width * 4 * static_cast<size_t>(viewportHeight_));
     glPixelStorei(GL_PACK_ALIGNMENT, 1);
-    glReadPixels(0, 0, viewportWidth_, viewportHeight_, GL_RGB, GL_UNSIGNED_BYTE, pixels.data());
+    glReadPixels(0, 0, viewportWidth_, viewportHeight_, GL_RGBA, GL_UNSIGNED_BYTE, rgba.data());
+    size_t row = width * 3;
+    std::vector<std::uint8_t> pixels(row * static_cast<size_t>(viewportHeight_));
+    for (size_t i = 0, n = width * static_cast<size_t>(viewportHeight_); i < n; ++i)
+        for (size_t c = 0; c < 3; ++c)
+            pixels[i * 3 + c] = rgba[i * 4 + c];
     // GL returns the bottom row first.
     for (int y = 0; y < viewportHeight_ / 2; ++y)
         std::swap_ranges(pixels.begin() + static_cast<std::ptrdiff_t>(static_cast<size_t>(y) * row),

@@ -11,7 +11,7 @@ namespace {
 GLuint compileShader(GLenum type, const std::string& defines, std::initializer_list<const char*> sources,
                      const char* name, std::string& error) {
     GLuint shader = glCreateShader(type);
-    std::string head = "#version 330 core\n" + defines;
+    std::string head = platform::shaderPreamble + defines;
     std::vector<const char*> parts{head.c_str()};
     parts.insert(parts.end(), sources.begin(), sources.end());
     glShaderSource(shader, static_cast<GLsizei>(parts.size()), parts.data(), nullptr);

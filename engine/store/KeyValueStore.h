@@ -55,6 +55,8 @@ public:
     void commit();
     // Commits and makes the file durable.
     void save();
+    // Changes made since the last commit that the next commit will write.
+    bool uncommitted() const { return db_ && (!changes_.empty() || clearFirst_ || needsResync_); }
 
     // Every key, sorted by bytes.
     std::vector<std::string> keys() const;
