@@ -34,7 +34,14 @@ void PlayableDirector::setTime(double seconds) {
 }
 
 void PlayableDirector::build() {
+    // A track evaluated now may have started this (an end event that plays the next
+    // timeline): its mixer is still running, so the old tracks live until the evaluation
+    // is over.
+    if (evaluating_ > 0)
+        for (auto& state : tracks_)
+            retired_.push_back(std::move(state));
     tracks_.clear();
+    ++generation_;
     built_ = playableAsset.get();
     if (!playableAsset) return;
     for (const auto& track : playableAsset->tracks) {
@@ -54,7 +61,12 @@ void PlayableDirector::build() {
 void PlayableDirector::Evaluate() {
     if (!playableAsset || built_ != playableAsset.get()) return;
     auto t = static_cast<float>(time_);
-    for (auto& state : tracks_) {
+    const unsigned generation = generation_;
+    ++evaluating_;
+    // Indexed, and left as soon as a track started another timeline: the tracks are then
+    // the new asset's, already evaluated by its Play.
+    for (size_t i = 0; i < tracks_.size() && generation_ == generation; ++i) {
+        TrackState& state = tracks_[i];
         for (auto& input : state.inputs) {
             input.weight = input.clip->timing.weightAt(t);
             input.localTime = t - input.clip->timing.start;
@@ -65,12 +77,15 @@ void PlayableDirector::Evaluate() {
                                 : nullptr;
         if (state.mixer) state.mixer->ProcessFrame(bound, state.inputs);
     }
+    if (--evaluating_ == 0) retired_.clear();
 }
 
 void PlayableDirector::reachEnd() {
     time_ = duration();
+    const unsigned generation = generation_;
     Evaluate();
-    if (playableAsset->wrap == TimelineWrap::None) Stop();
+    // An end event may have started another timeline (or this one again): that one plays on.
+    if (generation_ == generation && playableAsset->wrap == TimelineWrap::None) Stop();
 }
 
 void PlayableDirector::start() {

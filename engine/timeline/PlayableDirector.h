@@ -56,6 +56,11 @@ private:
     void reachEnd();
 
     std::vector<TrackState> tracks_;
+    // Tracks replaced while they were being evaluated, kept until that evaluation ends.
+    std::vector<TrackState> retired_;
+    // Counts builds, so an evaluation sees that a track started another timeline.
+    unsigned generation_ = 0;
+    int evaluating_ = 0;
     // The asset the track states were built for.
     const TimelineAsset* built_ = nullptr;
     double time_ = 0;

@@ -9,6 +9,7 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -111,6 +112,35 @@ TEST_F(Director, AtTheEndStopsOrHoldsAsTheAssetSays) {
         // The end itself was evaluated: the activation clip is over.
         EXPECT_FALSE(set->activeSelf());
     }
+}
+
+// Runs a callback when its object is switched off, as a cutscene's end event does.
+struct OnSwitchedOff : engine::Component {
+    std::function<void()> call;
+    void onDisable() override {
+        if (call) call();
+    }
+};
+
+TEST_F(Director, ATimelineStartedByTheEndOfTheLastOnePlaysOn) {
+    auto first = timeline("None"), second = timeline("None");
+    // The activation track switches the set off at the end; that starts the next timeline
+    // from inside the first one's evaluation.
+    set->addComponent<OnSwitchedOff>()->call = [&] {
+        if (director->playableAsset == first && director->time() >= director->duration())
+            director->Play(second);
+    };
+    director->Play(first);
+    frames(21);
+    EXPECT_EQ(second, director->playableAsset);
+    ASSERT_TRUE(director->isPlaying());
+    double at = director->time();
+    calls.clear();
+    frames(5);
+    EXPECT_NEAR(at + 0.5, director->time(), 1e-5);
+    EXPECT_EQ(5u, calls.size()); // the new asset's tracks are evaluated every frame
+    frames(20);
+    EXPECT_FALSE(director->isPlaying());
 }
 
 TEST_F(Director, SettingTheTimeNearTheEndStillPlaysTheEnding) {
