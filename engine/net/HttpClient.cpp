@@ -29,10 +29,6 @@ size_t appendBody(char* data, size_t size, size_t count, void* user) {
     return n;
 }
 
-bool schemeAllowed(std::string_view url) {
-    return url.starts_with("http://") || url.starts_with("https://");
-}
-
 } // namespace
 
 struct HttpClient::Request {
@@ -73,17 +69,7 @@ void HttpClient::wake() {
 }
 
 bool HttpClient::get(const std::string& url, Callback callback) {
-    if (!schemeAllowed(url)) {
-        engine_.log().warning("HTTP request refused: only http and https addresses are sent");
-        return false;
-    }
-    if (stopping_) return false;
-    if (inFlight_.load() >= options_.maxInFlight) {
-        // The address is left out: it may carry identifiers that stay out of the log.
-        engine_.log().warning("HTTP request dropped: " + std::to_string(options_.maxInFlight) +
-                              " requests already in flight");
-        return false;
-    }
+    if (!admits(url)) return false;
     auto request = std::make_unique<Request>();
     request->url = url;
     request->callback = std::move(callback);

@@ -65,6 +65,9 @@ private:
     friend struct HttpFetchReply; // the browser build's fetch callback
     struct Request;
     struct Done;
+    // The rules both transports apply before a request is queued: http or https only, not
+    // while stopping, at most maxInFlight at once. False, with the reason logged, otherwise.
+    bool admits(std::string_view url);
     void run();
     void wake();
 

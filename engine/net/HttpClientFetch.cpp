@@ -17,10 +17,6 @@ namespace {
 
 constexpr size_t MaxBody = 64 * 1024;
 
-bool schemeAllowed(std::string_view url) {
-    return url.starts_with("http://") || url.starts_with("https://");
-}
-
 } // namespace
 
 struct HttpClient::Request {
@@ -61,7 +57,7 @@ HttpClient::HttpClient(Engine& engine) : HttpClient(engine, HttpClientOptions{})
 HttpClient::HttpClient(Engine& engine, HttpClientOptions options)
     : engine_(engine), options_(options), alive_(std::make_shared<bool>(true)) {
     std::weak_ptr<bool> alive = alive_;
-    engine_.world().addFrameEndHook([this, alive] {
+    frame_ = engine_.world().systems().bind("http", [this, alive](float) {
         if (auto a = alive.lock(); a && *a) pump();
     });
 }
@@ -75,17 +71,7 @@ void HttpClient::wake() {}
 void HttpClient::run() {}
 
 bool HttpClient::get(const std::string& url, Callback callback) {
-    if (!schemeAllowed(url)) {
-        engine_.log().warning("HTTP request refused: only http and https addresses are sent");
-        return false;
-    }
-    if (stopping_) return false;
-    if (inFlight_.load() >= options_.maxInFlight) {
-        // The address is left out: it may carry identifiers that stay out of the log.
-        engine_.log().warning("HTTP request dropped: " + std::to_string(options_.maxInFlight) +
-                              " requests already in flight");
-        return false;
-    }
+    if (!admits(url)) return false;
     auto request = std::make_unique<Request>();
     request->client = this;
     request->alive = alive_;
