@@ -34,6 +34,7 @@ void ActivityManager::registerType(engine::TypeRegistry& r) {
         .op("NexActivityUnlock",
             static_cast<void (ActivityManager::*)()>(&ActivityManager::NexActivityUnlock))
         .op<int32_t>("NexActivityUnlock", &ActivityManager::NexActivityUnlock)
+        .op("UnlockNextLevel", &ActivityManager::UnlockNextLevel)
         .op("SkipLevel", &ActivityManager::SkipLevel)
         .op("CurrentActivityFailed", &ActivityManager::CurrentActivityFailed);
 }
@@ -95,6 +96,12 @@ void ActivityManager::NexActivityUnlock() {
 
 void ActivityManager::NexActivityUnlock(int32_t index) {
     Util::SetLevelStatus(index, 1);
+}
+
+void ActivityManager::UnlockNextLevel() {
+    int32_t next = savedIndex() + 1;
+    if (next < 0 || static_cast<size_t>(next) >= levelCount()) return;
+    Util::SetLevelStatus(next, 1);
 }
 
 void ActivityManager::SkipLevel() {

@@ -43,6 +43,10 @@ public:
     void RandomLevel();
     void NexActivityUnlock();
     void NexActivityUnlock(int32_t index);
+    // Unlocks the level after the one being played, so a level's completion
+    // does not name an index that moves when levels are reordered. Nothing
+    // happens on the last level.
+    void UnlockNextLevel();
     void SkipLevel();
     void CurrentActivityFailed();
 

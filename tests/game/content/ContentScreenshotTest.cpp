@@ -322,9 +322,9 @@ TEST_F(ContentScreenshotTest, LevelsOpenInTheirOwnLightAndPlace) {
         size_t minShining;
     };
     const Case cases[] = {
-        {"School Bus, by day at the front door", 1, 60, 255, 0},
+        {"School Bus, by day at the front door", 6, 60, 255, 0},
         {"Lights Out, at night in the hall with a lamp on", 2, 0, 45, 40},
-        {"Bedtime, at night in the lamp-lit children's room", 5, 0, 60, 0},
+        {"Bedtime, at night in the lamp-lit children's room", 3, 0, 60, 0},
     };
     for (const Case& c : cases) {
         fs::path png = dir / ("level" + std::to_string(c.activity) + ".png");
@@ -412,7 +412,7 @@ TEST_F(ContentScreenshotTest, EachLampSwitchedOffDarkensItsRoom) {
 TEST_F(ContentScreenshotTest, BedtimeOpensWithTheStoryBookInView) {
     fs::path png = dir / "bedtime.png";
     fs::path script = dir / "bedtime.script";
-    std::ofstream(script) << "set-key Activity 5\n"
+    std::ofstream(script) << "set-key Activity 3\n"
                              "scene GamePlay\n"
                              "wait 3 s\n"
                              "screenshot "
@@ -438,7 +438,7 @@ constexpr engine::Vec2 RunButton{530, 390};
 TEST_F(ContentScreenshotTest, HoldingWWalksTheMotherAndTheCameraFollows) {
     fs::path before = dir / "before.png", after = dir / "after.png", script = dir / "walk.script";
     // She first goes to the open lawn at the left of the front garden, facing the street.
-    std::ofstream(script) << "set-key Activity 1\n"
+    std::ofstream(script) << "set-key Activity 6\n"
                              "scene GamePlay\n"
                              "wait 1 s\n"
                              "walk-to at 0.5 14\n"
@@ -490,7 +490,7 @@ TEST_F(ContentScreenshotTest, HoldingWWalksTheMotherAndTheCameraFollows) {
 TEST_F(ContentScreenshotTest, OnAPhoneTheStickWalksTheMother) {
     fs::path png = dir / "stick.png", script = dir / "stick.script";
     // The stick's centre in window pixels (1280x720 draws the 1920x1080 layout at 2/3).
-    std::ofstream(script) << "set-key Activity 1\n"
+    std::ofstream(script) << "set-key Activity 6\n"
                              "scene GamePlay\n"
                              "wait 2.5 s\n"
                              "mark\n"

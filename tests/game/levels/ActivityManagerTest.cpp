@@ -148,6 +148,19 @@ TEST_F(ActivityManagerTest, NexActivityUnlockRaisesTheFurthestLevelOnlyWhenPlayi
     EXPECT_EQ(1, store().getInt("LevelStatus6"));
 }
 
+TEST_F(ActivityManagerTest, UnlockNextLevelUnlocksTheLevelAfterThePlayedOneAndNothingPastTheLast) {
+    scene(5, 0);
+    frames(1);
+    for (int saved : {0, 2, 3}) {
+        store().setInt(Keys::Activity, saved);
+        manager->UnlockNextLevel();
+        EXPECT_EQ(1, store().getInt("LevelStatus" + std::to_string(saved + 1))) << saved;
+    }
+    store().setInt(Keys::Activity, 4);
+    manager->UnlockNextLevel();
+    EXPECT_FALSE(store().hasKey("LevelStatus5")) << "no level after the last";
+}
+
 TEST_F(ActivityManagerTest, SkipLevelUnlocksTheNextLevelUpToLevelNine) {
     scene(12, 8);
     frames(1);
