@@ -66,13 +66,22 @@ void Audio::setBackend(std::unique_ptr<AudioBackend> backend) {
 void Audio::setListenerVolume(float volume) {
     if (std::isnan(volume)) return;
     listenerVolume_ = std::clamp(volume, 0.0f, 1.0f);
-    for (auto& [id, v] : voices_)
-        backend_->setGain(id, gainOf(v));
+    applyGains();
 }
 
 void Audio::setDuck(float level) {
     if (std::isnan(level)) return;
     duck_ = std::clamp(level, 0.0f, 1.0f);
+    applyGains();
+}
+
+void Audio::setGroupVolume(Group group, float volume) {
+    if (std::isnan(volume)) return;
+    groupVolume_[index(group)] = std::clamp(volume, 0.0f, 1.0f);
+    applyGains();
+}
+
+void Audio::applyGains() {
     for (auto& [id, v] : voices_)
         backend_->setGain(id, gainOf(v));
 }
@@ -86,7 +95,7 @@ bool Audio::finished(const Voice& v, double now) const {
 }
 
 float Audio::gainOf(const Voice& v) const {
-    return v.mute ? 0.0f : v.volume * listenerVolume_ * duck_;
+    return v.mute ? 0.0f : v.volume * groupVolume_[index(v.group)] * listenerVolume_ * duck_;
 }
 
 void Audio::dropFinished() {
@@ -110,6 +119,7 @@ VoiceId Audio::play(const Request& request) {
     v.loop = request.loop;
     v.volume = level(request.volume);
     v.mute = request.mute;
+    v.group = request.group;
 
     PlayRecord record;
     record.clip = request.clip->path();

@@ -22,6 +22,9 @@ struct Time;
 // is stopped when it loops.
 class Audio {
 public:
+    // What a voice belongs to, for the player's volume of each: music, or every other sound.
+    enum class Group { Sound, Music };
+
     // What to play and how loud; volume is clamped to 0..1.
     struct Request {
         std::shared_ptr<AudioClip> clip;
@@ -30,6 +33,7 @@ public:
         bool mute = false;
         bool loop = false;
         bool oneShot = false;
+        Group group = Group::Sound;
     };
 
     explicit Audio(Engine& engine);
@@ -56,6 +60,9 @@ public:
     // player sets: lowered while the game is paused under a menu or an ad.
     void setDuck(float level);
     float duck() const { return duck_; }
+    // The player's volume of one group, 0..1 (clamped, NaN ignored), over the listener volume.
+    void setGroupVolume(Group group, float volume);
+    float groupVolume(Group group) const { return groupVolume_[index(group)]; }
 
     // Starts a voice; 0 when there is no clip.
     VoiceId play(const Request& request);
@@ -80,6 +87,7 @@ private:
         bool loop = false;
         float volume = 1;
         bool mute = false;
+        Group group = Group::Sound;
         // Kept for looping voices, which move to the device when it opens.
         std::shared_ptr<AudioClip> clip;
         PlayRecord record;
@@ -87,6 +95,8 @@ private:
     bool finished(const Voice& v, double now) const;
     float gainOf(const Voice& v) const;
     void dropFinished();
+    void applyGains();
+    static size_t index(Group group) { return group == Group::Music ? 1 : 0; }
 
     Engine& engine_;
     const Time& time_;
@@ -94,6 +104,7 @@ private:
     bool deviceOpen_ = false;
     float listenerVolume_ = 1;
     float duck_ = 1;
+    float groupVolume_[2] = {1, 1};
     std::unordered_map<VoiceId, Voice> voices_;
     VoiceId nextId_ = 1;
 };

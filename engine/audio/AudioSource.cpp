@@ -16,6 +16,7 @@ void AudioSource::registerType(TypeRegistry& registry) {
         .field("mute", &AudioSource::mute)
         .field("loop", &AudioSource::loop)
         .field("playOnAwake", &AudioSource::playOnAwake)
+        .field("music", &AudioSource::music)
         .op("Play", &AudioSource::play)
         .op("Stop", &AudioSource::stop)
         .op("PlayOneShot", &AudioSource::playOneShotOp);
@@ -38,7 +39,7 @@ void AudioSource::play() {
     Audio& audio = engine().get<Audio>();
     if (main_) audio.stop(main_);
     forgetFinished(audio);
-    main_ = audio.play({clip, gameObject().path(), volume, mute, loop, false});
+    main_ = audio.play({clip, gameObject().path(), volume, mute, loop, false, group()});
 }
 
 void AudioSource::stop() {
@@ -53,7 +54,8 @@ void AudioSource::playOneShot(const std::shared_ptr<AudioClip>& oneShot, float v
     }
     Audio& audio = engine().get<Audio>();
     forgetFinished(audio);
-    if (VoiceId id = audio.play({oneShot, gameObject().path(), volume * volumeScale, mute, false, true}))
+    if (VoiceId id =
+            audio.play({oneShot, gameObject().path(), volume * volumeScale, mute, false, true, group()}))
         oneShots_.push_back({id, volumeScale});
 }
 

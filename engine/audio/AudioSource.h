@@ -1,5 +1,6 @@
 #pragma once
 
+#include "engine/audio/Audio.h"
 #include "engine/audio/AudioBackend.h"
 #include "engine/core/Component.h"
 
@@ -23,6 +24,8 @@ public:
     bool mute = false;
     bool loop = false;
     bool playOnAwake = false;
+    // Heard at the player's music volume rather than the sound volume.
+    bool music = false;
 
     static void registerType(TypeRegistry& registry);
 
@@ -40,6 +43,7 @@ public:
     void update() override;
 
 private:
+    Audio::Group group() const { return music ? Audio::Group::Music : Audio::Group::Sound; }
     void playOneShotOp(std::shared_ptr<AudioClip> oneShot) { playOneShot(oneShot); }
     bool canPlay(const char* what) const;
     void stopAll(Audio* audio);

@@ -269,6 +269,40 @@ TEST_F(AudioSourceTest, ListenerVolumeIsClampedAndScalesLiveVoices) {
     EXPECT_FLOAT_EQ(0.5f, audio.played()[0].volume);
 }
 
+TEST_F(AudioSourceTest, MusicAndSoundVolumesScaleOnlyTheirOwnVoices) {
+    GainProbe& p = probe();
+    GameObject* band = world.createObject("Band");
+    auto* music = band->addComponent<AudioSource>();
+    music->clip = oneSecond;
+    music->loop = true;
+    music->music = true;
+    music->play();
+    source->loop = true;
+    source->play();
+    source->playOneShot(halfSecond, 0.5f);
+    ASSERT_EQ(3u, p.gains.size());
+    auto it = p.gains.begin();
+    const VoiceId song = it->first, clip = (++it)->first, shot = (++it)->first;
+
+    audio.setGroupVolume(Audio::Group::Music, 0.4f);
+    audio.setGroupVolume(Audio::Group::Sound, 0.8f);
+    EXPECT_FLOAT_EQ(0.4f, p.gains[song]);
+    EXPECT_FLOAT_EQ(0.8f, p.gains[clip]);
+    EXPECT_FLOAT_EQ(0.4f, p.gains[shot]);
+    // Over the listener volume (sound off) and the duck, out-of-range values clamped.
+    audio.setListenerVolume(0.5f);
+    audio.setDuck(0.5f);
+    audio.setGroupVolume(Audio::Group::Music, 2.0f);
+    audio.setGroupVolume(Audio::Group::Sound, NaN);
+    EXPECT_FLOAT_EQ(1.0f, audio.groupVolume(Audio::Group::Music));
+    EXPECT_FLOAT_EQ(0.25f, p.gains[song]);
+    EXPECT_FLOAT_EQ(0.2f, p.gains[clip]);
+    // A voice started later takes its group's volume at once.
+    music->stop();
+    music->play();
+    EXPECT_FLOAT_EQ(0.25f, p.gains.rbegin()->second);
+}
+
 TEST_F(AudioSourceTest, VolumeAndMuteChangesReachPlayingSoundsOnTheNextFrame) {
     GainProbe& p = probe();
     audio.setListenerVolume(0.5f);
@@ -307,7 +341,7 @@ TEST_F(AudioSourceTest, RegisteredFieldsAndOperationsDriveTheSource) {
     std::vector<std::string> names;
     for (const auto& f : info->fields)
         names.push_back(f.name);
-    EXPECT_EQ((std::vector<std::string>{"clip", "volume", "mute", "loop", "playOnAwake"}), names);
+    EXPECT_EQ((std::vector<std::string>{"clip", "volume", "mute", "loop", "playOnAwake", "music"}), names);
     EXPECT_EQ(FieldKind::Asset, info->fields[0].type.kind);
     EXPECT_EQ("AudioClip", info->fields[0].type.refType);
 
