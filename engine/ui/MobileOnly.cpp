@@ -8,8 +8,13 @@
 
 namespace engine {
 
+void MobileOnly::update() {
+    if (engine().get<Input>().mobile() != shown_) apply();
+}
+
 void MobileOnly::apply() {
     bool shown = engine().get<Input>().mobile();
+    shown_ = shown;
     CanvasGroup* group = getComponent<CanvasGroup>();
     if (!group) group = gameObject().addComponent<CanvasGroup>();
     group->alpha = shown ? 1.0f : 0.0f;

@@ -14,11 +14,13 @@ class MobileOnly : public Component {
 public:
     void awake() override { apply(); }
     void onEnable() override { apply(); }
+    void update() override;
 
     static void registerType(TypeRegistry& registry);
 
 private:
     void apply();
+    bool shown_ = false;
 };
 
 } // namespace engine

@@ -24,6 +24,13 @@ struct Keys {
     static constexpr std::string_view IronSource = "IronSource";
     static constexpr std::string_view AppLovin = "AppLovin";
     static constexpr std::string_view PAK = "PAK";
+    // The player's settings: volumes and the camera's sensitivity in percent, sound
+    // and the on-screen touch controls 1 on and 0 off; missing until first changed.
+    static constexpr std::string_view MusicVolume = "MusicVolume";
+    static constexpr std::string_view SoundVolume = "SoundVolume";
+    static constexpr std::string_view SoundOn = "SoundOn";
+    static constexpr std::string_view CameraSensitivity = "CameraSensitivity";
+    static constexpr std::string_view TouchControls = "TouchControls";
 
     // "LevelStatus" followed by the level index in decimal digits: 1 when the
     // level is unlocked.

@@ -13,6 +13,8 @@
 #include "engine/scene3d/CameraBrain.h"
 #include "engine/ui/EventSystem.h"
 #include "game/core/GameManager.h"
+#include "game/core/PlayerSettings.h"
+#include "game/core/Util.h"
 
 #include <algorithm>
 
@@ -73,8 +75,10 @@ void CameraManager::CameraInputCheck() {
     engine::FreeLookCamera* freeLook = MainCamera.get();
     if (!freeLook) return;
     auto& input = engine().get<engine::Input>();
-    float horizontal = input.axis("Mouse X") * Senstivity;
-    float vertical = input.axis("Mouse Y") * Senstivity;
+    // The player's sensitivity setting scales the drag as well as the touch look.
+    const float scale = PlayerSettings::cameraSensitivityScale(Util::Store());
+    float horizontal = input.axis("Mouse X") * Senstivity * scale;
+    float vertical = input.axis("Mouse Y") * Senstivity * scale;
 
     GameManager* gm = gameManager ? gameManager.get() : GameManager::Instance();
     if (gm && gm->Mobile && input.touchCount() > 0) {
@@ -91,8 +95,8 @@ void CameraManager::CameraInputCheck() {
                 vertical = 0;
             } else if (touch.phase == engine::TouchPhase::Moved && touch.position.x > boundary) {
                 // Window y grows downwards; the orbit's vertical input, like "Mouse Y", upwards.
-                horizontal = touch.deltaPosition.x * TouchScale;
-                vertical = -touch.deltaPosition.y * TouchScale;
+                horizontal = touch.deltaPosition.x * TouchScale * scale;
+                vertical = -touch.deltaPosition.y * TouchScale * scale;
             }
         }
     }

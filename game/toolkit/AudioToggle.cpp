@@ -10,14 +10,25 @@
 
 namespace game {
 
-void AudioToggle::Toggle() {
+void AudioToggle::start() {
+    // Sound may have been switched off in an earlier scene: the button starts as the sound is.
+    soundToggle = engine().get<engine::Audio>().listenerVolume() > 0;
+    showSprite();
+}
+
+void AudioToggle::showSprite() {
     engine::Image* image = ToggleButton ? ToggleButton->getComponent<engine::Image>() : nullptr;
-    size_t shown = soundToggle ? 1 : 0;
+    size_t shown = soundToggle ? 0 : 1;
     if (image && shown < ToggleButtonSprite.size()) image->sprite = ToggleButtonSprite[shown];
-    engine().get<engine::Audio>().setListenerVolume(soundToggle ? 0.0f : 1.0f);
-    soundToggle = !soundToggle;
+}
+
+void AudioToggle::Toggle() {
+    // From the sound as it is: a press in the frame the button appears, before its start, counts.
+    soundToggle = !(engine().get<engine::Audio>().listenerVolume() > 0);
+    showSprite();
+    engine().get<engine::Audio>().setListenerVolume(soundToggle ? 1.0f : 0.0f);
     if (engine::GameObject* music = world().findWithTag("BGM"))
-        if (auto* source = music->getComponent<engine::AudioSource>()) source->mute = true;
+        if (auto* source = music->getComponent<engine::AudioSource>()) source->mute = !soundToggle;
 }
 
 void AudioToggle::registerType(engine::TypeRegistry& registry) {

@@ -13,10 +13,10 @@ class TypeRegistry;
 
 namespace game {
 
-// The sound on/off button. Off sets the engine's listener volume to 0, on
-// sets it back to 1; both mute the music object tagged "BGM", which stays
-// muted until the music is played again. The state is not stored: every
-// toggle starts believing sound is on.
+// The sound on/off button. Off sets the engine's listener volume to 0 and mutes
+// the music object tagged "BGM"; on sets the volume back to 1 and unmutes the
+// music. The button starts as the sound is (the listener volume outlasts a scene
+// load; the settings page keeps it in the store).
 class AudioToggle : public engine::Component {
 public:
     engine::Ref<engine::Button> ToggleButton;
@@ -27,8 +27,12 @@ public:
     bool soundToggle = true;
 
     void Toggle();
+    void start() override;
 
     static void registerType(engine::TypeRegistry& registry);
+
+private:
+    void showSprite();
 };
 
 } // namespace game

@@ -11,6 +11,7 @@
 
 #include <csignal>
 #include <fcntl.h>
+#include <map>
 #include <sstream>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -36,6 +37,29 @@ wait 1.1 s
 expect key Cash 100
 expect key LevelStatus1 1
 expect key UnlockedLevels 1
+wait 2 frames
+)";
+
+// The same completion on the level-complete screen, then "Double coins (video)" watched to its end:
+// the video's close pays the reward once more. The ad objects live in the splash scene.
+constexpr const char* kDoubleCoinsScript = R"(scene Splash
+wait 3 s
+expect scene MainMenu
+scene LevelSelection
+wait 2 frames
+tap "/Level Canvas/Levels/Level 1"
+wait 10 frames
+expect scene GamePlay
+wait 2.5 s
+call "/Levels/Tidy Up" Activity.ActivityComplete
+wait 2 frames
+expect active "/HUD/Level Complete"
+expect key Cash 100
+tap "/HUD/Level Complete/Panel/Double Coins Button"
+expect active "/AdOverlay/FullScreen"
+wait 340 frames
+tap "/AdOverlay/FullScreen/Close"
+expect key Cash 200
 wait 2 frames
 )";
 
@@ -149,38 +173,58 @@ Outcome playCompletion(const fs::path& script, const fs::path& dataDir, long kil
     return outcome;
 }
 
-TEST(LevelCompletionCrashTest, AKillAtAnyWriteKeepsTheRewardAndTheUnlockTogether) {
+// Kills the script's run before each of its writes in turn and checks the store it leaves: nothing
+// of the level's reward, the reward with its unlock, or (with double coins) the doubled reward with
+// the unlock; never a part of one of them. Returns how many kills left each of the cash values.
+std::map<int32_t, int> killAtEveryWrite(const std::string& name, const char* text) {
     test_support::TempDir dir;
-    const fs::path script = dir.write("complete.script", kCompletionScript);
+    const fs::path script = dir.write(name + ".script", text);
 
     const Outcome whole = playCompletion(script, dir / "whole", 0);
-    ASSERT_EQ(whole.exitCode, 0) << "the completion does not play through";
-    ASSERT_GT(whole.writes, 0);
+    EXPECT_EQ(whole.exitCode, 0) << "the script does not play through";
+    EXPECT_GT(whole.writes, 0);
+    std::map<int32_t, int> kills;
+    if (whole.exitCode != 0) return kills;
 
-    int withReward = 0;
-    int withoutReward = 0;
     for (long at = 1; at <= whole.writes; ++at) {
         SCOPED_TRACE("killed before write " + std::to_string(at) + " of " + std::to_string(whole.writes));
         const fs::path data = dir / ("kill-" + std::to_string(at));
         const Outcome killed = playCompletion(script, data, at);
-        ASSERT_TRUE(killed.killed) << "exit code " << killed.exitCode;
+        EXPECT_TRUE(killed.killed) << "exit code " << killed.exitCode;
+        if (!killed.killed) continue;
 
         engine::Log log;
         log.setEcho(false);
         auto store = engine::KeyValueStore::open(engine::KeyValueStore::defaultFile(data), log);
-        ASSERT_TRUE(log.lines().empty()) << log.lines().front().text;
+        EXPECT_TRUE(log.lines().empty()) << log.lines().front().text;
         const int32_t cash = store->getInt("Cash");
-        const bool rewarded = cash == 100;
-        EXPECT_TRUE(cash == 0 || rewarded) << "Cash " << cash;
+        const bool rewarded = cash > 0;
+        EXPECT_TRUE(cash == 0 || cash == 100 || cash == 200) << "Cash " << cash;
         EXPECT_EQ(store->getInt("LevelStatus1"), rewarded ? 1 : 0);
         EXPECT_EQ(store->getInt("UnlockedLevels"), rewarded ? 1 : 0);
-        (rewarded ? withReward : withoutReward)++;
+        kills[cash]++;
     }
+    std::cout << "[ kills    ] " << name << ": " << whole.writes << " kill points;";
+    for (auto [cash, n] : kills)
+        std::cout << " " << n << " left cash " << cash << ";";
+    std::cout << std::endl;
+    return kills;
+}
+
+TEST(LevelCompletionCrashTest, AKillAtAnyWriteKeepsTheRewardAndTheUnlockTogether) {
+    auto kills = killAtEveryWrite("complete", kCompletionScript);
     // The kills fell on both sides of the completion.
-    EXPECT_GT(withReward, 0);
-    EXPECT_GT(withoutReward, 0);
-    std::cout << "[ kills    ] " << whole.writes << " kill points, " << withoutReward
-              << " before the reward, " << withReward << " after it" << std::endl;
+    EXPECT_GT(kills[0], 0);
+    EXPECT_GT(kills[100], 0);
+    EXPECT_EQ(kills.count(200), 0u);
+}
+
+TEST(LevelCompletionCrashTest, AKillDuringDoubleCoinsPaysTheDoubledRewardWholeOrNotAtAll) {
+    auto kills = killAtEveryWrite("double_coins", kDoubleCoinsScript);
+    // Kills before the completion, between it and the video's end, and after the doubled pay.
+    EXPECT_GT(kills[0], 0);
+    EXPECT_GT(kills[100], 0);
+    EXPECT_GT(kills[200], 0);
 }
 
 } // namespace

@@ -114,7 +114,7 @@ TEST_F(AudioToolkitTest, MusicRestartsFromTheBeginningAndSurvivesSceneLoads) {
     EXPECT_FALSE(audio.played().back().mute);
 }
 
-TEST_F(AudioToolkitTest, ToggleSilencesEverythingAndLeavesTheMusicMuted) {
+TEST_F(AudioToolkitTest, ToggleSilencesEverythingAndTheNextSceneKnowsSoundIsOff) {
     auto on = std::make_shared<Sprite>(nullptr);
     auto off = std::make_shared<Sprite>(nullptr);
     ASSERT_TRUE(world.scenes().loadScene("Menu"));
@@ -132,19 +132,21 @@ TEST_F(AudioToolkitTest, ToggleSilencesEverythingAndLeavesTheMusicMuted) {
     t->Toggle();
     EXPECT_FLOAT_EQ(1, audio.listenerVolume());
     EXPECT_EQ(on, image->sprite);
-    EXPECT_TRUE(music->mute); // stays muted until the music is played again
+    EXPECT_FALSE(music->mute); // sound back on brings the music back
 
-    // The listener volume is engine-wide: it outlasts a load, while the next
-    // scene's toggle starts out believing sound is on.
+    // The listener volume is engine-wide: it outlasts a load, and the next
+    // scene's toggle starts out showing sound off, so one press turns it on.
     t->Toggle();
     ASSERT_TRUE(world.scenes().loadScene("Home"));
     frames(1);
     EXPECT_FLOAT_EQ(0, audio.listenerVolume());
     AudioToggle* next = toggle({on, off});
-    EXPECT_TRUE(next->soundToggle);
-    next->Toggle();
-    EXPECT_FLOAT_EQ(0, audio.listenerVolume());
+    frames(1);
+    EXPECT_FALSE(next->soundToggle);
     EXPECT_EQ(off, next->getComponent<Image>()->sprite);
+    next->Toggle();
+    EXPECT_FLOAT_EQ(1, audio.listenerVolume());
+    EXPECT_EQ(on, next->getComponent<Image>()->sprite);
 
     // A toggle without sprites or a music object still switches the volume.
     bgm->gameObject().world().destroyImmediate(&bgm->gameObject());
