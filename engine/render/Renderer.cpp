@@ -86,6 +86,13 @@ bool Renderer::init(std::string& error) {
 
     glGenBuffers(1, &instanceBuffer_);
     resources_->track(GpuResources::Kind::Buffer, instanceBuffer_);
+    // The skinned shaders' Joints block reads this buffer, bound once to its slot.
+    glGenBuffers(1, &jointBuffer_);
+    resources_->track(GpuResources::Kind::Buffer, jointBuffer_);
+    glBindBuffer(GL_UNIFORM_BUFFER, jointBuffer_);
+    glBufferData(GL_UNIFORM_BUFFER, static_cast<GLsizeiptr>(MaxJoints * sizeof(Mat4)), nullptr,
+                 GL_DYNAMIC_DRAW);
+    glBindBufferBase(GL_UNIFORM_BUFFER, JointsBinding, jointBuffer_);
     skyDome_ = SkyDome::build();
 
     const std::uint8_t white[4] = {255, 255, 255, 255};
@@ -131,8 +138,7 @@ Renderer::MeshProgram* Renderer::meshProgram(unsigned variant, std::string* erro
     }
     auto at = [&](const char* name) { return glGetUniformLocation(p.id, name); };
     p.viewProjection = at("uViewProjection");
-    p.joints = at("uJoints");
-    p.jointCount = at("uJointCount");
+    bindJoints(p);
     p.shadowMatrix = at("uShadowMatrix");
     p.shadowOffset = at("uShadowOffset");
     p.sunDirection = at("uSunDirection");
@@ -167,8 +173,7 @@ Renderer::MeshProgram* Renderer::depthProgram(bool skinned, std::string* error) 
         return nullptr;
     }
     p.viewProjection = glGetUniformLocation(p.id, "uViewProjection");
-    p.joints = glGetUniformLocation(p.id, "uJoints");
-    p.jointCount = glGetUniformLocation(p.id, "uJointCount");
+    bindJoints(p);
     return &p;
 }
 
@@ -338,12 +343,25 @@ bool Renderer::uploadMesh(const Mesh& mesh) {
     return true;
 }
 
-void Renderer::setJoints(int location, int countLocation, const Mat4* jointMatrices, size_t jointCount) {
+void Renderer::bindJoints(MeshProgram& p) {
+    p.jointCount = glGetUniformLocation(p.id, "uJointCount");
+    GLuint block = glGetUniformBlockIndex(p.id, "Joints");
+    if (block != GL_INVALID_INDEX) glUniformBlockBinding(p.id, block, JointsBinding);
+}
+
+void Renderer::setJoints(int countLocation, const Mat4* jointMatrices, size_t jointCount) {
     size_t count = std::min(jointCount, MaxJoints);
+    // std140 lays a mat4 array out as 16 floats per matrix, column after column, as Mat4 is.
     static_assert(sizeof(Mat4) == 16 * sizeof(float));
-    glUniformMatrix4fv(location, static_cast<GLsizei>(count), GL_FALSE,
-                       reinterpret_cast<const float*>(jointMatrices));
+    glBindBuffer(GL_UNIFORM_BUFFER, jointBuffer_);
+    glBufferSubData(GL_UNIFORM_BUFFER, 0, static_cast<GLsizeiptr>(count * sizeof(Mat4)), jointMatrices);
     glUniform1i(countLocation, static_cast<GLint>(count));
+}
+
+bool Renderer::linkAllPrograms(std::string& error) {
+    for (unsigned variant = 0; variant < meshPrograms_.size(); ++variant)
+        if (!meshProgram(variant, &error)) return false;
+    return depthProgram(false, &error) && depthProgram(true, &error);
 }
 
 void Renderer::drawMeshes(const Mesh& mesh, const MeshInstance* instances, size_t count,
@@ -390,7 +408,7 @@ void Renderer::drawMeshes(const Mesh& mesh, const MeshInstance* instances, size_
         glEnable(GL_BLEND);
     else
         glDisable(GL_BLEND);
-    if (skinned) setJoints(program->joints, program->jointCount, jointMatrices, jointCount);
+    if (skinned) setJoints(program->jointCount, jointMatrices, jointCount);
     if (textureName) {
         glActiveTexture(GL_TEXTURE0);
         glBindTexture(GL_TEXTURE_2D, textureName);
@@ -521,7 +539,7 @@ void Renderer::drawShadowCaster(const Mesh& mesh, const Mat4& model, const Mat4*
     MeshProgram* program = depthProgram(skinned);
     if (!program || !uploadMesh(mesh)) return;
     useProgram(program->id);
-    if (skinned) setJoints(program->joints, program->jointCount, jointMatrices, jointCount);
+    if (skinned) setJoints(program->jointCount, jointMatrices, jointCount);
     single_[0] = {model, Color::white()};
     glBindVertexArray(mesh.gpu_.vertexArray);
     setInstances(single_.data(), 1);

@@ -59,6 +59,10 @@ public:
     Renderer(const Renderer&) = delete;
     Renderer& operator=(const Renderer&) = delete;
 
+    // Links every variant of the mesh and shadow shaders now instead of at their first
+    // draw. False and the first failure's reason when one does not build.
+    bool linkAllPrograms(std::string& error);
+
     // Sets the viewport (drawable pixels), clears colour and depth and removes the clip.
     void beginFrame(Vec2 viewportPixels, Color clear);
 
@@ -168,7 +172,7 @@ private:
     void drawMeshes(const Mesh& mesh, const MeshInstance* instances, size_t count, const Texture* texture,
                     const Mat4* jointMatrices, size_t jointCount);
     void setInstances(const MeshInstance* instances, size_t count);
-    void setJoints(int location, int countLocation, const Mat4* jointMatrices, size_t jointCount);
+    void setJoints(int countLocation, const Mat4* jointMatrices, size_t jointCount);
     const CachedText* cachedText(const std::string& text, const FontStyle& style);
     const TextLayout& cachedLayout(Rect rect, std::string_view richText, float fontPixels, TextAlign align,
                                    bool wrap);
@@ -182,15 +186,18 @@ private:
         unsigned id = 0;
         bool failed = false;
         std::uint64_t applied = 0; // lightingVersion_ its shared uniforms were set for
-        int viewProjection = -1, joints = -1, jointCount = -1, shadowMatrix = -1, shadowOffset = -1,
-            sunDirection = -1, sunColor = -1, ambientSky = -1, ambientGround = -1, cameraForward = -1,
-            shadowStrength = -1, fogColor = -1, fogRange = -1, cameraPosition = -1, lampCount = -1,
-            lampPositions = -1, lampColors = -1;
+        int viewProjection = -1, jointCount = -1, shadowMatrix = -1, shadowOffset = -1, sunDirection = -1,
+            sunColor = -1, ambientSky = -1, ambientGround = -1, cameraForward = -1, shadowStrength = -1,
+            fogColor = -1, fogRange = -1, cameraPosition = -1, lampCount = -1, lampPositions = -1,
+            lampColors = -1;
     };
     enum Variant : unsigned { Skinned = 1, Textured = 2, Shadowed = 4, Fogged = 8, Lamps = 16 };
     MeshProgram* meshProgram(unsigned variant, std::string* error = nullptr);
     MeshProgram* depthProgram(bool skinned, std::string* error = nullptr);
     void prepare(MeshProgram& program);
+    void bindJoints(MeshProgram& program);
+    static constexpr unsigned JointsBinding = 0; // uniform buffer slot of the Joints block
+    unsigned jointBuffer_ = 0;
     std::array<MeshProgram, 32> meshPrograms_;
     std::array<MeshProgram, 2> depthPrograms_;
     std::uint64_t lightingVersion_ = 1;

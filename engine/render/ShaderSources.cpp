@@ -23,7 +23,11 @@ layout(location = 10) in vec4 aTint;
 mat4 instanceModel() { return mat4(aModel0, aModel1, aModel2, aModel3); }
 
 #ifdef SKINNED
-uniform mat4 uJoints[64];
+// The joints sit in a uniform block: as plain uniforms 64 matrices alone would take all
+// 256 vertex uniform vectors WebGL2 promises.
+layout(std140) uniform Joints {
+    mat4 uJoints[64];
+};
 uniform int uJointCount;
 mat4 skinMatrix() {
     float total = aWeights.x + aWeights.y + aWeights.z + aWeights.w;

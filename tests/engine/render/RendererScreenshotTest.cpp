@@ -1,5 +1,6 @@
 #include "engine/platform/Window.h"
 #include "engine/render/Renderer.h"
+#include "engine/render/ShaderProgram.h"
 
 #include "RenderTempDir.h"
 
@@ -186,6 +187,45 @@ TEST_F(RendererScreenshotTest, ScreenshotToABadPathReportsIt) {
     std::string error;
     EXPECT_FALSE(renderer_->saveScreenshot("/nonexistent/dir/shot.png", error));
     EXPECT_NE(error.find("/nonexistent/dir/shot.png"), std::string::npos) << error;
+}
+
+// WebGL2 promises a vertex shader 256 uniform vectors and no more; a program over that
+// links on the desktop and fails on a phone, so linking refuses it everywhere.
+TEST_F(RendererScreenshotTest, EveryProgramFitsTheUniformVectorsEveryDeviceHas) {
+    std::string error;
+    EXPECT_TRUE(renderer_->linkAllPrograms(error)) << error;
+
+    const char* fragment = "out vec4 c;\nvoid main() { c = vec4(1.0); }\n";
+    struct Case {
+        const char* what;
+        const char* vertex;
+        int vectors; // -1: refused
+    };
+    const Case cases[] = {
+        {"plain matrices",
+         "uniform mat4 m[3];\nuniform vec3 v;\nuniform int k;\n"
+         "void main() { gl_Position = m[k] * vec4(v, 1.0); }\n",
+         14},
+        {"over the limit",
+         "uniform vec4 big[257];\nuniform int k;\n"
+         "void main() { gl_Position = big[k]; }\n",
+         -1},
+        {"the same in a block",
+         "layout(std140) uniform Big { vec4 big[257]; };\nuniform int k;\n"
+         "void main() { gl_Position = big[k]; }\n",
+         1},
+    };
+    for (const Case& c : cases) {
+        error.clear();
+        unsigned program = ShaderProgram::link({c.vertex}, fragment, "test", error);
+        if (c.vectors < 0) {
+            EXPECT_EQ(program, 0u) << c.what;
+            EXPECT_NE(error.find("258 uniform vectors"), std::string::npos) << c.what << ": " << error;
+            continue;
+        }
+        ASSERT_NE(program, 0u) << c.what << ": " << error;
+        EXPECT_EQ(ShaderProgram::uniformVectors(program), c.vectors) << c.what; // freed with the context
+    }
 }
 
 } // namespace
