@@ -62,6 +62,7 @@
 #include "game/narrative/TimelineHandler.h"
 #include "game/narrative/TimelineManager.h"
 #include "game/props/CityActivator.h"
+#include "game/props/EngineSound.h"
 #include "game/props/Fan.h"
 #include "game/props/GenerateColliders.h"
 #include "game/props/PositionRotationSet.h"
@@ -104,6 +105,7 @@ void registerGameTypes(engine::TypeRegistry& registry) {
     Rotate::registerType(registry);
     Fan::registerType(registry);
     Trail::registerType(registry);
+    EngineSound::registerType(registry);
     SwingDoor::registerType(registry);
     GenerateColliders::registerType(registry);
     GameManager::registerType(registry);

@@ -3,6 +3,7 @@
 #include "engine/audio/AudioClip.h"
 #include "engine/audio/MixerAudioBackend.h"
 #include "engine/audio/SilentAudioBackend.h"
+#include "engine/audio/VoiceRenderer.h"
 #include "engine/core/Engine.h"
 #include "engine/core/World.h"
 
@@ -17,6 +18,10 @@ constexpr double EndTolerance = 1e-4;
 
 float level(float volume) {
     return std::isnan(volume) ? 0.0f : std::clamp(volume, 0.0f, 1.0f);
+}
+
+float speed(float pitch) {
+    return std::isnan(pitch) ? 1.0f : std::clamp(pitch, VoiceRenderer::MinPitch, VoiceRenderer::MaxPitch);
 }
 } // namespace
 
@@ -46,6 +51,7 @@ bool Audio::openDevice(std::string& error) {
         v.start = now;
         PlayRecord record = v.record;
         record.time = now;
+        record.pitch = v.pitch;
         backend_->start(id, v.clip, gainOf(v), record);
     }
     return true;
@@ -91,7 +97,7 @@ double Audio::clock() const {
 }
 
 bool Audio::finished(const Voice& v, double now) const {
-    return !v.loop && now + EndTolerance >= v.start + v.length;
+    return !v.loop && now + EndTolerance >= v.start + v.length / v.pitch;
 }
 
 float Audio::gainOf(const Voice& v) const {
@@ -118,6 +124,7 @@ VoiceId Audio::play(const Request& request) {
     v.length = request.clip->length();
     v.loop = request.loop;
     v.volume = level(request.volume);
+    v.pitch = speed(request.pitch);
     v.mute = request.mute;
     v.group = request.group;
 
@@ -128,6 +135,7 @@ VoiceId Audio::play(const Request& request) {
     record.loop = request.loop;
     record.mute = request.mute;
     record.volume = v.volume;
+    record.pitch = v.pitch;
     record.time = v.start;
 
     const VoiceId id = nextId_++;
@@ -155,7 +163,7 @@ float Audio::position(VoiceId id) const {
     const Voice& v = it->second;
     const double now = clock();
     if (finished(v, now)) return 0;
-    double elapsed = now - v.start;
+    double elapsed = (now - v.start) * v.pitch;
     if (v.loop && v.length > 0) elapsed = std::fmod(elapsed, v.length);
     return static_cast<float>(elapsed);
 }
@@ -166,6 +174,19 @@ void Audio::setLevel(VoiceId id, float volume, bool mute) {
     it->second.volume = level(volume);
     it->second.mute = mute;
     backend_->setGain(id, gainOf(it->second));
+}
+
+void Audio::setPitch(VoiceId id, float pitch) {
+    auto it = voices_.find(id);
+    if (it == voices_.end() || std::isnan(pitch)) return;
+    Voice& v = it->second;
+    const float next = speed(pitch);
+    if (next == v.pitch) return;
+    // Keep the place in the clip: what has played so far played at the old speed.
+    const double now = clock();
+    v.start = now - (now - v.start) * v.pitch / next;
+    v.pitch = next;
+    backend_->setPitch(id, next);
 }
 
 size_t Audio::voiceCount() const {

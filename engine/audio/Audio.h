@@ -34,6 +34,7 @@ public:
         bool loop = false;
         bool oneShot = false;
         Group group = Group::Sound;
+        float pitch = 1; // playback speed, clamped to 0.1..4
     };
 
     explicit Audio(Engine& engine);
@@ -71,6 +72,11 @@ public:
     // Seconds into the clip (wrapping when looping); 0 when not playing.
     float position(VoiceId id) const;
     void setLevel(VoiceId id, float volume, bool mute);
+    // Playback speed of a playing voice (clamped to 0.1..4, NaN ignored): its pitch and
+    // how fast it moves through its clip, so a sound at 2 ends in half its length.
+    void setPitch(VoiceId id, float pitch);
+    // Voices the backend mixes (0 while silent).
+    size_t voicesSounding() const { return backend_->voicesSounding(); }
     // Voices still sounding.
     size_t voiceCount() const;
 
@@ -82,10 +88,12 @@ public:
 
 private:
     struct Voice {
+        // When the clip's first frame played, at the voice's present pitch.
         double start = 0;
         double length = 0;
         bool loop = false;
         float volume = 1;
+        float pitch = 1;
         bool mute = false;
         Group group = Group::Sound;
         // Kept for looping voices, which move to the device when it opens.

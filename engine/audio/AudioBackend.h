@@ -28,6 +28,10 @@ public:
     // Stops a voice; unknown or finished voices are ignored.
     virtual void stop(VoiceId id) = 0;
     virtual void setGain(VoiceId id, float gain) = 0;
+    // Playback speed of a voice, 1 its own (2 an octave up and twice as fast).
+    virtual void setPitch(VoiceId id, float pitch) = 0;
+    // Voices the backend is mixing; 0 for one that plays nothing.
+    virtual size_t voicesSounding() const = 0;
     // The most recent plays requested, oldest first, when the backend keeps them (empty otherwise).
     virtual const std::deque<PlayRecord>& played() const = 0;
     virtual void clearPlayed() = 0;

@@ -13,6 +13,7 @@ void AudioSource::registerType(TypeRegistry& registry) {
     registry.add<AudioSource>("AudioSource")
         .field("clip", &AudioSource::clip)
         .field("volume", &AudioSource::volume)
+        .field("pitch", &AudioSource::pitch)
         .field("mute", &AudioSource::mute)
         .field("loop", &AudioSource::loop)
         .field("playOnAwake", &AudioSource::playOnAwake)
@@ -39,7 +40,8 @@ void AudioSource::play() {
     Audio& audio = engine().get<Audio>();
     if (main_) audio.stop(main_);
     forgetFinished(audio);
-    main_ = audio.play({clip, gameObject().path(), volume, mute, loop, false, group()});
+    main_ = audio.play({clip, gameObject().path(), volume, mute, loop, false, group(), pitch});
+    appliedPitch_ = pitch;
 }
 
 void AudioSource::stop() {
@@ -55,7 +57,7 @@ void AudioSource::playOneShot(const std::shared_ptr<AudioClip>& oneShot, float v
     Audio& audio = engine().get<Audio>();
     forgetFinished(audio);
     if (VoiceId id =
-            audio.play({oneShot, gameObject().path(), volume * volumeScale, mute, false, true, group()}))
+            audio.play({oneShot, gameObject().path(), volume * volumeScale, mute, false, true, group(), pitch}))
         oneShots_.push_back({id, volumeScale});
 }
 
@@ -85,14 +87,22 @@ void AudioSource::onDestroy() {
 }
 
 void AudioSource::update() {
-    if (volume == appliedVolume_ && mute == appliedMute_) return;
+    const bool level = volume != appliedVolume_ || mute != appliedMute_;
+    const bool speed = pitch != appliedPitch_;
+    if (!level && !speed) return;
     appliedVolume_ = volume;
     appliedMute_ = mute;
+    appliedPitch_ = pitch;
     Audio* audio = engine().find<Audio>();
     if (!audio) return;
-    if (main_) audio->setLevel(main_, volume, mute);
-    for (const OneShot& s : oneShots_)
-        audio->setLevel(s.id, volume * s.scale, mute);
+    if (main_) {
+        if (level) audio->setLevel(main_, volume, mute);
+        if (speed) audio->setPitch(main_, pitch);
+    }
+    for (const OneShot& s : oneShots_) {
+        if (level) audio->setLevel(s.id, volume * s.scale, mute);
+        if (speed) audio->setPitch(s.id, pitch);
+    }
 }
 
 void AudioSource::stopAll(Audio* audio) {

@@ -16,11 +16,14 @@ class TypeRegistry;
 // Plays clips from an object. play() restarts the source's own clip;
 // playOneShot() layers extra sounds that do not interrupt it. Everything the
 // source plays stops when it is stopped, disabled, deactivated or destroyed.
-// Changes to volume and mute reach sounds already playing on the next frame.
+// Changes to volume, mute and pitch reach sounds already playing on the next frame.
+// Pitch is the playback speed (1 the clip's own, 2 an octave up and twice as fast,
+// clamped to 0.1..4): an engine's loop follows the vehicle's speed with it.
 class AudioSource : public Component {
 public:
     std::shared_ptr<AudioClip> clip;
     float volume = 1;
+    float pitch = 1;
     bool mute = false;
     bool loop = false;
     bool playOnAwake = false;
@@ -56,6 +59,7 @@ private:
     VoiceId main_ = 0;
     std::vector<OneShot> oneShots_;
     float appliedVolume_ = 1;
+    float appliedPitch_ = 1;
     bool appliedMute_ = false;
 };
 

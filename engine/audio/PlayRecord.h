@@ -13,6 +13,7 @@ struct PlayRecord {
     bool loop = false;
     bool mute = false;
     float volume = 1; // the source's volume (times the one-shot's scale), before the listener volume
+    float pitch = 1;  // playback speed when it began
     double time = 0;  // real seconds since start when it began
 };
 

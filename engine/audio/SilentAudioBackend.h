@@ -17,6 +17,8 @@ public:
                const PlayRecord& record) override;
     void stop(VoiceId) override {}
     void setGain(VoiceId, float) override {}
+    void setPitch(VoiceId, float) override {}
+    size_t voicesSounding() const override { return 0; }
     const std::deque<PlayRecord>& played() const override { return played_; }
     void clearPlayed() override { played_.clear(); }
 

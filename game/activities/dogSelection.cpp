@@ -1,5 +1,6 @@
 #include "game/activities/dogSelection.h"
 
+#include "engine/audio/AudioSource.h"
 #include "engine/core/Transform.h"
 #include "engine/core/World.h"
 #include "engine/math/Vec3.h"
@@ -32,13 +33,22 @@ void dogSelection::nextOption(int32_t x) {
     else if (currentIndex < 0)
         currentIndex = last;
     targetPoint = engine::Ref<engine::GameObject>(wayPoint(currentIndex));
+    if (x != 0) callPet();
+}
+
+void dogSelection::callPet() {
+    if (currentIndex < 0 || static_cast<size_t>(currentIndex) >= petSounds.size()) return;
+    engine::AudioSource* sound = petSounds[static_cast<size_t>(currentIndex)].get();
+    if (sound && sound->isActiveAndEnabled()) sound->play();
 }
 
 void dogSelection::registerType(engine::TypeRegistry& registry) {
     registry.add<dogSelection>("dogSelection")
         .field("wayPoints", &dogSelection::wayPoints)
         .field("Camera", &dogSelection::Camera)
-        .op<int32_t>("nextOption", &dogSelection::nextOption);
+        .field("petSounds", &dogSelection::petSounds)
+        .op<int32_t>("nextOption", &dogSelection::nextOption)
+        .op("callPet", &dogSelection::callPet);
 }
 
 } // namespace game

@@ -39,7 +39,9 @@ void GroundMechanics::registerType(engine::TypeRegistry& r) {
                           .field("GroundMask", &GroundMechanics::GroundMask)
                           .field("ForwarCastHeight", &GroundMechanics::ForwarCastHeight)
                           .field("ForwarCastDistance", &GroundMechanics::ForwarCastDistance)
-                          .field("PlayerSFX", &GroundMechanics::PlayerSFX))
+                          .field("PlayerSFX", &GroundMechanics::PlayerSFX)
+                          .field("LandingSound", &GroundMechanics::LandingSound)
+                          .field("LandingAirTime", &GroundMechanics::LandingAirTime))
         .op("SetConstraintsPositionY", &GroundMechanics::SetConstraintsPositionY);
 }
 
@@ -103,7 +105,11 @@ void GroundMechanics::CheckGroundStatus(float deltaTime) {
     bool rear = physics.raycast(p + lift - f * spread, down, hit, d + o, GroundMask);
     if (rear) BackwardPositon = hit.point;
 
+    const bool wasGrounded = m_IsGrounded;
     m_IsGrounded = front || rear;
+    if (m_IsGrounded && !wasGrounded && m_AirTime >= LandingAirTime && m_AudioSource && LandingSound)
+        m_AudioSource->playOneShot(LandingSound);
+    m_AirTime = m_IsGrounded ? 0 : m_AirTime + deltaTime;
     if (m_IsGrounded) {
         float target = (ForwardPosition.y + BackwardPositon.y) / 2;
         engine::Vec3 at = t.position();

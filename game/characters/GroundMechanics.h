@@ -43,7 +43,12 @@ public:
     int32_t GroundMask = 0;
     float ForwarCastHeight = 0;
     float ForwarCastDistance = 0;
+    // Jump sounds, one picked at random each jump (two or more, or the jump is silent).
     std::vector<std::shared_ptr<engine::AudioClip>> PlayerSFX;
+    // Played when she comes down after at least LandingAirTime seconds off the ground
+    // (a jump or a fall, not a step down a stair).
+    std::shared_ptr<engine::AudioClip> LandingSound;
+    float LandingAirTime = 0.25f;
 
     // Run-time state.
     bool CanMoveForward = true;
@@ -54,6 +59,7 @@ public:
     engine::Vec3 BackwardPositon;
     float m_OrigGroundCheckDistance = 0;
     float m_OrigGroundCheckDistanceOffset = 0;
+    float m_AirTime = 0; // seconds since she last stood on the ground
     engine::Ref<engine::Rigidbody> m_Rigidbody;
     engine::Ref<engine::Animator> m_Animator;
     engine::Ref<engine::AudioSource> m_AudioSource;

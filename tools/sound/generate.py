@@ -6,7 +6,9 @@ sound font of the fluid-soundfont-gm package; effects are synthesised here.
 Everything is normalised (music well under the effects, nothing clipping) and
 encoded as Ogg Vorbis with fixed stream serials, so a rerun gives the same files.
 
-    python3 tools/sound/generate.py [output directory, default content/audio]
+    python3 tools/sound/generate.py [output directory, default content/audio] [NAME...]
+
+Names (music or effects, as in MUSIC and EFFECTS below) make only those files.
 
 Needs: fluidsynth, fluid-soundfont-gm, vorbis-tools (oggenc).
 """
@@ -246,6 +248,240 @@ def click():
             for i in range(n)]
 
 
+# ---------------------------------------------------- vehicles and world ----
+
+def resonator(samples, freq, bandwidth, gain=1.0):
+    """Two-pole band-pass around `freq` Hz, `bandwidth` Hz wide."""
+    r = math.exp(-math.pi * bandwidth / RATE)
+    a1, a2 = -2 * r * math.cos(2 * math.pi * freq / RATE), r * r
+    b0 = (1 - r * r) * gain
+    out, y1, y2 = [], 0.0, 0.0
+    for x in samples:
+        y = b0 * x - a1 * y1 - a2 * y2
+        y2, y1 = y1, y
+        out.append(y)
+    return out
+
+
+def circular_lowpass(samples, amount):
+    """A one-pole low-pass run twice around the buffer, so its end joins its start."""
+    y = 0.0
+    for s in samples:
+        y += amount * (s - y)
+    out = []
+    for s in samples:
+        y += amount * (s - y)
+        out.append(y)
+    return out
+
+
+def engine_loop(seed, firing, seconds, harmonics, sharpness, rough, noise_level, brightness):
+    """A seamless engine loop: `firing` exhaust pulses a second (a whole number per
+    loop), each a decaying pulse made of the firing frequency's harmonics, with a
+    half-order wobble between cylinders and breathy noise riding on the pulses.
+    The runtime raises its pitch with the vehicle's speed."""
+    rnd = random.Random(seed)
+    n = int(seconds * RATE)
+    cycles = int(round(firing * seconds))
+    f0 = cycles / seconds
+    phases = [rnd.uniform(0, 2 * math.pi) for _ in range(harmonics + 1)]
+    hiss = circular_lowpass([noise(rnd) for _ in range(n)], brightness)
+    out = []
+    for i in range(n):
+        t = i / RATE
+        cycle = (t * f0) % 1.0
+        pulse = math.exp(-cycle * sharpness)
+        # Every second pulse a little weaker: the cylinders are not all alike.
+        pulse *= 1 - rough * (int(t * f0) % 2)
+        tone = sum(math.sin(2 * math.pi * k * f0 * t + phases[k]) / k ** 0.9 for k in range(1, harmonics + 1))
+        out.append(tone * (0.35 + 0.65 * pulse) + noise_level * hiss[i] * pulse * 6)
+    return out
+
+
+def school_bell():
+    """An electric bell: the clapper strikes twenty times a second for two seconds,
+    each strike ringing the bell's inharmonic partials, then it rings out."""
+    n = int(2.8 * RATE)
+    partials = [(1, 1.0, 0.9), (2.32, 0.55, 0.5), (4.25, 0.35, 0.3), (6.63, 0.2, 0.2)]
+    base = 1180.0
+    strikes = [k / 19.0 for k in range(int(2.0 * 19))]
+    out = [0.0] * n
+    ring = [0.0] * len(partials)
+    last = -1.0
+    si = 0
+    for i in range(n):
+        t = i / RATE
+        if si < len(strikes) and t >= strikes[si]:
+            ring = [min(1.0, r * 0.6 + a) for r, (_, a, _) in zip(ring, partials)]
+            last = t
+            si += 1
+        v = 0.0
+        for j, (ratio, _, decay) in enumerate(partials):
+            v += ring[j] * math.sin(2 * math.pi * base * ratio * t)
+            ring[j] *= math.exp(-1 / (decay * RATE))
+        if 0 <= t - last < 0.004:  # the clapper's tick
+            v += 0.3 * math.sin(2 * math.pi * 3500 * t) * (1 - (t - last) / 0.004)
+        out[i] = v
+    return out
+
+
+def lamp_switch():
+    """A wall switch: a plastic snap, then the rocker settling."""
+    rnd = random.Random(8)
+    n = int(0.09 * RATE)
+    snap = resonator([noise(rnd) for _ in range(n)], 2600, 900, 4)
+    out = []
+    for i in range(n):
+        t = i / RATE
+        v = snap[i] * envelope(t, 0.0003, 0.004)
+        v += 0.5 * math.sin(2 * math.pi * 720 * t) * envelope(t, 0.0005, 0.006)
+        t2 = t - 0.018
+        if t2 >= 0:
+            v += 0.35 * snap[i] * envelope(t2, 0.0003, 0.003)
+        out.append(v)
+    return out
+
+
+def balloon_pump():
+    """One stroke of a hand pump into a balloon: air rushing through the nozzle, the
+    rubber's squeak rising as it stretches, the plunger knocking at the bottom."""
+    rnd = random.Random(9)
+    n = int(0.6 * RATE)
+    air = resonator([noise(rnd) for _ in range(n)], 1800, 1400, 3)
+    out = []
+    phase = 0.0
+    for i in range(n):
+        t = i / RATE
+        stroke = math.sin(math.pi * min(1.0, t / 0.45)) ** 1.5 if t < 0.45 else 0.0
+        phase += 2 * math.pi * (520 + 500 * (t / 0.45)) / RATE
+        squeak = 0.12 * math.sin(phase) * stroke * (0.5 + 0.5 * math.sin(2 * math.pi * 31 * t))
+        knock_t = t - 0.45
+        knock = 0.0
+        if knock_t >= 0:
+            knock = 0.8 * math.sin(2 * math.pi * 140 * knock_t) * envelope(knock_t, 0.001, 0.03)
+        out.append(air[i] * stroke + squeak + knock)
+    return out
+
+
+# ------------------------------------------------------------- animals ----
+
+def voiced(f0_at, length, formants_at, breath, seed):
+    """A voice: a glottal pulse train at f0_at(t) through formant resonators whose
+    centres follow formants_at(t) (a list of (Hz, width Hz, level)), shaped by an
+    envelope rising and falling over `length` seconds."""
+    rnd = random.Random(seed)
+    n = int(length * RATE)
+    source, phase = [], 0.0
+    for i in range(n):
+        t = i / RATE
+        phase += f0_at(t) / RATE
+        glottal = (phase % 1.0) * 2 - 1  # a sawtooth: rich in harmonics
+        source.append(glottal + breath * noise(rnd))
+    out = [0.0] * n
+    # Formants move slowly: filter in short blocks, each with its own centres.
+    block = 256
+    states = None
+    for start in range(0, n, block):
+        t = start / RATE
+        formants = formants_at(t)
+        if states is None:
+            states = [[0.0, 0.0] for _ in formants]
+        for j, (freq, width, level) in enumerate(formants):
+            r = math.exp(-math.pi * width / RATE)
+            a1, a2 = -2 * r * math.cos(2 * math.pi * freq / RATE), r * r
+            b0 = (1 - r * r) * level
+            y1, y2 = states[j]
+            for i in range(start, min(n, start + block)):
+                y = b0 * source[i] - a1 * y1 - a2 * y2
+                y2, y1 = y1, y
+                out[i] += y
+            states[j] = [y1, y2]
+    return [v * envelope(i / RATE, 0.015, length / 3) * min(1.0, (length - i / RATE) / 0.03)
+            for i, v in enumerate(out)]
+
+
+def lerp(a, b, x):
+    return a + (b - a) * max(0.0, min(1.0, x))
+
+
+def dog_bark():
+    """Two barks of a medium dog: a rough, falling voice opening to an 'a'."""
+    def bark(seed, top):
+        return voiced(lambda t: lerp(top, top * 0.6, t / 0.17), 0.17,
+                      lambda t: [(lerp(500, 900, t / 0.05), 160, 6), (1500, 250, 4), (2600, 400, 2)], 0.6, seed)
+    first, second = bark(21, 430), bark(22, 390)
+    gap = [0.0] * int(0.11 * RATE)
+    return first + gap + second + [0.0] * int(0.05 * RATE)
+
+
+def cat_meow():
+    """A cat's 'mee-ow': the pitch rises and falls, the mouth opens from 'i' to 'a' to 'u'."""
+    def f0(t):
+        return 520 + 260 * math.sin(math.pi * min(1.0, t / 0.75)) + 12 * math.sin(2 * math.pi * 6 * t)
+
+    def formants(t):
+        x = t / 0.75
+        if x < 0.35:
+            f1, f2 = lerp(350, 850, x / 0.35), lerp(2300, 1400, x / 0.35)
+        else:
+            f1, f2 = lerp(850, 450, (x - 0.35) / 0.65), lerp(1400, 900, (x - 0.35) / 0.65)
+        return [(f1, 140, 5), (f2, 220, 3), (3200, 500, 1)]
+    return voiced(f0, 0.75, formants, 0.08, 23)
+
+
+def rabbit():
+    """A rabbit: three quick sniffs and a thump of its hind foot."""
+    rnd = random.Random(24)
+    n = int(0.55 * RATE)
+    hiss = resonator([noise(rnd) for _ in range(n)], 4200, 2500, 3)
+    out = []
+    for i in range(n):
+        t = i / RATE
+        v = 0.0
+        for s in (0.0, 0.09, 0.18):
+            if t >= s:
+                v += 0.5 * hiss[i] * envelope(t - s, 0.006, 0.025)
+        thump_t = t - 0.34
+        if thump_t >= 0:
+            v += (0.9 * math.sin(2 * math.pi * 75 * thump_t) + 0.2 * noise(rnd)) * envelope(thump_t, 0.002, 0.04)
+        out.append(v)
+    return lowpass(out, 0.8)
+
+
+# -------------------------------------------------------------- player ----
+
+def jump(seed, lift):
+    """Pushing off: a quick breath and cloth moving, rising in pitch."""
+    rnd = random.Random(seed)
+    n = int(0.26 * RATE)
+    raw = [noise(rnd) for _ in range(n)]
+    out = []
+    low = resonator(raw, 700 * lift, 600)
+    high = resonator(raw, 2200 * lift, 1500)
+    for i in range(n):
+        t = i / RATE
+        x = t / 0.26
+        v = lerp(1.0, 0.3, x) * low[i] + lerp(0.2, 0.9, x) * high[i]
+        v += 0.25 * math.sin(2 * math.pi * (160 + 90 * x) * lift * t) * envelope(t, 0.01, 0.05)
+        out.append(v * envelope(t, 0.02, 0.07))
+    return out
+
+
+def landing():
+    """Both feet landing: a low thud of the body and a short scuff of the soles."""
+    rnd = random.Random(27)
+    n = int(0.3 * RATE)
+    scuff = resonator([noise(rnd) for _ in range(n)], 1200, 1800, 2)
+    out = []
+    for i in range(n):
+        t = i / RATE
+        thud = math.sin(2 * math.pi * (95 - 35 * min(1.0, t / 0.08)) * t) * envelope(t, 0.002, 0.05)
+        t2 = t - 0.012
+        second = 0.6 * math.sin(2 * math.pi * 80 * t2) * envelope(t2, 0.002, 0.04) if t2 >= 0 else 0.0
+        out.append(thud + second + 0.5 * scuff[i] * envelope(t, 0.003, 0.04))
+    return lowpass(out, 0.6)
+
+
 EFFECTS = {
     "step_grass": lambda: footstep(1, 0.15, 90, 0.1, 0.22),
     "step_wood": lambda: footstep(2, 0.35, 190, 0.8, 0.18),
@@ -258,22 +494,45 @@ EFFECTS = {
     "win": lambda: tone_seq([(0, 523, 0.14, 0.5), (0.12, 659, 0.14, 0.5), (0.24, 784, 0.14, 0.5),
                              (0.36, 1047, 0.7, 0.6)], "sine", 0.35),
     "click": click,
+    # Loops the runtime pitches with speed: firing rate, seconds, harmonics, pulse
+    # sharpness, roughness, noise, noise brightness.
+    "engine_car": lambda: engine_loop(31, 36, 1.0, 14, 5, 0.15, 0.25, 0.12),
+    "engine_bike": lambda: engine_loop(32, 26, 1.0, 22, 11, 0.35, 0.35, 0.3),
+    "engine_bus": lambda: engine_loop(33, 21, 1.0, 18, 7, 0.25, 0.45, 0.08),
+    "school_bell": school_bell,
+    "lamp_switch": lamp_switch,
+    "balloon_pump": balloon_pump,
+    "dog_bark": dog_bark,
+    "cat_meow": cat_meow,
+    "rabbit_sniff": rabbit,
+    "jump_1": lambda: jump(25, 1.0),
+    "jump_2": lambda: jump(26, 1.15),
+    "land": landing,
 }
 
 
 def main():
     root = os.path.dirname(os.path.dirname(os.path.dirname(os.path.abspath(__file__))))
-    out_dir = sys.argv[1] if len(sys.argv) > 1 else os.path.join(root, "content", "audio")
+    args = sys.argv[1:]
+    out_dir = args.pop(0) if args and not args[0] in MUSIC and not args[0] in EFFECTS else \
+        os.path.join(root, "content", "audio")
+    # Names after the directory make only those sounds (each keeps its stream serial).
+    wanted = set(args) or set(MUSIC) | set(EFFECTS)
+    unknown = wanted - set(MUSIC) - set(EFFECTS)
+    if unknown:
+        raise SystemExit("unknown sound: " + ", ".join(sorted(unknown)))
     os.makedirs(out_dir, exist_ok=True)
     serial = 1000
     for name, piece in MUSIC.items():
         serial += 1
-        render_music(name, piece, out_dir, serial)
-        print("wrote", name + ".ogg")
+        if name in wanted:
+            render_music(name, piece, out_dir, serial)
+            print("wrote", name + ".ogg")
     for name, make in EFFECTS.items():
         serial += 1
-        encode(normalise(make(), EFFECT_PEAK), 1, os.path.join(out_dir, name + ".ogg"), serial)
-        print("wrote", name + ".ogg")
+        if name in wanted:
+            encode(normalise(make(), EFFECT_PEAK), 1, os.path.join(out_dir, name + ".ogg"), serial)
+            print("wrote", name + ".ogg")
 
 
 if __name__ == "__main__":

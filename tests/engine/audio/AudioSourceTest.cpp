@@ -7,7 +7,6 @@
 #include "engine/reflect/TypeRegistry.h"
 #include "tests/support/ScopedEnv.h"
 
-#include <SDL2/SDL_mixer.h>
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -341,7 +340,7 @@ TEST_F(AudioSourceTest, RegisteredFieldsAndOperationsDriveTheSource) {
     std::vector<std::string> names;
     for (const auto& f : info->fields)
         names.push_back(f.name);
-    EXPECT_EQ((std::vector<std::string>{"clip", "volume", "mute", "loop", "playOnAwake", "music"}), names);
+    EXPECT_EQ((std::vector<std::string>{"clip", "volume", "pitch", "mute", "loop", "playOnAwake", "music"}), names);
     EXPECT_EQ(FieldKind::Asset, info->fields[0].type.kind);
     EXPECT_EQ("AudioClip", info->fields[0].type.refType);
 
@@ -378,7 +377,7 @@ TEST_F(AudioSourceTest, WithoutASoundDeviceOpenDeviceLogsOneLineAndStaysSilent) 
     EXPECT_TRUE(source->isPlaying());
 }
 
-TEST_F(AudioSourceTest, SoundDevicePlaysAndStopsMixerChannels) {
+TEST_F(AudioSourceTest, SoundDeviceMixesAndStopsVoices) {
     ScopedEnv driver("SDL_AUDIODRIVER", "dummy");
     std::string error;
     if (!audio.openDevice(error)) GTEST_SKIP() << "no dummy sound driver: " << error;
@@ -386,11 +385,11 @@ TEST_F(AudioSourceTest, SoundDevicePlaysAndStopsMixerChannels) {
 
     source->loop = true;
     source->play();
-    EXPECT_EQ(1, Mix_Playing(-1));
+    EXPECT_EQ(1u, audio.voicesSounding());
     source->playOneShot(oneSecond, 0.5f);
-    EXPECT_EQ(2, Mix_Playing(-1));
+    EXPECT_EQ(2u, audio.voicesSounding());
     source->stop();
-    EXPECT_EQ(0, Mix_Playing(-1));
+    EXPECT_EQ(0u, audio.voicesSounding());
 
     // A clip dropped while it plays stays safe to mix; a new clip may reuse its address.
     {
@@ -398,9 +397,9 @@ TEST_F(AudioSourceTest, SoundDevicePlaysAndStopsMixerChannels) {
         source->playOneShot(shortLived);
     }
     source->playOneShot(clipOf(3.0f, "audio/other.wav"));
-    EXPECT_EQ(2, Mix_Playing(-1));
+    EXPECT_EQ(2u, audio.voicesSounding());
     source->stop();
-    EXPECT_EQ(0, Mix_Playing(-1));
+    EXPECT_EQ(0u, audio.voicesSounding());
 
     audio.closeDevice();
     EXPECT_STREQ("silent", audio.backendName());
@@ -415,11 +414,11 @@ TEST_F(AudioSourceTest, LoopsStartedBeforeTheDeviceOpensAreHeardOnIt) {
     std::string error;
     if (!audio.openDevice(error)) GTEST_SKIP() << "no dummy sound driver: " << error;
     // The loop moved over, from its start; the one-shot finishes unheard.
-    EXPECT_EQ(1, Mix_Playing(-1));
+    EXPECT_EQ(1u, audio.voicesSounding());
     EXPECT_NEAR(0.0f, source->time(), 1e-3);
     EXPECT_TRUE(source->isPlaying());
     source->stop();
-    EXPECT_EQ(0, Mix_Playing(-1));
+    EXPECT_EQ(0u, audio.voicesSounding());
     audio.closeDevice();
 }
 

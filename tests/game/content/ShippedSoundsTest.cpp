@@ -1,0 +1,208 @@
+#include "engine/audio/Audio.h"
+#include "engine/audio/AudioSource.h"
+#include "engine/audio/MixdownAudioBackend.h"
+#include "engine/core/GameObject.h"
+#include "engine/core/Log.h"
+#include "engine/core/Transform.h"
+#include "engine/input/Input.h"
+#include "engine/store/KeyValueStore.h"
+#include "engine/ui/Button.h"
+#include "engine/vehicles/CarController.h"
+#include "game/activities/dogSelection.h"
+#include "game/characters/VehicleSeat.h"
+#include "game/core/GameManager.h"
+#include "game/narrative/TimelineManager.h"
+#include "game/props/EngineSound.h"
+#include "game/toolkit/ButtonEventsAssign.h"
+#include "tests/support/ShippedGame.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <atomic>
+#include <cmath>
+#include <filesystem>
+#include <string>
+#include <unistd.h>
+#include <vector>
+
+namespace {
+
+using namespace engine;
+
+enum Bus : size_t { Speech, Music, Effects, BusCount };
+
+size_t busOf(const PlayRecord& record) {
+    if (record.clip.rfind("audio/voices/", 0) == 0) return Speech;
+    if (record.clip.rfind("audio/music_", 0) == 0) return Music;
+    return Effects;
+}
+
+// The shipped game, headless, with a store of its own and every sound mixed into
+// memory by the device's mixer as the frames pass.
+struct ShippedSounds : ::testing::Test {
+    test_support::ShippedGame game;
+    Audio& audio = game.engine.get<Audio>();
+    MixdownAudioBackend* mixdown = nullptr;
+    std::filesystem::path storeFile;
+
+    void SetUp() override {
+        static std::atomic<int> counter{0};
+        storeFile = std::filesystem::temp_directory_path() / ("shipped-sounds-" + std::to_string(::getpid()) +
+                                                              "-" + std::to_string(counter++) + ".db");
+        game.engine.set(KeyValueStore::open(storeFile, game.engine.log()));
+        auto owned = std::make_unique<MixdownAudioBackend>([this] { return audio.clock(); }, BusCount, busOf);
+        mixdown = owned.get();
+        audio.setBackend(std::move(owned));
+    }
+    void TearDown() override {
+        std::error_code ec;
+        for (const char* suffix : {"", "-wal", "-shm"})
+            std::filesystem::remove(storeFile.string() + suffix, ec);
+    }
+
+    // The music starts on the splash and is kept; then the gameplay world with the
+    // level named `level` switched on.
+    bool startLevel(const std::string& level) {
+        if (!game.load("Splash")) return false;
+        game.run(0.5f);
+        if (!game.load("GamePlay")) return false;
+        GameObject* levels = game.world().find("/Levels");
+        if (!levels) return false;
+        int index = 0;
+        for (GameObject* child : levels->children()) {
+            if (child->name() == level) break;
+            ++index;
+        }
+        EXPECT_LT(index, static_cast<int>(levels->children().size())) << "no level " << level;
+        game.engine.find<KeyValueStore>()->setInt("Activity", index);
+        if (!game.load("GamePlay")) return false;
+        game.run(0.1f);
+        return true;
+    }
+    GameObject& find(const std::string& path) {
+        GameObject* o = game.world().find(path);
+        EXPECT_NE(o, nullptr) << path;
+        static GameObject* none = nullptr;
+        return o ? *o : *none;
+    }
+    // Plays since `from` (an index into played()) of `clip`.
+    int playsOf(const std::string& clip, size_t from = 0) const {
+        const auto& played = audio.played();
+        return static_cast<int>(
+            std::count_if(played.begin() + static_cast<std::ptrdiff_t>(std::min(from, played.size())),
+                          played.end(), [&](const PlayRecord& r) { return r.clip == clip; }));
+    }
+};
+
+// Space: a jump sound as she leaves the ground, the landing as she comes down,
+// nothing for standing still.
+TEST_F(ShippedSounds, SheJumpsAndLandsAudibly) {
+    ASSERT_TRUE(startLevel("School Bus"));
+    game.run(1);
+    const size_t before = audio.played().size();
+    auto jumps = [&] { return playsOf("audio/jump_1.ogg", before) + playsOf("audio/jump_2.ogg", before); };
+    Input& input = game.engine.get<Input>();
+    // Frames as the game's loop runs them, so the key's press is seen.
+    auto frames = [&](int n) {
+        for (int i = 0; i < n; ++i) {
+            input.beginFrame();
+            game.world().step(1.0f / 60);
+            input.endFrame();
+        }
+    };
+    input.pressKey("space");
+    frames(2);
+    input.releaseKey("space");
+    frames(12);
+    EXPECT_EQ(1, jumps());
+    EXPECT_EQ(0, playsOf("audio/land.ogg", before)) << "still in the air";
+    game.run(1.5f);
+    EXPECT_EQ(1, playsOf("audio/land.ogg", before));
+    game.run(2);
+    EXPECT_EQ(1, jumps());
+    EXPECT_EQ(1, playsOf("audio/land.ogg", before)) << "standing still is silent";
+}
+
+// The car's engine runs while she drives, idles low at rest and rises in pitch and
+// level as the car speeds up; it stops when she gets out.
+TEST_F(ShippedSounds, TheCarsEngineFollowsItsSpeed) {
+    ASSERT_TRUE(startLevel("Drive to School"));
+    game.run(1);
+    auto* car = find("/Car").getComponent<CarController>();
+    auto* sound = find("/Car").getComponent<game::EngineSound>();
+    auto* source = find("/Car").getComponent<AudioSource>();
+    ASSERT_TRUE(car && sound && source);
+    ASSERT_TRUE(car->canControl) << "the level seats her at the wheel";
+    EXPECT_TRUE(source->isPlaying());
+    EXPECT_NEAR(sound->IdlePitch, source->pitch, 0.05f);
+    const float idleVolume = source->volume;
+    car->controls.throttle = 1;
+    float lastPitch = source->pitch;
+    for (int i = 0; i < 4; ++i) {
+        game.run(0.5f);
+        EXPECT_GT(source->pitch, lastPitch + 0.02f) << "still speeding up after " << (i + 1) * 0.5 << " s";
+        lastPitch = source->pitch;
+    }
+    EXPECT_GT(source->volume, idleVolume);
+    EXPECT_GT(car->forwardSpeed(), 5);
+    // As the school gate does.
+    find("/Car").getComponent<game::VehicleSeat>()->GetOut();
+    find("/Managers").getComponent<game::GameManager>()->Drive(false);
+    game.run(0.2f);
+    EXPECT_FALSE(source->isPlaying());
+}
+
+// Switches, the pump and the pets sound where the player uses them, each from the
+// object it belongs to.
+TEST_F(ShippedSounds, WhatSheSwitchesPumpsAndChoosesAnswers) {
+    struct Step {
+        // A button to click, or a lamp's switch whose press has filled (a held press
+        // runs the switch's events when it is full).
+        const char* button;
+        const char* clip;
+        const char* source;
+    };
+    struct Case {
+        const char* level;
+        std::vector<Step> steps;
+    };
+    const std::vector<Case> cases = {
+        {"Lights Out",
+         {{"/Levels/Lights Out/Hall Lamp/Switch", "audio/lamp_switch.ogg", "/Levels/Lights Out/Hall Lamp"},
+          {"/Levels/Lights Out/Kitchen Lamp/Switch", "audio/lamp_switch.ogg",
+           "/Levels/Lights Out/Kitchen Lamp"}}},
+        {"Fill Balloons",
+         {{"/Levels/Fill Balloons/Level UI/Pump Button", "audio/balloon_pump.ogg",
+           "/Levels/Fill Balloons/Pumps"},
+          {"/Levels/Fill Balloons/Level UI/Pump Button", "audio/balloon_pump.ogg",
+           "/Levels/Fill Balloons/Pumps"}}},
+        {"Pet",
+         {{"/Levels/Pet/Level UI/Next Button", "audio/cat_meow.ogg", "/Levels/Pet/Cat"},
+          {"/Levels/Pet/Level UI/Next Button", "audio/rabbit_sniff.ogg", "/Levels/Pet/Rabbit"},
+          {"/Levels/Pet/Level UI/Next Button", "audio/dog_bark.ogg", "/Levels/Pet/Dog"},
+          {"/Levels/Pet/Level UI/Previous Button", "audio/rabbit_sniff.ogg", "/Levels/Pet/Rabbit"},
+          {"/Levels/Pet/Level UI/Adopt Button", "audio/rabbit_sniff.ogg", "/Levels/Pet/Rabbit"}}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.level);
+        ASSERT_TRUE(startLevel(c.level));
+        game.run(1);
+        for (const Step& step : c.steps) {
+            SCOPED_TRACE(step.button);
+            const size_t before = audio.played().size();
+            GameObject& target = find(step.button);
+            if (auto* button = target.getComponent<Button>())
+                button->click();
+            else
+                target.getComponent<game::ButtonEventsAssign>()->Events();
+            game.run(0.7f);
+            int from = 0;
+            for (size_t i = before; i < audio.played().size(); ++i)
+                if (audio.played()[i].clip == step.clip && audio.played()[i].source == step.source) ++from;
+            EXPECT_EQ(1, from) << step.clip << " from " << step.source;
+        }
+    }
+}
+
+} // namespace
