@@ -56,8 +56,8 @@ void AudioSource::playOneShot(const std::shared_ptr<AudioClip>& oneShot, float v
     }
     Audio& audio = engine().get<Audio>();
     forgetFinished(audio);
-    if (VoiceId id =
-            audio.play({oneShot, gameObject().path(), volume * volumeScale, mute, false, true, group(), pitch}))
+    if (VoiceId id = audio.play(
+            {oneShot, gameObject().path(), volume * volumeScale, mute, false, true, group(), pitch}))
         oneShots_.push_back({id, volumeScale});
 }
 
