@@ -23,9 +23,11 @@ bool JsonDocument::parse(std::string_view text, std::string& error) {
 }
 
 bool JsonDocument::parse(std::string_view text, std::string& error, bool padded) {
-    simdjson::dom::parser parser;
+    simdjson::dom::parser& parser = buffers_->parser;
     // Padded texts are read in place; others are copied into a padded buffer first.
-    auto result = parser.parse_into_document(doc_, text.data(), text.size(), !padded);
+    auto result = parser.parse_into_document(buffers_->document, text.data(), text.size(), !padded);
+    // The parser's index of the text is not needed past the parse; a document of its own frees it.
+    if (!kept_) parser = simdjson::dom::parser();
     if (result.error() == simdjson::SUCCESS) {
         root_ = result.value_unsafe();
         return true;

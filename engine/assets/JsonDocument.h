@@ -1,5 +1,6 @@
 #pragma once
 
+#include "engine/assets/JsonBuffers.h"
 #include "engine/reflect/DataValue.h"
 
 #include <simdjson.h>
@@ -13,6 +14,12 @@ namespace engine {
 // nodes), navigated by the scene builder. Parse errors name line and column.
 class JsonDocument {
 public:
+    // A document with buffers of its own, freed with it (its parser's index of the
+    // text goes as soon as the parse is over).
+    JsonDocument() = default;
+    // A document parsed into buffers kept from earlier documents, handed back when it goes.
+    explicit JsonDocument(JsonBuffers::Lease buffers) : buffers_(std::move(buffers)), kept_(true) {}
+
     // False with `error` ("malformed JSON at line 3, column 7: ...") when `text` is not JSON.
     bool parse(std::string_view text, std::string& error);
     // The same for a text whose string has room for the parser's padding past
@@ -25,7 +32,8 @@ public:
 private:
     bool parse(std::string_view text, std::string& error, bool padded);
 
-    simdjson::dom::document doc_;
+    JsonBuffers::Lease buffers_;
+    bool kept_ = false;
     simdjson::dom::element root_;
 };
 

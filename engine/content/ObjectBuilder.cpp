@@ -36,6 +36,32 @@ std::string describe(element e) {
     return JsonValue(e).describe();
 }
 
+// `e` as a scalar value of the same kind, when it is true, false, null or a number
+// (that JsonValue reads the same way).
+bool scalar(element e, ScalarValue& out) {
+    int64_t n = 0;
+    double d = 0;
+    bool b = false;
+    switch (e.type()) {
+    case element_type::BOOL:
+        out = ScalarValue::ofBool(e.get_bool().get(b) == simdjson::SUCCESS && b);
+        return true;
+    case element_type::NULL_VALUE:
+        out = ScalarValue::ofNull();
+        return true;
+    case element_type::INT64:
+        if (e.get_int64().get(n) != simdjson::SUCCESS) return false;
+        out = ScalarValue::ofInt(n);
+        return true;
+    case element_type::DOUBLE:
+        if (e.get_double().get(d) != simdjson::SUCCESS) return false;
+        out = ScalarValue::ofNumber(d);
+        return true;
+    default:
+        return false;
+    }
+}
+
 std::vector<std::string> fieldNames(const TypeInfo& type) {
     std::vector<std::string> names;
     for (const TypeInfo* t = &type; t; t = t->base)
@@ -534,7 +560,35 @@ void ObjectBuilder::deferCalls(EventList& list, const DataValue& calls) {
                             NameHints::suggest(field.key, keyList(CallKeys)));
                     pop(at);
                 }
-            calls_.push_back({&list, call, keep()});
+            PendingCall pending{&list};
+            for (auto field : obj) {
+                switch (keyIndex(field.key, CallKeys)) {
+                case 0:
+                    pending.target = field.value;
+                    pending.hasTarget = true;
+                    pending.targetIsText =
+                        field.value.get_string().get(pending.targetPath) == simdjson::SUCCESS;
+                    break;
+                case 1:
+                    pending.call = field.value;
+                    pending.hasCall = true;
+                    pending.callIsText = field.value.get_string().get(pending.callName) == simdjson::SUCCESS;
+                    break;
+                case 2:
+                    pending.arg = field.value;
+                    pending.hasArg = true;
+                    pending.argIsScalar = scalar(field.value, pending.scalarArg);
+                    break;
+                case 3:
+                    pending.argType = field.value;
+                    pending.hasArgType = true;
+                    break;
+                default:
+                    break;
+                }
+            }
+            pending.where = keep();
+            calls_.push_back(pending);
         }
         pop(length);
     }
@@ -547,14 +601,63 @@ std::shared_ptr<Asset> ObjectBuilder::asset(std::string_view path, const std::st
     return loaded;
 }
 
-void ObjectBuilder::resolve() {
-    for (const PendingRef& ref : refs_) {
-        file_ = ref.where.file;
-        resolveRef(ref);
+namespace {
+// How many references ahead the targets' memory is asked for.
+constexpr size_t PrefetchDistance = 8;
+} // namespace
+
+void ObjectBuilder::prefetchNode(uint32_t node, bool tokens) const {
+    if (node == 0) return;
+    const Node& n = nodes_[node];
+    // A handle is made from its target's token: the object's first line holds the pointer to
+    // it (and the type the checks read), the token itself lies beside the object.
+    const Object* o = n.object;
+    if (tokens)
+        __builtin_prefetch(o->lifeToken().get(), 1);
+    else
+        __builtin_prefetch(o);
+    uint32_t last = n.firstComponent + std::min<uint32_t>(n.componentCount, 4);
+    for (uint32_t i = n.firstComponent; i < last; ++i) {
+        const Object* c = components_[i].component;
+        if (tokens)
+            __builtin_prefetch(c->lifeToken().get(), 1);
+        else
+            __builtin_prefetch(c);
     }
-    for (const PendingCall& call : calls_) {
-        file_ = call.where.file;
-        resolveCall(call);
+}
+
+void ObjectBuilder::resolve() {
+    // Resolving makes a handle per reference, which reads the target object wherever it lies.
+    // In a large scene most targets are far from the cache, so each reference's targets are
+    // looked up first and their memory is asked for a few references ahead: the misses overlap
+    // instead of coming one after the other, and the cost per reference stays flat.
+    std::vector<uint32_t> targets;
+    targets.reserve(std::max(refs_.size(), calls_.size()));
+    for (const PendingRef& ref : refs_)
+        targets.push_back(lookupNode(ref.path));
+    for (size_t i = 0; i < refs_.size(); ++i) {
+        if (i + 2 * PrefetchDistance < targets.size()) prefetchNode(targets[i + 2 * PrefetchDistance], false);
+        if (i + PrefetchDistance < targets.size()) {
+            prefetchNode(targets[i + PrefetchDistance], true);
+            __builtin_prefetch(refs_[i + PrefetchDistance].address, 1);
+        }
+        file_ = refs_[i].where.file;
+        resolveRef(refs_[i], targets[i]);
+    }
+    targets.clear();
+    for (const PendingCall& call : calls_)
+        targets.push_back(call.targetIsText ? lookupNode(call.targetPath) : 0);
+    for (size_t i = 0; i < calls_.size(); ++i) {
+        if (i + 2 * PrefetchDistance < targets.size()) {
+            prefetchNode(targets[i + 2 * PrefetchDistance], false);
+            __builtin_prefetch(calls_[i + 2 * PrefetchDistance].list, 1);
+        }
+        if (i + PrefetchDistance < targets.size()) {
+            prefetchNode(targets[i + PrefetchDistance], true);
+            calls_[i + PrefetchDistance].list->prefetch();
+        }
+        file_ = calls_[i].where.file;
+        resolveCall(calls_[i], targets[i]);
     }
     checkNeededReferences();
     file_ = 0;
@@ -679,43 +782,50 @@ GameObject* ObjectBuilder::lookupModelNode(GameObject& holder, std::string_view 
 }
 
 Component* ObjectBuilder::lookupComponent(std::string_view path, const std::string& refType,
-                                          const std::function<bool(Component*)>& accept,
-                                          const std::string& where) {
+                                          const std::function<bool(Component*)>& accept, Where at,
+                                          const char* suffix, uint32_t node) {
+    auto where = [&] { return place(at) + suffix; };
     const TypeInfo* named = nullptr;
     size_t hash = path.rfind('#');
-    if (hash != std::string_view::npos && !lookup(path, where, false)) {
+    if (hash != std::string_view::npos && !lookup(path, std::string(), false)) {
         std::string_view typeName = path.substr(hash + 1);
         named = types_.find(typeName);
         if (!named || named == &types_.gameObjectType()) {
-            errorAt(where, "unknown component type " + inQuotes(typeName) + " after '#' in " +
-                               inQuotes(path) + NameHints::suggest(typeName, typeNames(types_)));
+            errorAt(where(), "unknown component type " + inQuotes(typeName) + " after '#' in " +
+                                 inQuotes(path) + NameHints::suggest(typeName, typeNames(types_)));
             return nullptr;
         }
         path = path.substr(0, hash);
+        node = UINT32_MAX;
     }
-    uint32_t node = lookupNode(path);
-    GameObject* o = node ? nodes_[node].object : lookup(path, where);
+    if (node == UINT32_MAX) node = lookupNode(path);
+    GameObject* o = node ? nodes_[node].object : lookup(path, where());
     if (!o) return nullptr;
     if (named) {
         Component* c = node ? nodeComponent(node, *named) : o->findComponent(*named);
         if (c && accept(c)) return c;
         if (c) {
-            errorAt(where, "the " + named->name + " on " + inQuotes(path) + " is not a " + refType);
+            errorAt(where(), "the " + named->name + " on " + inQuotes(path) + " is not a " + refType);
             return nullptr;
         }
+    } else if (node) {
+        // The builder's own list of the node's components: the object itself stays untouched.
+        const Node& n = nodes_[node];
+        for (uint32_t i = n.firstComponent; i < n.firstComponent + n.componentCount; ++i)
+            if (accept(components_[i].component)) return components_[i].component;
     } else {
         for (auto& c : o->components())
             if (accept(c.get())) return c.get();
     }
-    errorAt(where, "dangling reference " + inQuotes(path) + ": the object has no " +
-                       (named ? named->name : refType) + " component");
+    errorAt(where(), "dangling reference " + inQuotes(path) + ": the object has no " +
+                         (named ? named->name : refType) + " component");
     return nullptr;
 }
 
-void ObjectBuilder::resolveRef(const PendingRef& ref) {
+void ObjectBuilder::resolveRef(const PendingRef& ref, uint32_t node) {
     // The place is spelt out only when there is something to report.
     if (ref.type->kind == FieldKind::Object) {
-        if (GameObject* o = lookup(ref.path, std::string(), false))
+        if (GameObject* o = node ? nodes_[node].object : lookup(ref.path, std::string(), false))
             ref.type->assign(ref.address, o);
         else
             lookup(ref.path, place(ref.where));
@@ -723,7 +833,7 @@ void ObjectBuilder::resolveRef(const PendingRef& ref) {
     }
     lookupComponent(
         ref.path, ref.type->refType, [&](Component* c) { return ref.type->assign(ref.address, c); },
-        place(ref.where));
+        ref.where, "", node);
 }
 
 GameObject* ObjectBuilder::object(std::string_view path, std::string& problem) {
@@ -740,7 +850,7 @@ Component* ObjectBuilder::component(std::string_view path, const TypeInfo* type,
     problem.clear();
     return lookupComponent(
         path, typeName, [&](Component* c) { return !type || (c->typeInfo() && c->typeInfo()->isA(*type)); },
-        place(callWhere_) + "/arg");
+        callWhere_, "/arg");
 }
 
 std::shared_ptr<Asset> ObjectBuilder::asset(std::string_view path, const std::string& type,
@@ -748,48 +858,26 @@ std::shared_ptr<Asset> ObjectBuilder::asset(std::string_view path, const std::st
     return assets_.load(std::string(path), type, problem);
 }
 
-void ObjectBuilder::resolveCall(const PendingCall& pending) {
+void ObjectBuilder::resolveCall(const PendingCall& pending, uint32_t targetNode) {
     // The place is spelt out only for a message (or the call's source line).
     auto at = [&](const char* key) { return place(pending.where) + key; };
-    element target, callName, arg, argType;
-    bool hasTarget = false, hasCall = false, hasArg = false, hasArgType = false;
-    // One walk over the call's keys; a repeated key was reported already and the last one counts.
-    simdjson::dom::object members = pending.call.get_object().value_unsafe();
-    for (auto field : members) {
-        switch (keyIndex(field.key, CallKeys)) {
-        case 0:
-            target = field.value;
-            hasTarget = true;
-            break;
-        case 1:
-            callName = field.value;
-            hasCall = true;
-            break;
-        case 2:
-            arg = field.value;
-            hasArg = true;
-            break;
-        case 3:
-            argType = field.value;
-            hasArgType = true;
-            break;
-        default:
-            break;
-        }
-    }
-    std::string_view targetPath, call;
+    const element& arg = pending.arg;
+    const element& argType = pending.argType;
+    bool hasTarget = pending.hasTarget && pending.targetIsText;
+    bool hasArg = pending.hasArg, hasArgType = pending.hasArgType;
+    std::string_view targetPath = pending.targetPath, call = pending.callName;
     bool complete = true;
-    if (!hasTarget || target.get_string().get(targetPath) != simdjson::SUCCESS) {
-        errorAt(at(hasTarget ? "/target" : ""),
+    if (!hasTarget) {
+        errorAt(at(pending.hasTarget ? "/target" : ""),
                 "expected \"target\": the path of the object to call, found " +
-                    (hasTarget ? describe(target) : std::string("nothing")));
+                    (pending.hasTarget ? describe(pending.target) : std::string("nothing")));
         complete = false;
-        hasTarget = false;
     }
     std::string_view typeName, opName;
-    if (!hasCall || callName.get_string().get(call) != simdjson::SUCCESS) {
-        errorAt(at(hasCall ? "/call" : ""), "expected \"call\": \"Type.Operation\", found " +
-                                                (hasCall ? describe(callName) : std::string("nothing")));
+    if (!pending.hasCall || !pending.callIsText) {
+        errorAt(at(pending.hasCall ? "/call" : ""),
+                "expected \"call\": \"Type.Operation\", found " +
+                    (pending.hasCall ? describe(pending.call) : std::string("nothing")));
         complete = false;
     } else {
         size_t dot = call.rfind('.');
@@ -802,7 +890,6 @@ void ObjectBuilder::resolveCall(const PendingCall& pending) {
         }
     }
     // The target is looked up even when the call itself is wrong, so both get reported.
-    uint32_t targetNode = hasTarget ? lookupNode(targetPath) : 0;
     GameObject* targetObject = targetNode  ? nodes_[targetNode].object
                                : hasTarget ? lookup(targetPath, std::string(), false)
                                            : nullptr;
@@ -815,8 +902,11 @@ void ObjectBuilder::resolveCall(const PendingCall& pending) {
     JsonValue argTypeValue(argType);
     ScalarValue missing;
     callWhere_ = pending.where;
-    bool ok = binder_.bind(typeName, opName, hasArg ? static_cast<const DataValue&>(argValue) : missing,
-                           hasArgType ? &argTypeValue : nullptr, *this, bound, problem);
+    const DataValue& given = !hasArg               ? static_cast<const DataValue&>(missing)
+                             : pending.argIsScalar ? static_cast<const DataValue&>(pending.scalarArg)
+                                                   : static_cast<const DataValue&>(argValue);
+    bool ok =
+        binder_.bind(typeName, opName, given, hasArgType ? &argTypeValue : nullptr, *this, bound, problem);
     if (!ok) {
         if (!problem.message.empty())
             errorAt(problem.key.empty() ? at("") : at("/") + problem.key, problem.message);

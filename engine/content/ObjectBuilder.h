@@ -2,6 +2,7 @@
 
 #include "engine/content/ContentOrigin.h"
 #include "engine/reflect/Binder.h"
+#include "engine/reflect/DataValue.h"
 #include "engine/reflect/FieldContext.h"
 
 #include <simdjson.h>
@@ -131,9 +132,19 @@ private:
         std::string_view path;
         Where where;
     };
+    // An event call to resolve, its keys read while the call was at hand (the last of a
+    // repeated key counts): resolving then reads neither the call nor its names again
+    // from the document, which a large scene no longer holds in the cache.
     struct PendingCall {
         EventList* list;
-        simdjson::dom::element call;
+        simdjson::dom::element target, call, arg, argType;
+        // The target's path and the call's name when they are strings.
+        std::string_view targetPath, callName;
+        bool hasTarget = false, hasCall = false, hasArg = false, hasArgType = false;
+        bool targetIsText = false, callIsText = false;
+        // A true, false, null or number argument, copied out of the document.
+        bool argIsScalar = false;
+        ScalarValue scalarArg;
         Where where;
     };
     struct BuiltComponent {
@@ -146,8 +157,12 @@ private:
     GameObject* buildPlaced(std::string_view name, GameObject* parent, uint32_t parentNode, int depth);
     void applyTransform(GameObject& o, simdjson::dom::element e);
     void buildComponent(GameObject& o, simdjson::dom::element e);
-    void resolveRef(const PendingRef& ref);
-    void resolveCall(const PendingCall& call);
+    void resolveRef(const PendingRef& ref, uint32_t node);
+    // Asks for the memory of the object at `node` and its components (first their
+    // own lines, then, once those are in, the tokens they point to).
+    void prefetchNode(uint32_t node, bool tokens) const;
+    // `targetNode` is the target's node in the path tables (0 when it is not there).
+    void resolveCall(const PendingCall& call, uint32_t targetNode);
     void checkNeededReferences();
     // Reports each key written more than once; true when there was one.
     bool reportDuplicateKeys(simdjson::dom::object object);
@@ -165,9 +180,12 @@ private:
     // entered the model.
     GameObject* lookupModelNode(GameObject& holder, std::string_view holderPath, std::string_view rest,
                                 std::string& problem);
-    // The component a reference names ("/A/B" or "/A/B#Type") that `accept` takes.
+    // The component a reference names ("/A/B" or "/A/B#Type") that `accept` takes;
+    // `node` is the path's node when the caller has looked it up already.
+    // The place is `where` followed by `suffix`, spelt out only for a message.
     Component* lookupComponent(std::string_view path, const std::string& refType,
-                               const std::function<bool(Component*)>& accept, const std::string& where);
+                               const std::function<bool(Component*)>& accept, Where where, const char* suffix,
+                               uint32_t node = UINT32_MAX);
 
     // ReadContext: problems at the current place, deferred references and calls.
     void error(std::string message) override;

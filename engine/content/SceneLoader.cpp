@@ -2,6 +2,7 @@
 
 #include "engine/assets/AssetCache.h"
 #include "engine/assets/Diagnostics.h"
+#include "engine/assets/JsonBuffers.h"
 #include "engine/assets/JsonDocument.h"
 #include "engine/assets/JsonFile.h"
 #include "engine/content/ObjectBuilder.h"
@@ -43,6 +44,7 @@ bool SceneLoader::loadText(World& world, std::string_view text, const std::strin
 
 // What the worker thread hands over: the parsed document, or why there is none.
 struct SceneLoad::Parsed {
+    explicit Parsed(JsonBuffers::Lease buffers) : document(std::move(buffers)) {}
     JsonDocument document;
     bool ok = false;
     std::string problem;
@@ -55,8 +57,8 @@ struct SceneLoad::Parsed {
 namespace {
 
 std::unique_ptr<SceneLoad::Parsed> parseText(const std::string& text, const std::filesystem::path& root,
-                                             const std::string& fileName) {
-    auto parsed = std::make_unique<SceneLoad::Parsed>();
+                                             const std::string& fileName, JsonBuffers::Lease buffers) {
+    auto parsed = std::make_unique<SceneLoad::Parsed>(std::move(buffers));
     parsed->ok = parsed->document.parse(text, parsed->problem);
     simdjson::dom::array objects;
     if (parsed->ok && parsed->document.root()["objects"].get_array().get(objects) == simdjson::SUCCESS) {
@@ -68,14 +70,14 @@ std::unique_ptr<SceneLoad::Parsed> parseText(const std::string& text, const std:
 
 std::unique_ptr<SceneLoad::Parsed> readAndParse(const std::filesystem::path& file,
                                                 const std::filesystem::path& root,
-                                                const std::string& fileName) {
+                                                const std::string& fileName, JsonBuffers::Lease buffers) {
     std::string text, problem;
     if (!JsonFile::readText(file, text, problem)) {
-        auto parsed = std::make_unique<SceneLoad::Parsed>();
+        auto parsed = std::make_unique<SceneLoad::Parsed>(std::move(buffers));
         parsed->problem = "cannot read the scene file: " + problem;
         return parsed;
     }
-    return parseText(text, root, fileName);
+    return parseText(text, root, fileName, std::move(buffers));
 }
 
 } // namespace
@@ -86,7 +88,9 @@ SceneLoad::SceneLoad(World& world, std::filesystem::path file, std::string fileN
     // Without threads the parse runs when the load first needs it.
     parsing_ = std::async(platform::hasThreads ? std::launch::async : std::launch::deferred,
                           [file = std::move(file), root = world.engine().get<AssetCache>().root(),
-                           name = fileName_] { return readAndParse(file, root, name); });
+                           name = fileName_, buffers = world.engine().get<JsonBuffers>().take()]() mutable {
+                              return readAndParse(file, root, name, std::move(buffers));
+                          });
 }
 
 SceneLoad::SceneLoad(World& world, std::string text, std::string fileName, Diagnostics& diagnostics)
@@ -94,7 +98,9 @@ SceneLoad::SceneLoad(World& world, std::string text, std::string fileName, Diagn
       errorsBefore_(diagnostics.errorCount()) {
     parsing_ = std::async(std::launch::deferred,
                           [text = std::move(text), root = world.engine().get<AssetCache>().root(),
-                           name = fileName_] { return parseText(text, root, name); });
+                           name = fileName_, buffers = world.engine().get<JsonBuffers>().take()]() mutable {
+                              return parseText(text, root, name, std::move(buffers));
+                          });
 }
 
 SceneLoad::~SceneLoad() {

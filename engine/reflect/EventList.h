@@ -57,6 +57,9 @@ public:
     void removeAllListeners();
 
     void addPersistent(PersistentCall call);
+    // Asks for the memory addPersistent() will write (a loader adding calls to many
+    // lists in a row overlaps their cache misses this way).
+    void prefetch() const { __builtin_prefetch(persistent_.get(), 1); }
     const std::vector<PersistentCall>& persistent() const { return *persistent_; }
     // For changing the calls; a run under way keeps the calls it started with.
     std::vector<PersistentCall>& persistent() { return writable(); }

@@ -3,7 +3,11 @@
 
 #include "engine/EngineTypes.h"
 #include "engine/animation/ModelInstance.h"
+#include "engine/assets/JsonBuffers.h"
+#include "engine/assets/JsonDocument.h"
 #include "engine/scene3d/MeshRenderer.h"
+
+#include <optional>
 
 namespace engine::content_test {
 namespace {
@@ -178,6 +182,45 @@ TEST_F(SceneLoaderTest, ReferencesReachIntoAModelsNodes) {
                                     "\"/Kid/Figure/Tail\": /Kid/Figure has no child named \"Tail\""),
               std::string::npos)
         << allDiagnostics();
+}
+
+// Scene loads keep one set of parse buffers between them; each load reads its own text
+// however much larger the one before was, and a document that outlives the shelf is safe.
+TEST_F(SceneLoaderTest, LoadsOneAfterAnotherReuseTheParseBuffersAndReadTheirOwnText) {
+    auto scene = [](int count, const std::string& label) {
+        std::string s = R"({ "objects": [ { "name": "R", "components": [ { "type": "Recorder", "Label": ")" +
+                        label +
+                        R"(", "OnFire": [ { "target": "/R", "call": "Recorder.Set", "arg": 2.5 } ] } ] })";
+        for (int i = 0; i < count; ++i)
+            s += R"(, { "name": "Filler )" + std::to_string(i) +
+                 R"(", "tag": "a long enough tag to fill the tape" })";
+        return s + "] }";
+    };
+    std::string labels[] = {"the big one", "small", "the big one again"};
+    int counts[] = {2000, 0, 2000};
+    for (int i = 0; i < 3; ++i) {
+        auto roots = loadScene(scene(counts[i], labels[i]));
+        ASSERT_EQ(roots.size(), static_cast<size_t>(counts[i] + 1)) << allDiagnostics();
+        EXPECT_TRUE(diagnostics.empty()) << allDiagnostics();
+        auto* r = roots[0]->getComponent<Recorder>();
+        EXPECT_EQ(r->Label, labels[i]);
+        r->Fire();
+        EXPECT_EQ(r->calls, std::vector<std::string>{"Set(float 2.500000)"}) << labels[i];
+        EXPECT_EQ(engine.get<JsonBuffers>().kept(), 1u) << "after loading " << labels[i];
+        for (GameObject* o : roots)
+            world().destroy(o);
+        world().step(0.02f);
+    }
+
+    std::optional<JsonDocument> outliving;
+    {
+        JsonBuffers shelf;
+        outliving.emplace(shelf.take());
+        std::string problem;
+        ASSERT_TRUE(outliving->parse(std::string_view(R"({"a": [1, 2]})"), problem)) << problem;
+    }
+    EXPECT_EQ(outliving->root()["a"].get_array().size(), 2u);
+    outliving.reset();
 }
 
 } // namespace
