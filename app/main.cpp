@@ -14,6 +14,8 @@ int main(int argc, char** argv) {
     setup.windowTitle = "Our New Home";
     setup.registerTypes = [](engine::TypeRegistry& registry) { game::registerGameTypes(registry); };
     setup.settingsChecks.push_back(game::AddIds::checkContent);
+    // A reloaded gameplay scene leaves the mother where she stands.
+    setup.keptOnReload = {"Player"};
     try {
         return engine::Launcher::main(std::vector<std::string>(argv + 1, argv + argc), setup, std::cout,
                                       std::cerr);

@@ -84,6 +84,8 @@ bool CommandLine::parse(const std::vector<std::string>& args, CommandLine& out, 
             out.frameStats = true;
         } else if (a == "--overlay" && out.mode == Mode::Play) {
             out.overlay = true;
+        } else if (a == "--watch" && (out.mode == Mode::Play || out.mode == Mode::Run)) {
+            out.watch = true;
         } else {
             error = "unknown argument \"" + a + "\"";
             if (out.mode == Mode::Play && (a == "--headless" || a == "--script"))
@@ -123,7 +125,10 @@ std::string CommandLine::usage() {
            "                   in a window, online headless)\n"
            "  --frames N       stop after N frames\n"
            "  --overlay        show the debug overlay from the start (F3 shows and hides it)\n"
-           "  --frame-stats    after a warm-up, time N frames (default 600) and print their statistics\n";
+           "  --frame-stats    after a warm-up, time N frames (default 600) and print their statistics\n"
+           "  --watch          reload scene, level, template, timeline, controller, settings and model\n"
+           "                   files in place as they are saved (F5 looks at once and starts watching);\n"
+           "                   a file with problems reloads nothing and shows them on screen\n";
 }
 
 } // namespace engine

@@ -9,7 +9,7 @@ namespace engine {
 
 // The `game` executable's arguments:
 //   game [--content DIR] [--data-dir DIR] [--fresh] [--scene NAME] [--mobile]
-//        [--screenshot FILE] [--frames N] [--frame-stats] [--overlay]
+//        [--screenshot FILE] [--frames N] [--frame-stats] [--overlay] [--watch]
 //   game run [--headless] --script FILE [same options]
 //   game validate [DIR]
 //   game view FILE.glb [--screenshot FILE] [--frames N]
@@ -33,6 +33,7 @@ struct CommandLine {
     long frames = -1;                  // -1: until the window closes
     bool frameStats = false;           // print frame-time statistics at the end
     bool overlay = false;              // start with the debug overlay (F3) shown
+    bool watch = false;                // reload content files as they are saved
     std::filesystem::path validateDir; // empty: the content directory
     std::filesystem::path viewFile;    // the model `game view` shows
 

@@ -2,6 +2,7 @@
 
 #include "engine/EngineTypes.h"
 #include "engine/ads/AdDebugOverlay.h"
+#include "engine/app/LiveLoop.h"
 #include "engine/assets/Diagnostics.h"
 #include "engine/audio/Audio.h"
 #include "engine/content/BuildList.h"
@@ -61,6 +62,7 @@ FrameLoop::~FrameLoop() {
     }
     // The world and the facilities may hold GPU-backed assets: let them go while
     // the window's context still exists, then the renderer, then the window.
+    live_.reset();
     engine_.reset();
     renderer_.reset();
     window_.reset();
@@ -104,7 +106,14 @@ bool FrameLoop::start(std::string& error, bool* noDisplay) {
     SceneManager& scenes = engine_->world().scenes();
     if (options_.addScenes && !options_.addScenes(scenes, error)) return false;
     std::string first = options_.scene.empty() ? scenes.nameOf(0) : options_.scene;
-    return loadScene(first, error);
+    if (!loadScene(first, error)) return false;
+    SceneReload::Options reload;
+    reload.contentDir = options_.contentDir;
+    reload.keptTags = options_.keptOnReload;
+    reload.settingsChecks = options_.settingsChecks;
+    live_ = std::make_unique<LiveLoop>(*engine_, std::move(reload));
+    live_->setPolling(options_.watch);
+    return true;
 }
 
 void FrameLoop::installStopSignals() {
@@ -254,8 +263,14 @@ bool FrameLoop::frame() {
     Input& in = input();
     World& world = engine_->world();
     in.beginFrame();
+    live_->beforeStep(reloadBudget());
     world.step(dt);
+    live_->afterStep();
     if (window_ && in.keyDown("f3")) overlay_.toggle();
+    if (in.keyDown("f5")) {
+        live_->checkNow();
+        live_->setPolling(true);
+    }
     in.endFrame();
     // What the frame changed in the store reaches the file together, or not at all.
     if (auto* store = engine_->find<KeyValueStore>()) {
@@ -290,6 +305,19 @@ bool FrameLoop::frame() {
     return !quit_;
 }
 
+SceneBuild::Budget FrameLoop::reloadBudget() const {
+    // As a scene load's: a fixed share of objects with fixed frames, else the frame budget.
+    SceneBuild::Budget budget;
+    if (fixedFrameTime_) {
+        budget.objects = FrameLoopOptions::FixedObjectsPerFrame;
+    } else {
+        double seconds = engine_->world().scenes().frameBudget();
+        budget.deadline = Clock::now() + std::chrono::duration_cast<Clock::duration>(
+                                             std::chrono::duration<double>(std::max(0.0, seconds)));
+    }
+    return budget;
+}
+
 void FrameLoop::setFixedFrameTime(float seconds) {
     fixedFrameTime_ = seconds;
     engine_->world().scenes().setObjectsPerFrame(FrameLoopOptions::FixedObjectsPerFrame);
@@ -315,6 +343,7 @@ void FrameLoop::draw() {
     if (overlay_.visible()) overlay_.drawShapes(*renderer_, engine_->world());
     uiPainter_.paintFrame(*renderer_, engine_->world(), size);
     if (overlay_.visible()) overlay_.drawPanel(*renderer_, engine_->world(), worldStats);
+    if (live_->panel().visible()) live_->panel().draw(*renderer_, size.x);
     renderer_->endFrame();
 }
 

@@ -2,6 +2,8 @@
 
 #include "engine/app/DebugOverlay.h"
 #include "engine/app/FrameTimeStats.h"
+#include "engine/content/Validator.h"
+#include "engine/core/SceneManager.h"
 #include "engine/platform/Window.h"
 #include "engine/ui/UiPainter.h"
 
@@ -13,11 +15,13 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <vector>
 
 namespace engine {
 
 class Engine;
 class Input;
+class LiveLoop;
 class Renderer;
 class SceneManager;
 class TypeRegistry;
@@ -54,6 +58,13 @@ struct FrameLoopOptions {
     std::function<bool(SceneManager&, std::string& error)> addScenes;
     // Registers the component types beyond the engine's own (the game's).
     std::function<void(TypeRegistry&)> registerTypes;
+    // Watch the content folder and reload changed files in place (LiveLoop); F5 looks at
+    // once and starts watching either way.
+    bool watch = false;
+    // Objects with these tags keep their place when their scene is reloaded (the player).
+    std::vector<std::string> keptOnReload;
+    // Checks of the game's own settings files, run when one of them changes.
+    std::vector<SettingsCheck> settingsChecks;
 };
 
 // Builds the runtime for a content directory and plays it frame by frame, with or
@@ -126,6 +137,8 @@ public:
     FrameTimeStats& cpuTimes() { return cpuTimes_; }
     // Shown and hidden with F3 in the window.
     DebugOverlay& overlay() { return overlay_; }
+    // The live reload of changed content files (needs a successful start()).
+    LiveLoop& live() { return *live_; }
 
 private:
     void installStopSignals();
@@ -135,6 +148,7 @@ private:
     void pollWindow();
     void draw();
     float nextFrameTime();
+    SceneBuild::Budget reloadBudget() const;
     void pace();
 
     FrameLoopOptions options_;
@@ -156,6 +170,7 @@ private:
     FrameTimeStats cpuTimes_;
     std::optional<std::clock_t> lastCpu_;
     DebugOverlay overlay_;
+    std::unique_ptr<LiveLoop> live_;
     UiPainter uiPainter_; // keeps its lists from frame to frame
 };
 

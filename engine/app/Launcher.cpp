@@ -71,6 +71,9 @@ int Launcher::main(const std::vector<std::string>& args, const LaunchSetup& setu
     options.focusLossReleasesInput = cl.mode != CommandLine::Mode::Run;
     options.windowOptions.title = setup.windowTitle;
     options.registerTypes = setup.registerTypes;
+    options.watch = cl.watch;
+    options.keptOnReload = setup.keptOnReload;
+    options.settingsChecks = setup.settingsChecks;
     if (cl.mode == CommandLine::Mode::View) {
         fs::path model = cl.viewFile;
         options.scene = "ModelView";

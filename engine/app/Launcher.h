@@ -20,6 +20,8 @@ struct LaunchSetup {
     std::function<void(TypeRegistry&)> registerTypes;
     // Checks of the game's own settings files that `validate` runs as well.
     std::vector<SettingsCheck> settingsChecks;
+    // Objects with these tags keep their place when `--watch` reloads their scene.
+    std::vector<std::string> keptOnReload;
 };
 
 // The `game` executable: reads the command line (see CommandLine) and plays in a

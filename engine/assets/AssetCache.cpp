@@ -10,6 +10,18 @@ void AssetCache::registerLoader(std::string assetType, Loader loader) {
     loaders_[std::move(assetType)] = std::move(loader);
 }
 
+std::optional<AssetCache::Cached> AssetCache::forget(std::string_view path) {
+    auto it = entries_.find(normalize(path));
+    if (it == entries_.end() || it->second.loading) return std::nullopt;
+    Cached cached{it->first, it->second.type, it->second.asset, it->second.error};
+    entries_.erase(it);
+    return cached;
+}
+
+void AssetCache::restore(Cached cached) {
+    entries_[cached.path] = {std::move(cached.type), std::move(cached.asset), std::move(cached.error), false};
+}
+
 bool AssetCache::hasLoader(std::string_view assetType) const {
     return loaders_.find(assetType) != loaders_.end();
 }

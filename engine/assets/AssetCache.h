@@ -6,6 +6,7 @@
 #include <functional>
 #include <map>
 #include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -54,6 +55,19 @@ public:
     std::vector<std::shared_ptr<Asset>> loaded() const;
     // Forgets every cached asset and failure (loaders stay).
     void clear() { entries_.clear(); }
+
+    // What was cached at one path, taken out by forget() and put back by restore().
+    struct Cached {
+        std::string path;
+        std::string type;
+        std::shared_ptr<Asset> asset;
+        std::string error;
+    };
+    // Forgets the asset (or failure) cached at `path`, so the next load reads the file
+    // again (a file changed on disk). Nothing when nothing is cached there.
+    std::optional<Cached> forget(std::string_view path);
+    // Puts a forgotten entry back, replacing whatever was cached there since.
+    void restore(Cached cached);
 
     // The cache key of a content path ("a/./b.wav" -> "a/b.wav"), or "" when it is unsafe.
     static std::string normalize(std::string_view path);

@@ -51,6 +51,17 @@ void checkAdNetworks(const std::filesystem::path& contentDir, std::vector<std::s
 
 } // namespace
 
+void checkSettings(const std::filesystem::path& contentDir, const std::vector<SettingsCheck>& settingsChecks,
+                   ProjectSettings& project, Diagnostics& found) {
+    ProjectSettings::read(contentDir, project, found);
+    std::vector<std::string> settingsProblems;
+    checkAdNetworks(contentDir, settingsProblems);
+    for (const SettingsCheck& check : settingsChecks)
+        check(contentDir, settingsProblems);
+    for (const std::string& problem : settingsProblems)
+        addProblem(problem, found);
+}
+
 int validateContent(Engine& engine, const std::filesystem::path& contentDir, std::ostream& out,
                     const std::vector<SettingsCheck>& settingsChecks) {
     Diagnostics found;
@@ -63,13 +74,7 @@ int validateContent(Engine& engine, const std::filesystem::path& contentDir, std
     World& world = engine.world();
 
     ProjectSettings project;
-    ProjectSettings::read(contentDir, project, found);
-    std::vector<std::string> settingsProblems;
-    checkAdNetworks(contentDir, settingsProblems);
-    for (const SettingsCheck& check : settingsChecks)
-        check(contentDir, settingsProblems);
-    for (const std::string& problem : settingsProblems)
-        addProblem(problem, found);
+    checkSettings(contentDir, settingsChecks, project, found);
 
     std::vector<BuildList::Scene> scenes;
     size_t sceneCount = 0;

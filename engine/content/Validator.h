@@ -8,7 +8,9 @@
 
 namespace engine {
 
+class Diagnostics;
 class Engine;
+struct ProjectSettings;
 
 // Checks build.json, every scene it lists and every template those scenes
 // reach (directly or through other templates). Prints each problem as
@@ -22,6 +24,11 @@ class Engine;
 // problems as "file: place: reason", the file relative to the content directory.
 using SettingsCheck =
     std::function<void(const std::filesystem::path& contentDir, std::vector<std::string>& problems)>;
+// Reads the project settings into `project` and checks them, the ad network settings and
+// `settingsChecks`; every problem goes to `found`.
+void checkSettings(const std::filesystem::path& contentDir, const std::vector<SettingsCheck>& settingsChecks,
+                   ProjectSettings& project, Diagnostics& found);
+
 int validateContent(Engine& engine, const std::filesystem::path& contentDir, std::ostream& out,
                     const std::vector<SettingsCheck>& settingsChecks = {});
 

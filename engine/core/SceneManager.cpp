@@ -111,6 +111,20 @@ std::unique_ptr<SceneBuild> SceneManager::startBuild(int index, std::string& err
     return nullptr;
 }
 
+std::unique_ptr<SceneBuild> SceneManager::makeBuild(int buildIndex, std::string& error) {
+    if (buildIndex < 0 || static_cast<size_t>(buildIndex) >= scenes_.size()) {
+        error = "no scene with build index " + std::to_string(buildIndex);
+        return nullptr;
+    }
+    return startBuild(buildIndex, error);
+}
+
+bool SceneManager::replaceActive(const std::vector<GameObject*>& roots) {
+    if (!active_.valid() || static_cast<size_t>(active_.buildIndex) >= scenes_.size()) return false;
+    activate(active_.buildIndex, roots);
+    return true;
+}
+
 bool SceneManager::build(int index, std::vector<GameObject*>& roots, std::string& error) {
     std::unique_ptr<SceneBuild> b = startBuild(index, error);
     bool ok = false;

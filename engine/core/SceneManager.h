@@ -96,6 +96,13 @@ public:
     std::shared_ptr<AsyncOperation> loadSceneAsync(std::string_view name);
 
     SceneInfo activeScene() const { return active_; }
+
+    // A build of the scene at `buildIndex` that nobody hands over yet (a reload checks it
+    // before it replaces anything); null with a reason when the scene has nothing to build.
+    std::unique_ptr<SceneBuild> makeBuild(int buildIndex, std::string& error);
+    // Replaces the objects of the active scene by `roots`, built off-line, as a load of
+    // the same scene would (objects kept across loads stay). False when no scene is active.
+    bool replaceActive(const std::vector<GameObject*>& roots);
     bool loading() const { return !pending_.empty(); }
 
     // Drops loads in progress (and the objects they built).

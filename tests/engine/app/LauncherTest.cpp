@@ -49,6 +49,10 @@ TEST(CommandLineTest, ReadsEachModeAndItsOptions) {
     ASSERT_TRUE(CommandLine::parse({"--frame-stats"}, cl, error)) << error;
     EXPECT_TRUE(cl.frameStats);
     EXPECT_EQ(cl.frames, CommandLine::DefaultStatsFrames);
+    ASSERT_TRUE(CommandLine::parse({"--watch", "--scene", "GamePlay"}, cl, error)) << error;
+    EXPECT_TRUE(cl.watch);
+    ASSERT_TRUE(CommandLine::parse({"run", "--script", "a.script", "--watch"}, cl, error)) << error;
+    EXPECT_TRUE(cl.watch);
 
     ASSERT_TRUE(CommandLine::parse({"validate"}, cl, error)) << error;
     EXPECT_EQ(cl.mode, CommandLine::Mode::Validate);
