@@ -84,7 +84,7 @@ bool CommandLine::parse(const std::vector<std::string>& args, CommandLine& out, 
             out.frameStats = true;
         } else if (a == "--overlay" && out.mode == Mode::Play) {
             out.overlay = true;
-        } else if (a == "--watch" && (out.mode == Mode::Play || out.mode == Mode::Run)) {
+        } else if (a == "--watch" && out.mode != Mode::Validate) {
             out.watch = true;
         } else {
             error = "unknown argument \"" + a + "\"";
@@ -113,6 +113,7 @@ std::string CommandLine::usage() {
            "  game validate [DIR]                 check the content; exit 1 when there are problems\n"
            "  game view FILE.glb                  show a model of the content turning; Left/Right play its "
            "clips\n"
+           "                                      (with --watch it is shown again each time it is saved)\n"
            "  game --help\n"
            "options:\n"
            "  --content DIR    content directory (else $GAME_CONTENT_DIR, else the built-in one)\n"

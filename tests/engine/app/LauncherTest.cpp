@@ -53,6 +53,8 @@ TEST(CommandLineTest, ReadsEachModeAndItsOptions) {
     EXPECT_TRUE(cl.watch);
     ASSERT_TRUE(CommandLine::parse({"run", "--script", "a.script", "--watch"}, cl, error)) << error;
     EXPECT_TRUE(cl.watch);
+    ASSERT_TRUE(CommandLine::parse({"view", "models/a.glb", "--watch"}, cl, error)) << error;
+    EXPECT_TRUE(cl.watch);
 
     ASSERT_TRUE(CommandLine::parse({"validate"}, cl, error)) << error;
     EXPECT_EQ(cl.mode, CommandLine::Mode::Validate);

@@ -1,6 +1,9 @@
 #include "engine/app/LiveLoop.h"
 
 #include "AppTestSupport.h"
+#include "engine/animation/ModelAsset.h"
+#include "engine/animation/ModelInstance.h"
+#include "engine/assets/AssetCache.h"
 #include "engine/core/SceneManager.h"
 #include "engine/store/KeyValueStore.h"
 
@@ -163,6 +166,55 @@ TEST_F(LiveLoopTest, ABrokenFileReloadsNothingAndShowsItsProblemUntilFixed) {
         // The next case starts from the reloaded world.
         before = world().find("/Levels/One/Sign");
     }
+}
+
+// Two objects show one model file; a new model saved under its name reaches both, and a
+// broken one reaches neither.
+TEST(LiveLoopModelTest, ASavedModelReachesEveryInstanceAndABrokenOneNone) {
+    ScratchDir content, data;
+    namespace fs = std::filesystem;
+    const fs::path shipped = fs::path(GAME_CONTENT_DIR) / "models/props";
+    content.write("build.json",
+                  R"({ "scenes": [ { "name": "Shelf", "file": "scenes/shelf.scene.json" } ] })");
+    content.write("scenes/shelf.scene.json", R"({ "objects": [
+      { "name": "A", "components": [ { "type": "ModelInstance", "model": "models/thing.glb" } ] },
+      { "name": "B", "components": [ { "type": "ModelInstance", "model": "models/thing.glb" } ] } ] })");
+    fs::create_directories(content.path() / "models");
+    fs::copy_file(shipped / "ball.glb", content.path() / "models/thing.glb");
+    FrameLoop loop(app_test::sampleOptions(content, data));
+    std::string error;
+    ASSERT_TRUE(loop.start(error)) << error;
+    loop.run(2);
+    World& world = loop.engine().world();
+    auto model = [&](const char* name) { return world.find(name)->getComponent<ModelInstance>()->model; };
+    std::shared_ptr<ModelAsset> ball = model("A");
+    ASSERT_NE(ball, nullptr);
+    ASSERT_EQ(model("B"), ball);
+
+    auto check = [&] {
+        loop.live().checkNow();
+        loop.frame();
+        for (int i = 0; i < 200 && loop.live().reloading(); ++i)
+            loop.frame();
+    };
+    fs::copy_file(shipped / "books.glb", content.path() / "models/thing.glb",
+                  fs::copy_options::overwrite_existing);
+    check();
+    ASSERT_EQ(loop.live().reloads(), 1)
+        << (loop.live().panel().visible() ? loop.live().panel().lines()[1] : "");
+    std::shared_ptr<ModelAsset> books = model("A");
+    ASSERT_NE(books, nullptr);
+    EXPECT_NE(books, ball);
+    EXPECT_EQ(model("B"), books);
+
+    content.write("models/thing.glb", "not a model");
+    check();
+    EXPECT_EQ(loop.live().reloads(), 1);
+    ASSERT_TRUE(loop.live().panel().visible());
+    EXPECT_EQ(loop.live().panel().lines()[1], "models/thing.glb");
+    EXPECT_EQ(model("A"), books);
+    EXPECT_EQ(loop.engine().get<AssetCache>().find("models/thing.glb"), books)
+        << "the model in use must stay cached for whoever loads it next";
 }
 
 } // namespace
