@@ -320,9 +320,12 @@ def build(cs, bindings):
             "OnTimelineStart": [
                 {"target": "/HUD/Cinematic Bars", "call": "LetterboxBars.Play", "arg": "CinematicBarsIn"},
                 {"target": "/Player", "call": "ModelInstance.SetVisible", "arg": False},
+                # the hidden player stands still while the cast acts
+                {"target": "/Managers", "call": "GameManager.SetControlls", "arg": False},
             ] + cs.on_start,
             "OnTimelineEnd": [
                 {"target": "/HUD/Cinematic Bars", "call": "LetterboxBars.Play", "arg": "CinematicBarsOut"},
+                {"target": "/Managers", "call": "GameManager.SetControlls", "arg": True},
             ] + ([{"target": "/Player", "call": "ModelInstance.SetVisible", "arg": True}] if cs.player_after else [])
             + cs.on_end,
         }],

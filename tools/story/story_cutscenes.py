@@ -81,6 +81,11 @@ def kids_outside(C):
 
 def dog_arrives(C, name, scared):
     cs = C(name)
+    # Played by the dog level when Anna reaches the children: scared unless she
+    # made friends with the dog first. Its end wins the level.
+    level = "/Levels/The Dog"
+    cs.on_start = [call(f"{level}/{who}", "GameObject.SetActive", False) for who in ("Son", "Daughter", "Dog")]
+    cs.on_end = [call(level, "Activity.ActivityComplete", 1.0)]
     cs.actor("mother", "mother", (-0.3, 0, 12.6), 0)
     cs.actor("son", "son", (1.0, 0, 11.4), 0)
     cs.actor("daughter", "daughter", (-1.5, 0, 11.2), 0)

@@ -162,6 +162,30 @@ int gameplayLevelCount() {
     return 0;
 }
 
+// The index of the level named `name` among the children of /Levels (each a
+// placed level file), so a test plays the level it means whatever the order.
+int levelIndex(const std::string& name) {
+    std::ifstream in(std::string(GAME_CONTENT_DIR) + "/scenes/GamePlay.scene.json");
+    nlohmann::json scene = nlohmann::json::parse(in, nullptr, false);
+    if (scene.is_discarded()) return -1;
+    for (const auto& object : scene["objects"]) {
+        if (object.value("name", "") != "Levels") continue;
+        int index = 0;
+        for (const auto& child : object["children"]) {
+            std::string placed = child.value("name", "");
+            if (child.contains("file")) {
+                std::ifstream file(std::string(GAME_CONTENT_DIR) + "/" + child["file"].get<std::string>());
+                nlohmann::json level = nlohmann::json::parse(file, nullptr, false);
+                if (!level.is_discarded()) placed = level["object"].value("name", "");
+            }
+            if (placed == name) return index;
+            ++index;
+        }
+    }
+    ADD_FAILURE() << "no level named " << name << " under /Levels";
+    return -1;
+}
+
 TEST(GameplayLevels, AreFound) {
     EXPECT_GT(gameplayLevelCount(), 0) << "no levels under /Levels in the gameplay scene";
 }
@@ -317,19 +341,20 @@ TEST_F(ContentScreenshotTest, LevelsOpenInTheirOwnLightAndPlace) {
     // many pixels shine near white (a lit lamp at night).
     struct Case {
         const char* level;
-        int activity;
+        const char* name;
         int minMean, maxMean;
         size_t minShining;
     };
     const Case cases[] = {
-        {"School Bus, by day at the front door", 6, 60, 255, 0},
-        {"Lights Out, at night in the hall with a lamp on", 2, 0, 45, 40},
-        {"Bedtime, at night in the lamp-lit children's room", 3, 0, 60, 0},
+        {"School Bus, by day at the front door", "School Bus", 60, 255, 0},
+        {"Lights Out, at night in the hall with a lamp on", "Lights Out", 0, 45, 40},
+        {"Bedtime, at night in the lamp-lit children's room", "Bedtime", 0, 60, 0},
     };
     for (const Case& c : cases) {
-        fs::path png = dir / ("level" + std::to_string(c.activity) + ".png");
-        fs::path script = dir / ("level" + std::to_string(c.activity) + ".script");
-        std::ofstream(script) << "set-key Activity " << c.activity
+        const int activity = levelIndex(c.name);
+        fs::path png = dir / ("level" + std::to_string(activity) + ".png");
+        fs::path script = dir / ("level" + std::to_string(activity) + ".script");
+        std::ofstream(script) << "set-key Activity " << activity
                               << "\n"
                                  "scene GamePlay\n"
                                  "wait 2.5 s\n"
@@ -373,7 +398,7 @@ TEST_F(ContentScreenshotTest, EachLampSwitchedOffDarkensItsRoom) {
     fs::path script = dir / "lamps.script";
     {
         std::ofstream out(script);
-        out << "set-key Activity 2\nscene GamePlay\nwait 1 s\n";
+        out << "set-key Activity " << levelIndex("Lights Out") << "\nscene GamePlay\nwait 1 s\n";
         for (size_t i = 0; i < std::size(cases); ++i) {
             for (const char* stop : cases[i].route)
                 out << "walk-to \"" << level << "Route/" << stop << "\"\n";
@@ -412,7 +437,8 @@ TEST_F(ContentScreenshotTest, EachLampSwitchedOffDarkensItsRoom) {
 TEST_F(ContentScreenshotTest, BedtimeOpensWithTheStoryBookInView) {
     fs::path png = dir / "bedtime.png";
     fs::path script = dir / "bedtime.script";
-    std::ofstream(script) << "set-key Activity 3\n"
+    std::ofstream(script) << "set-key Activity " << levelIndex("Bedtime")
+                          << "\n"
                              "scene GamePlay\n"
                              "wait 3 s\n"
                              "screenshot "
@@ -438,7 +464,8 @@ constexpr engine::Vec2 RunButton{530, 390};
 TEST_F(ContentScreenshotTest, HoldingWWalksTheMotherAndTheCameraFollows) {
     fs::path before = dir / "before.png", after = dir / "after.png", script = dir / "walk.script";
     // She first goes to the open lawn at the left of the front garden, facing the street.
-    std::ofstream(script) << "set-key Activity 6\n"
+    std::ofstream(script) << "set-key Activity " << levelIndex("School Bus")
+                          << "\n"
                              "scene GamePlay\n"
                              "wait 1 s\n"
                              "walk-to at 0.5 14\n"
@@ -490,7 +517,8 @@ TEST_F(ContentScreenshotTest, HoldingWWalksTheMotherAndTheCameraFollows) {
 TEST_F(ContentScreenshotTest, OnAPhoneTheStickWalksTheMother) {
     fs::path png = dir / "stick.png", script = dir / "stick.script";
     // The stick's centre in window pixels (1280x720 draws the 1920x1080 layout at 2/3).
-    std::ofstream(script) << "set-key Activity 6\n"
+    std::ofstream(script) << "set-key Activity " << levelIndex("School Bus")
+                          << "\n"
                              "scene GamePlay\n"
                              "wait 2.5 s\n"
                              "mark\n"
