@@ -1,5 +1,6 @@
 #include "engine/app/Launcher.h"
 #include "engine/reflect/TypeRegistry.h"
+#include "game/GameScriptVerbs.h"
 #include "game/GameTypes.h"
 #include "game/frontend/ads/AddIds.h"
 
@@ -14,6 +15,7 @@ int main(int argc, char** argv) {
     setup.windowTitle = "Our New Home";
     setup.registerTypes = [](engine::TypeRegistry& registry) { game::registerGameTypes(registry); };
     setup.settingsChecks.push_back(game::AddIds::checkContent);
+    setup.registerVerbs = game::registerGameVerbs;
     // A reloaded gameplay scene leaves the mother where she stands.
     setup.keptOnReload = {"Player"};
     try {

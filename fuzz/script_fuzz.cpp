@@ -5,6 +5,7 @@
 #include "engine/app/FrameLoop.h"
 #include "engine/app/Script.h"
 #include "engine/app/ScriptRunner.h"
+#include "engine/app/ScriptVerbs.h"
 #include "fuzz/FuzzScratch.h"
 
 #include <cstddef>
@@ -32,31 +33,22 @@ const char* const MenuScene = R"({ "objects": [
 // The commands a fuzzed script may take: ones that would play for minutes of frames
 // or write files are left out, so every input finishes quickly.
 bool quick(const engine::ScriptCommand& c) {
-    using K = engine::ScriptCommand::Kind;
-    switch (c.kind) {
-    case K::Screenshot:
-        return false;
-    case K::FrameTime:
-        return c.number >= 1.0 / 120;
-    case K::WaitFrames:
-        return c.count <= 30;
-    case K::WaitSeconds:
-        return c.number <= 0.5;
-    case K::WaitUntilLog:
-    case K::WalkTo:
-        return c.timeout <= 0.5 && c.number <= 0.5;
-    case K::TimeScale:
-        return c.number >= 0.5;
-    default:
-        return true;
-    }
+    const std::string& verb = c.verb->name;
+    if (verb == "screenshot") return false;
+    if (verb == "frame-time") return c.number >= 1.0 / 120;
+    if (verb == "wait") return c.name == "frames" ? c.count <= 30 : c.number <= 0.5;
+    if (verb == "wait-until" || verb == "walk-to") return c.timeout <= 0.5 && c.number <= 0.5;
+    if (verb == "time-scale") return c.number >= 0.5;
+    return true;
 }
 
 } // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     std::string_view text(reinterpret_cast<const char*>(data), size);
-    engine::Script script = engine::Script::parse(text, "fuzz.script");
+    engine::ScriptVerbs verbs = engine::ScriptVerbs::engineVerbs();
+    verbs.add(engine::walkToVerb({"Player", "Horizontal", "Vertical", "Run"}));
+    engine::Script script = engine::Script::parse(text, "fuzz.script", verbs);
     if (!script.ok()) {
         for (const auto& e : script.errors())
             if (script.describe(e).empty()) __builtin_trap();

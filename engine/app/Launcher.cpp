@@ -9,6 +9,7 @@
 #include "engine/app/FrameLoop.h"
 #include "engine/app/Script.h"
 #include "engine/app/ScriptRunner.h"
+#include "engine/app/ScriptVerbs.h"
 #include "engine/content/Validator.h"
 #include "engine/core/Engine.h"
 #include "engine/reflect/TypeRegistry.h"
@@ -51,8 +52,10 @@ int Launcher::main(const std::vector<std::string>& args, const LaunchSetup& setu
 
     // A script is checked completely before anything is built or played.
     Script script;
+    ScriptVerbs verbs = ScriptVerbs::engineVerbs();
+    if (setup.registerVerbs) setup.registerVerbs(verbs);
     if (cl.mode == CommandLine::Mode::Run) {
-        script = Script::load(cl.script);
+        script = Script::load(cl.script, verbs);
         if (!script.ok()) {
             for (const auto& e : script.errors())
                 err << script.describe(e) << "\n";

@@ -10,6 +10,7 @@
 
 namespace engine {
 
+class ScriptVerbs;
 class TypeRegistry;
 
 // What the executable adds to the runtime: its built-in content directory,
@@ -20,6 +21,8 @@ struct LaunchSetup {
     std::function<void(TypeRegistry&)> registerTypes;
     // Checks of the game's own settings files that `validate` runs as well.
     std::vector<SettingsCheck> settingsChecks;
+    // Adds the game's own script verbs (those that know its names) to the engine's.
+    std::function<void(ScriptVerbs&)> registerVerbs;
     // Objects with these tags keep their place when `--watch` reloads their scene.
     std::vector<std::string> keptOnReload;
 };

@@ -9,6 +9,8 @@
 
 namespace engine {
 
+class ScriptVerbs;
+
 // A play script: one command per line, '#' starts a comment, words with spaces go
 // in double quotes (\" and \\ inside). Parsing checks every line before anything
 // runs and keeps one message per bad line.
@@ -24,9 +26,10 @@ public:
     // How near `walk-to` brings the player to its target, in metres.
     static constexpr double DefaultWalkRadius = 0.6;
 
-    static Script parse(std::string_view text, std::string fileName);
+    // Each line is read by the verb its first words name (ScriptVerbs).
+    static Script parse(std::string_view text, std::string fileName, const ScriptVerbs& verbs);
     // Reads and parses a file; an unreadable file is an error on line 0.
-    static Script load(const std::filesystem::path& file);
+    static Script load(const std::filesystem::path& file, const ScriptVerbs& verbs);
 
     const std::string& fileName() const { return fileName_; }
     const std::vector<ScriptCommand>& commands() const { return commands_; }
@@ -41,7 +44,7 @@ public:
                          std::string& error);
 
 private:
-    void parseLine(std::string_view line, int number);
+    void parseLine(std::string_view line, int number, const ScriptVerbs& verbs);
 
     std::string fileName_;
     std::vector<ScriptCommand> commands_;

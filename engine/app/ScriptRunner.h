@@ -36,22 +36,31 @@ public:
     // 0 when every command passed (or the script has parse errors: 1 then, and nothing runs).
     int run(const Script& script);
 
+    // What the verbs (ScriptVerbs) use to run their commands.
+    FrameLoop& loop() { return loop_; }
     // The object a script names, or null with `failure` set ("expected ... but saw ...").
     GameObject* resolve(const std::string& target, std::string& failure) const;
-
-private:
-    // Runs one command; false with `failure` ("expected ... but saw ...").
-    bool execute(const ScriptCommand& command, std::string& failure);
-    bool call(const ScriptCommand& command, std::string& failure);
-    // Holds the movement axes toward the command's target, frame by frame.
-    bool walkTo(const ScriptCommand& command, std::string& failure);
-    // Plays one frame; false with `failure` when the window closed.
+    // Plays one frame; false with `failure` when the game quit.
     bool playFrame(std::string& failure);
-    // The first line since the mark that contains `text`, or null.
+    // The first line since the mark that contains `text` (a text some command of the
+    // script looks for), or null.
     const std::string* findLog(const std::string& text) const;
+    // The last line written to the log, if any.
+    const std::optional<std::string>& lastLogLine() const { return lastLogLine_; }
+    // "since the mark on line N" or "since the start".
     std::string sinceMark() const;
+    // Forgets the log lines seen and notes where every object stands, as of `line`.
+    void mark(int line);
     // Where `o` stood at the last mark, or null with `failure` set.
     const Vec3* markedPosition(const GameObject& o, std::string& failure) const;
+    // Writes a note about a command to the output ("script FILE:LINE: note: ...").
+    void note(const ScriptCommand& command, const std::string& text);
+
+    // "A, B, C": the live components of an object, for messages.
+    static std::string componentNames(const GameObject& o);
+    static std::string join(const std::vector<std::string>& items);
+
+private:
     void seeLogLine(const std::string& line);
 
     FrameLoop& loop_;

@@ -3,6 +3,7 @@
 #include "tests/support/TempDir.h"
 
 #include "engine/app/FrameLoop.h"
+#include "engine/app/ScriptVerbs.h"
 #include "engine/core/Component.h"
 #include "engine/core/Engine.h"
 #include "engine/core/Transform.h"
@@ -125,6 +126,13 @@ inline void writeSampleContent(const ScratchDir& dir) {
 inline void registerSampleTypes(TypeRegistry& r) {
     ScriptProbe::registerType(r);
     AxisWalker::registerType(r);
+}
+
+// The engine's script verbs and walk-to with the names the sample content uses.
+inline ScriptVerbs sampleVerbs() {
+    ScriptVerbs verbs = ScriptVerbs::engineVerbs();
+    verbs.add(walkToVerb({"Player", "Horizontal", "Vertical", "Run"}));
+    return verbs;
 }
 
 inline FrameLoopOptions sampleOptions(const ScratchDir& content, const ScratchDir& data) {

@@ -32,7 +32,7 @@ protected:
         out.str("");
         err.str("");
         ScriptRunner runner(*loop, out, err);
-        return runner.run(Script::parse(text, "t.script"));
+        return runner.run(Script::parse(text, "t.script", app_test::sampleVerbs()));
     }
     Log& log() { return loop->engine().log(); }
     size_t logCount(const std::string& line) { return log().count(line); }
@@ -191,7 +191,8 @@ TEST_F(ScriptRunnerTest, ParseErrorsAreAllReportedBeforeAnythingRuns) {
     EXPECT_NE(err.str().find("script t.script:2: expected \"frames\" or \"s\" but saw \"minutes\"\n"),
               std::string::npos)
         << err.str();
-    EXPECT_NE(err.str().find("script t.script:3: expected log, no-log"), std::string::npos) << err.str();
+    EXPECT_NE(err.str().find("script t.script:3: expected \"log\", \"no-log\""), std::string::npos)
+        << err.str();
     EXPECT_FALSE(log().contains("ran"));
 }
 
@@ -353,7 +354,7 @@ TEST(FrameLoopTest, AStopSignalEndsThePlayAtTheEndOfTheFrame) {
 
         std::ostringstream out, err;
         ScriptRunner stopped(loop, out, err);
-        EXPECT_EQ(stopped.run(Script::parse("wait 1 frame", "t.script")), 1);
+        EXPECT_EQ(stopped.run(Script::parse("wait 1 frame", "t.script", app_test::sampleVerbs())), 1);
         EXPECT_NE(err.str().find("saw it quit"), std::string::npos) << err.str();
     }
     struct sigaction after {};
@@ -394,7 +395,8 @@ TEST(FrameLoopWindowTest, DrawsTheUiAndTakesScreenshots) {
     std::ostringstream out, err;
     ScriptRunner runner(loop, out, err);
     std::filesystem::path png = data.path() / "menu.png";
-    ASSERT_EQ(runner.run(Script::parse("wait 2 frames\nscreenshot \"" + png.string() + "\"\n", "w.script")),
+    ASSERT_EQ(runner.run(Script::parse("wait 2 frames\nscreenshot \"" + png.string() + "\"\n", "w.script",
+                                       app_test::sampleVerbs())),
               0)
         << err.str();
     PngImage image;

@@ -1,5 +1,8 @@
 #include "engine/app/Script.h"
 
+#include "AppTestSupport.h"
+#include "engine/app/ScriptVerbs.h"
+
 #include "tests/support/TempDir.h"
 
 #include <gtest/gtest.h>
@@ -12,11 +15,10 @@
 namespace engine {
 namespace {
 
-using Kind = ScriptCommand::Kind;
 using namespace std::string_literals;
 
 ScriptCommand parseOne(const std::string& line) {
-    Script s = Script::parse(line, "t.script");
+    Script s = Script::parse(line, "t.script", app_test::sampleVerbs());
     EXPECT_TRUE(s.ok()) << line << ": " << (s.errors().empty() ? "" : s.errors()[0].message);
     EXPECT_EQ(s.commands().size(), 1u) << line;
     return s.commands().empty() ? ScriptCommand{} : s.commands()[0];
@@ -25,64 +27,65 @@ ScriptCommand parseOne(const std::string& line) {
 TEST(ScriptTest, GoodLinesGiveTheirCommands) {
     struct Case {
         const char* line;
-        Kind kind;
+        const char* verb;
         std::string target, name, text;
         long count = 0;
         double number = 0;
     };
     const std::vector<Case> cases = {
-        {"frame-time 0.0166667", Kind::FrameTime, "", "", "", 0, 0.0166667},
-        {"scene \"Main Menu\"", Kind::Scene, "Main Menu"},
-        {"wait 3 frames", Kind::WaitFrames, "", "", "", 3},
-        {"wait 1 frame", Kind::WaitFrames, "", "", "", 1},
-        {"wait 2.5 s", Kind::WaitSeconds, "", "", "", 0, 2.5},
-        {"wait-until log \"Level loaded\"", Kind::WaitUntilLog, "", "", "Level loaded", 0,
+        {"frame-time 0.0166667", "frame-time", "", "", "", 0, 0.0166667},
+        {"scene \"Main Menu\"", "scene", "Main Menu"},
+        {"wait 3 frames", "wait", "", "frames", "", 3},
+        {"wait 1 frame", "wait", "", "frames", "", 1},
+        {"wait 2.5 s", "wait", "", "s", "", 0, 2.5},
+        {"wait-until log \"Level loaded\"", "wait-until", "", "", "Level loaded", 0,
          Script::DefaultWaitTimeout},
-        {"wait-until log done timeout 4", Kind::WaitUntilLog, "", "", "done", 0, 4},
-        {"tap \"/HUD/Play Button\"", Kind::Tap, "/HUD/Play Button"},
-        {"press Stick", Kind::Press, "Stick"},
-        {"release Stick", Kind::Release, "Stick"},
-        {"tap-world \"/Garden/Ball\"", Kind::TapWorld, "/Garden/Ball"},
-        {"key down Space", Kind::KeyDown, "", "space"},
-        {"key up \"left shift\"", Kind::KeyUp, "", "left shift"},
-        {"key tap k", Kind::KeyTap, "", "k"},
-        {"button down Jump", Kind::ButtonDown, "", "Jump"},
-        {"button up Fire1", Kind::ButtonUp, "", "Fire1"},
-        {"axis Horizontal -0.5", Kind::Axis, "", "Horizontal", "", 0, -0.5},
-        {"axis \"Mouse X\" 1", Kind::Axis, "", "Mouse X", "", 0, 1},
-        {"touch begin 0 640 360", Kind::TouchBegin, "", "", "", 0},
-        {"touch move 2 700.5 360", Kind::TouchMove, "", "", "", 2},
-        {"touch end 2 700 360", Kind::TouchEnd, "", "", "", 2},
-        {"walk-to Gate", Kind::WalkTo, "Gate", "", "", 0, 0.6},
-        {"walk-to /Garden/Ball 1.5 run", Kind::WalkTo, "/Garden/Ball", "", "", 1, 1.5},
-        {"walk-to Stop timeout 12 2", Kind::WalkTo, "Stop", "", "", 0, 2},
-        {"walk-to at -1.5 20 1 run", Kind::WalkTo, "", "", "", 1, 1},
-        {"walk-to \"at\"", Kind::WalkTo, "at", "", "", 0, 0.6},
-        {"type \"Ali Khan\" into /Form/Name", Kind::Type, "/Form/Name", "", "Ali Khan"},
-        {"call /Managers SaveManager.AddCash 150", Kind::Call, "/Managers", "SaveManager.AddCash"},
-        {"call Door GameObject.SetActive", Kind::Call, "Door", "GameObject.SetActive"},
-        {"set-key Cash -3", Kind::SetKey, "", "Cash", "", -3},
-        {"time-scale 0", Kind::TimeScale},
-        {"expect log \"All Player Prefs Deleted\"", Kind::ExpectLog, "", "", "All Player Prefs Deleted"},
-        {"expect no-log error", Kind::ExpectNoLog, "", "", "error"},
-        {"expect active /HUD", Kind::ExpectActive, "/HUD"},
-        {"expect inactive Panel", Kind::ExpectInactive, "Panel"},
-        {"expect text Score \"Score: 10\"", Kind::ExpectText, "Score", "", "Score: 10"},
-        {"expect key Level 2", Kind::ExpectKey, "", "Level", "", 2},
-        {"expect scene Menu", Kind::ExpectScene, "", "Menu"},
-        {"expect moved Player 2", Kind::ExpectMoved, "Player", "", "", 0, 2},
-        {"expect moved Player 2 3", Kind::ExpectMoved, "Player", "", "", 0, 2},
-        {"expect above Player 0.3", Kind::ExpectAbove, "Player", "", "", 0, 0.3},
-        {"expect below Player -0.05", Kind::ExpectBelow, "Player", "", "", 0, -0.05},
-        {"mark", Kind::Mark},
-        {"screenshot out/menu.png", Kind::Screenshot, "", "", "out/menu.png"},
-        {"log \"he said \\\"hi\\\" \\\\o/\"", Kind::Log, "", "", "he said \"hi\" \\o/"},
-        {"  tap Play   # the big one", Kind::Tap, "Play"},
+        {"wait-until log done timeout 4", "wait-until", "", "", "done", 0, 4},
+        {"tap \"/HUD/Play Button\"", "tap", "/HUD/Play Button"},
+        {"press Stick", "press", "Stick"},
+        {"release Stick", "release", "Stick"},
+        {"tap-world \"/Garden/Ball\"", "tap-world", "/Garden/Ball"},
+        {"key down Space", "key down", "", "space"},
+        {"key up \"left shift\"", "key up", "", "left shift"},
+        {"key tap k", "key tap", "", "k"},
+        {"button down Jump", "button down", "", "Jump"},
+        {"button up Fire1", "button up", "", "Fire1"},
+        {"axis Horizontal -0.5", "axis", "", "Horizontal", "", 0, -0.5},
+        {"axis \"Mouse X\" 1", "axis", "", "Mouse X", "", 0, 1},
+        {"touch begin 0 640 360", "touch begin", "", "", "", 0},
+        {"touch move 2 700.5 360", "touch move", "", "", "", 2},
+        {"touch end 2 700 360", "touch end", "", "", "", 2},
+        {"walk-to Gate", "walk-to", "Gate", "", "", 0, 0.6},
+        {"walk-to /Garden/Ball 1.5 run", "walk-to", "/Garden/Ball", "", "", 1, 1.5},
+        {"walk-to Stop timeout 12 2", "walk-to", "Stop", "", "", 0, 2},
+        {"walk-to at -1.5 20 1 run", "walk-to", "", "", "", 1, 1},
+        {"walk-to \"at\"", "walk-to", "at", "", "", 0, 0.6},
+        {"type \"Ali Khan\" into /Form/Name", "type", "/Form/Name", "", "Ali Khan"},
+        {"call /Managers SaveManager.AddCash 150", "call", "/Managers", "SaveManager.AddCash"},
+        {"call Door GameObject.SetActive", "call", "Door", "GameObject.SetActive"},
+        {"set-key Cash -3", "set-key", "", "Cash", "", -3},
+        {"time-scale 0", "time-scale"},
+        {"expect log \"All Player Prefs Deleted\"", "expect log", "", "", "All Player Prefs Deleted"},
+        {"expect no-log error", "expect no-log", "", "", "error"},
+        {"expect active /HUD", "expect active", "/HUD"},
+        {"expect inactive Panel", "expect inactive", "Panel"},
+        {"expect text Score \"Score: 10\"", "expect text", "Score", "", "Score: 10"},
+        {"expect key Level 2", "expect key", "", "Level", "", 2},
+        {"expect scene Menu", "expect scene", "", "Menu"},
+        {"expect moved Player 2", "expect moved", "Player", "", "", 0, 2},
+        {"expect moved Player 2 3", "expect moved", "Player", "", "", 0, 2},
+        {"expect above Player 0.3", "expect above", "Player", "", "", 0, 0.3},
+        {"expect below Player -0.05", "expect below", "Player", "", "", 0, -0.05},
+        {"mark", "mark"},
+        {"screenshot out/menu.png", "screenshot", "", "", "out/menu.png"},
+        {"log \"he said \\\"hi\\\" \\\\o/\"", "log", "", "", "he said \"hi\" \\o/"},
+        {"  tap Play   # the big one", "tap", "Play"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.line);
         ScriptCommand cmd = parseOne(c.line);
-        EXPECT_EQ(cmd.kind, c.kind);
+        ASSERT_NE(cmd.verb, nullptr);
+        EXPECT_EQ(cmd.verb->name, c.verb);
         EXPECT_EQ(cmd.target, c.target);
         EXPECT_EQ(cmd.name, c.name);
         EXPECT_EQ(cmd.text, c.text);
@@ -127,9 +130,10 @@ TEST(ScriptTest, EveryBadLineIsReportedWithItsNumberAndNothingElseIsKept) {
         {"frame-time fast", "but saw \"fast\""},
         {"tap", "expected an object name or /path but saw the end of the line"},
         {"tap Play now", "expected the end of the line after \"tap\" but saw \"now\""},
-        {"key press space", "expected \"down\", \"up\" or \"tap\" but saw \"press\""},
+        {"key press space", "expected \"down\", \"up\" or \"tap\" after \"key\" but saw \"press\""},
+        {"key", "expected \"down\", \"up\" or \"tap\" after \"key\" but saw the end of the line"},
         {"key down spcae", "expected a key name"},
-        {"button hold Jump", "expected \"down\" or \"up\" but saw \"hold\""},
+        {"button hold Jump", "expected \"down\" or \"up\" after \"button\" but saw \"hold\""},
         {"axis Horizontal 2", "expected an axis value from -1 to 1 but saw \"2\""},
         {"axis Horizontal nan", "but saw \"nan\""},
         {"touch begin -1 0 0", "expected a finger id (0 or more)"},
@@ -147,7 +151,8 @@ TEST(ScriptTest, EveryBadLineIsReportedWithItsNumberAndNothingElseIsKept) {
         {"set-key Cash 1.5", "expected a 32-bit integer"},
         {"time-scale -1", "expected a time scale"},
         {"expect visible Panel",
-         "expected log, no-log, active, inactive, text, key, scene, moved, above or below after \"expect\""},
+         "expected \"log\", \"no-log\", \"active\", \"inactive\", \"text\", \"key\", "
+         "\"scene\", \"moved\", \"above\" or \"below\" after \"expect\" but saw \"visible\""},
         {"expect moved Player 2 1", "expected a greatest distance (at least the least one) but saw \"1\""},
         {"expect above Player", "expected a height in metres but saw the end of the line"},
         {"expect text Label", "expected the expected text but saw the end of the line"},
@@ -161,7 +166,7 @@ TEST(ScriptTest, EveryBadLineIsReportedWithItsNumberAndNothingElseIsKept) {
     for (const Case& c : cases)
         text += std::string(c.line) + "\n";
     text += "mark\n";
-    Script s = Script::parse(text, "bad.script");
+    Script s = Script::parse(text, "bad.script", app_test::sampleVerbs());
     ASSERT_EQ(s.errors().size(), cases.size());
     for (size_t i = 0; i < cases.size(); ++i) {
         SCOPED_TRACE(cases[i].line);
@@ -174,8 +179,8 @@ TEST(ScriptTest, EveryBadLineIsReportedWithItsNumberAndNothingElseIsKept) {
 }
 
 TEST(ScriptTest, CommentsBlankLinesAndLineEndings) {
-    Script s =
-        Script::parse("# only a comment\r\n\r\n   \t\nlog \"# not a comment\" # but this is\r\nmark", "c");
+    Script s = Script::parse("# only a comment\r\n\r\n   \t\nlog \"# not a comment\" # but this is\r\nmark",
+                             "c", app_test::sampleVerbs());
     ASSERT_TRUE(s.ok());
     ASSERT_EQ(s.commands().size(), 2u);
     EXPECT_EQ(s.commands()[0].text, "# not a comment");
@@ -197,19 +202,19 @@ TEST(ScriptTest, AFileThatGivesNoCommandsIsAnError) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.file.string());
-        Script s = Script::load(c.file);
+        Script s = Script::load(c.file, app_test::sampleVerbs());
         ASSERT_EQ(s.errors().size(), 1u);
         EXPECT_EQ(s.describe(s.errors()[0]), "script " + c.file.string() + ": " + c.message);
     }
 }
 
 TEST(ScriptTest, ControlBytesInMessagesAreEscaped) {
-    Script s = Script::parse("tap \"a\0b\"\nbogus\x01\x7f\n"s, "t.script");
+    Script s = Script::parse("tap \"a\0b\"\nbogus\x01\x7f\n"s, "t.script", app_test::sampleVerbs());
     ASSERT_EQ(s.errors().size(), 1u);
     std::string text = s.describe(s.errors()[0]);
     EXPECT_EQ(text.find('\0'), std::string::npos);
     EXPECT_NE(text.find("bogus\\x01\\x7f"), std::string::npos) << text;
-    Script nul = Script::parse("bo\0gus"s, "t.script");
+    Script nul = Script::parse("bo\0gus"s, "t.script", app_test::sampleVerbs());
     ASSERT_EQ(nul.errors().size(), 1u);
     EXPECT_NE(nul.describe(nul.errors()[0]).find("bo\\x00gus"), std::string::npos);
 }
