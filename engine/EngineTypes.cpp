@@ -11,6 +11,7 @@
 #include "engine/assets/AssetCache.h"
 #include "engine/audio/AudioClip.h"
 #include "engine/audio/AudioSource.h"
+#include "engine/camera/CameraClearance.h"
 #include "engine/camera/FreeLookCamera.h"
 #include "engine/content/Template.h"
 #include "engine/core/Engine.h"
@@ -37,6 +38,7 @@
 #include "engine/scene3d/Sprite.h"
 #include "engine/scene3d/SpriteRenderer.h"
 #include "engine/scene3d/VirtualCamera.h"
+#include "engine/scene3d/VirtualCameraRegistry.h"
 #include "engine/timeline/PlayableDirector.h"
 #include "engine/timeline/TimelineAsset.h"
 #include "engine/timeline/TimelineTrackKinds.h"
@@ -110,6 +112,7 @@ void registerEngineTypes(TypeRegistry& registry) {
 
 void registerEngine(Engine& engine) {
     registerEngineTypes(engine.types());
+    engine.get<VirtualCameraRegistry>().setGuard(&engine.get<CameraClearance>());
     registerEngineAssets(engine.get<AssetCache>());
 }
 

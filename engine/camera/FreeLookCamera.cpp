@@ -8,6 +8,7 @@
 #include "engine/physics/PhysicsWorld.h"
 #include "engine/physics/RaycastHit.h"
 #include "engine/reflect/TypeRegistry.h"
+#include "engine/scene3d/VirtualCameraRegistry.h"
 
 #include <cmath>
 
@@ -25,6 +26,12 @@ Vec3 FreeLookCamera::lookPoint() const {
     if (lookAt) return lookAt->position() + lookAtOffset;
     if (follow) return follow->position() + lookAtOffset;
     return transform().position() + transform().forward();
+}
+
+bool FreeLookCamera::subject(Vec3& point) const {
+    if (!follow) return VirtualCamera::subject(point);
+    point = lookPoint();
+    return true;
 }
 
 float FreeLookCamera::heading() const {
@@ -79,7 +86,11 @@ void FreeLookCamera::updateCamera(float deltaTime) {
     Vec3 toCamera = wanted - look;
     float distance = toCamera.length();
     Vec3 position = wanted;
-    if (distance > 1e-4f && collisionMask != 0) {
+    // With a guard on the brains (CameraClearance) the camera stays where it
+    // wants to be and the guard, which sees the walls for every camera, finds
+    // the place it can have; alone it stops at the first wall itself.
+    const bool guarded = engine().get<VirtualCameraRegistry>().guard() != nullptr;
+    if (!guarded && distance > 1e-4f && collisionMask != 0) {
         Vec3 direction = toCamera / distance;
         RaycastHit hit;
         if (engine().get<PhysicsWorld>().sphereCast(look, collisionRadius, direction, hit, distance,

@@ -26,9 +26,10 @@ struct OrbitRig {
 // position plus lookAtOffset (the follow target's without a lookAt), and never
 // sits behind the environment: a ball of collisionRadius swept from that point
 // to the wanted place stops at the first collider on collisionMask, and the
-// camera stays there. With followHeading the heading counts from the follow
-// target's own (0 stays behind it as it turns). Without a follow target it acts
-// as a plain VirtualCamera. `offset` is not used.
+// camera stays there (unless a CameraPoseGuard on the registry does that for
+// every camera: then the camera keeps to its wanted place). With followHeading the heading counts from the
+// follow target's own (0 stays behind it as it turns). Without a follow target it acts as a plain
+// VirtualCamera. `offset` is not used.
 class FreeLookCamera : public VirtualCamera {
 public:
     static constexpr int32_t DefaultCollisionMask = (1 << 8) | (1 << 10); // Ground and Props
@@ -58,6 +59,8 @@ public:
     bool pulledIn() const { return pulledIn_; }
 
     CameraPose pose() const override;
+    // The look point while it follows something.
+    bool subject(Vec3& point) const override;
     void updateCamera(float deltaTime) override;
     void onEnable() override;
 

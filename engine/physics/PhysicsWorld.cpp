@@ -793,6 +793,40 @@ bool PhysicsWorld::sphereCast(Vec3 origin, float radius, Vec3 direction, Raycast
     return true;
 }
 
+bool PhysicsWorld::overlapSphere(Vec3 center, float radius, std::vector<Collider*>& found, int32_t layerMask,
+                                 QueryTriggerInteraction triggers) {
+    found.clear();
+    if (!(radius > 0)) return false;
+    struct OverlapCallback : btCollisionWorld::ContactResultCallback {
+        bool triggers = false;
+        std::vector<Collider*>* found = nullptr;
+        bool needsCollision(btBroadphaseProxy* proxy) const override {
+            if (!(proxy->m_collisionFilterGroup & m_collisionFilterMask)) return false;
+            auto* o = static_cast<btCollisionObject*>(proxy->m_clientObject);
+            return triggers || !(o->getUserIndex() & KindTrigger);
+        }
+        btScalar addSingleResult(btManifoldPoint& point, const btCollisionObjectWrapper*, int, int,
+                                 const btCollisionObjectWrapper* other, int part, int index) override {
+            if (point.getDistance() > 0) return 0;
+            ColliderRec* c = colliderOf(other->getCollisionObject(), part == -1 ? index : -2);
+            if (c && c->collider && std::find(found->begin(), found->end(), c->collider) == found->end())
+                found->push_back(c->collider);
+            return 0;
+        }
+    };
+    btSphereShape ball(radius);
+    btCollisionObject probe;
+    probe.setCollisionShape(&ball);
+    probe.setWorldTransform(btTransform(btQuaternion::getIdentity(), toBt(center)));
+    OverlapCallback cb;
+    cb.m_collisionFilterGroup = -1;
+    cb.m_collisionFilterMask = layerMask;
+    cb.triggers = impl_->hitsTriggers(triggers);
+    cb.found = &found;
+    impl_->world.contactTest(&probe, cb);
+    return !found.empty();
+}
+
 btRaycastVehicle* PhysicsWorld::addVehicle(Rigidbody& chassis, const std::vector<VehicleWheel>& wheels) {
     Impl& m = *impl_;
     if (btRaycastVehicle* existing = vehicle(chassis)) return existing;

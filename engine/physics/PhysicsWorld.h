@@ -68,6 +68,11 @@ public:
     bool sphereCast(Vec3 origin, float radius, Vec3 direction, RaycastHit& hit, float maxDistance = Infinity,
                     int32_t layerMask = PhysicsSettings::DefaultRaycastLayers,
                     QueryTriggerInteraction triggers = QueryTriggerInteraction::UseGlobal);
+    // The colliders a ball of `radius` at `center` overlaps (touching counts),
+    // on the layers of layerMask, each once; false when there are none.
+    bool overlapSphere(Vec3 center, float radius, std::vector<Collider*>& found,
+                       int32_t layerMask = PhysicsSettings::DefaultRaycastLayers,
+                       QueryTriggerInteraction triggers = QueryTriggerInteraction::UseGlobal);
 
     // A wheel of a raycast vehicle: where its suspension is fixed, in the
     // chassis object's frame, and its size. The wheel hangs below that point

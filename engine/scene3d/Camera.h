@@ -1,6 +1,7 @@
 #pragma once
 
 #include "engine/core/Component.h"
+#include "engine/core/Object.h"
 #include "engine/math/Color.h"
 #include "engine/math/Mat4.h"
 #include "engine/math/Quat.h"
@@ -11,6 +12,7 @@
 
 namespace engine {
 
+class Transform;
 class TypeRegistry;
 class World;
 
@@ -26,6 +28,9 @@ public:
     // Per layer (indexed by layer number): objects on that layer farther than this
     // are not drawn. 0 (or a missing entry) means farClip.
     std::vector<float> layerCullDistances;
+    // An object the camera stands too close to (inside a character's head): its
+    // meshes and those of its children are not drawn. Set each frame by code.
+    Ref<Transform> hidden;
 
     // The distance beyond which objects on `layer` are not drawn (never beyond farClip).
     float cullDistance(int layer) const;

@@ -6,6 +6,7 @@
 #include "engine/math/Mathf.h"
 #include "engine/reflect/TypeRegistry.h"
 #include "engine/scene3d/Camera.h"
+#include "engine/scene3d/CameraPoseGuard.h"
 #include "engine/scene3d/VirtualCameraRegistry.h"
 
 namespace engine {
@@ -120,15 +121,16 @@ void CameraBrain::lateUpdate() {
         if (blendElapsed_ >= blendDuration_) blending_ = false;
     }
 
-    CameraPose target = next->pose();
-    if (!blending_) {
-        apply(target);
-        return;
+    CameraPose pose = next->pose();
+    if (blending_) {
+        float w = blendWeight(activeStyle_, blendElapsed_ / blendDuration_, activeCurve_);
+        pose = {Vec3::lerpUnclamped(from_.position, pose.position, w),
+                Quat::slerpUnclamped(from_.rotation, pose.rotation, w),
+                from_.fieldOfView + (pose.fieldOfView - from_.fieldOfView) * w};
     }
-    float w = blendWeight(activeStyle_, blendElapsed_ / blendDuration_, activeCurve_);
-    apply({Vec3::lerpUnclamped(from_.position, target.position, w),
-           Quat::slerpUnclamped(from_.rotation, target.rotation, w),
-           from_.fieldOfView + (target.fieldOfView - from_.fieldOfView) * w});
+    // A blend's path is kept clear too, not only where it ends.
+    if (CameraPoseGuard* guard = registry.guard()) pose = guard->guard(*next, pose, getComponent<Camera>());
+    apply(pose);
 }
 
 void CameraBrain::apply(const CameraPose& pose) {

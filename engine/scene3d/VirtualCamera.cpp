@@ -31,6 +31,20 @@ CameraPose VirtualCamera::pose() const {
     return p;
 }
 
+bool VirtualCamera::subject(Vec3& point) const {
+    if (!lookAt) return false;
+    point = lookAt->position();
+    return true;
+}
+
+Transform* VirtualCamera::subjectBody() const {
+    if (follow) return follow.get();
+    if (!lookAt) return nullptr;
+    // A look point is a child of the character it marks.
+    Transform* parent = lookAt->parent();
+    return parent ? parent : lookAt.get();
+}
+
 void VirtualCamera::onEnable() {
     enableOrder_ = engine().get<VirtualCameraRegistry>().add(*this);
 }

@@ -43,6 +43,11 @@ public:
     // Brings the camera's own state up to the frame (an orbit, say); the brain
     // calls it once a frame on every enabled camera before it picks the live one.
     virtual void updateCamera(float deltaTime) { (void)deltaTime; }
+    // The point the camera has to keep in view (lookAt's position); false for a
+    // camera that looks where it is turned.
+    virtual bool subject(Vec3& point) const;
+    // The character the camera is framing: follow, else the object lookAt sits on.
+    Transform* subjectBody() const;
     // Grows each time a virtual camera of this engine is enabled; breaks priority ties.
     uint64_t enableOrder() const { return enableOrder_; }
 

@@ -7,6 +7,7 @@
 
 namespace engine {
 
+class CameraPoseGuard;
 class Engine;
 class VirtualCamera;
 
@@ -26,8 +27,12 @@ public:
     // Runs updateCamera once on every enabled camera for frame `frame`; later
     // calls for the same frame (a second brain) do nothing.
     void updateCameras(long frame, float deltaTime);
+    // What corrects the brains' poses (null: they are used as they come).
+    void setGuard(CameraPoseGuard* guard) { guard_ = guard; }
+    CameraPoseGuard* guard() const { return guard_; }
 
 private:
+    CameraPoseGuard* guard_ = nullptr;
     std::vector<Ref<VirtualCamera>> cameras_;
     uint64_t nextOrder_ = 1;
     long updatedFrame_ = -1;

@@ -22,6 +22,13 @@ namespace engine {
 
 namespace {
 
+// Whether `t` is `root` or one of its descendants.
+bool isUnder(const Transform& t, const Transform& root) {
+    for (const Transform* p = &t; p; p = p->parent())
+        if (p == &root) return true;
+    return false;
+}
+
 Color scaled(Color c, float k) {
     return {c.r * k, c.g * k, c.b * k, c.a};
 }
@@ -106,9 +113,11 @@ void WorldPainter::draw(World& world, Renderer& renderer, Vec2 viewportPixels) {
     const bool fogHides = lighting.fog && lighting.fogColor.r == behind.r &&
                           lighting.fogColor.g == behind.g && lighting.fogColor.b == behind.b;
     const float fogWhole = std::max(lighting.fogStart, lighting.fogEnd);
+    const Transform* hidden = camera->hidden.get();
     world.forEachComponent<MeshRenderer>([&](MeshRenderer& renderer) {
         MeshRenderer* mr = &renderer;
         if (!mr->enabled() || !(mr->color.a > 0)) return;
+        if (hidden && isUnder(mr->transform(), *hidden)) return;
         float distance = Vec3::distance(eye, mr->transform().position());
         if (distance > camera->cullDistance(mr->gameObject().layer())) return;
         const Mesh* mesh = mr->mesh();

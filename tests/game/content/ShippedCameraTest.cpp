@@ -1,3 +1,4 @@
+#include "engine/camera/CameraClearance.h"
 #include "engine/camera/FreeLookCamera.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Transform.h"
@@ -42,13 +43,14 @@ TEST(ShippedCameraTest, TheFreeLookCameraFollowsTheMotherAndStaysOutOfTheHouseWa
     EXPECT_LT(freeLook->transform().forward().z, 0);
 
     // Turned round with a long radius, the camera would stand inside the house:
-    // it stops on the garden side of the front wall (its face is at z = 5.1).
+    // the output camera stops on the garden side of the front wall (its face is
+    // at z = 5.1).
     freeLook->middleRig.radius = 9;
     freeLook->vertical.value = 0.5f;
     cameras->CameraRotateTo(0);
     game.run(0.1f);
-    camera = freeLook->transform().position();
-    EXPECT_TRUE(freeLook->pulledIn());
+    camera = cameras->CameraBrain->transform().position();
+    EXPECT_TRUE(game.engine.get<CameraClearance>().pulledIn());
     EXPECT_GT(camera.z, 5.1f);
     EXPECT_LT(camera.z, player->transform().position().z);
 }
