@@ -134,6 +134,8 @@ VoiceId Audio::play(const Request& request) {
     record.oneShot = request.oneShot;
     record.loop = request.loop;
     record.mute = request.mute;
+    record.music = request.group == Group::Music;
+    record.speech = request.speech;
     record.volume = v.volume;
     record.pitch = v.pitch;
     record.time = v.start;

@@ -34,7 +34,8 @@ public:
         bool loop = false;
         bool oneShot = false;
         Group group = Group::Sound;
-        float pitch = 1; // playback speed, clamped to 0.1..4
+        float pitch = 1;     // playback speed, clamped to 0.1..4
+        bool speech = false; // a spoken line: the music is lowered while it sounds
     };
 
     explicit Audio(Engine& engine);

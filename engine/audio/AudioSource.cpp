@@ -18,6 +18,7 @@ void AudioSource::registerType(TypeRegistry& registry) {
         .field("loop", &AudioSource::loop)
         .field("playOnAwake", &AudioSource::playOnAwake)
         .field("music", &AudioSource::music)
+        .field("speech", &AudioSource::speech)
         .op("Play", &AudioSource::play)
         .op("Stop", &AudioSource::stop)
         .op("PlayOneShot", &AudioSource::playOneShotOp);
@@ -40,7 +41,7 @@ void AudioSource::play() {
     Audio& audio = engine().get<Audio>();
     if (main_) audio.stop(main_);
     forgetFinished(audio);
-    main_ = audio.play({clip, gameObject().path(), volume, mute, loop, false, group(), pitch});
+    main_ = audio.play({clip, gameObject().path(), volume, mute, loop, false, group(), pitch, speech});
     appliedPitch_ = pitch;
 }
 
@@ -57,7 +58,7 @@ void AudioSource::playOneShot(const std::shared_ptr<AudioClip>& oneShot, float v
     Audio& audio = engine().get<Audio>();
     forgetFinished(audio);
     if (VoiceId id = audio.play(
-            {oneShot, gameObject().path(), volume * volumeScale, mute, false, true, group(), pitch}))
+            {oneShot, gameObject().path(), volume * volumeScale, mute, false, true, group(), pitch, speech}))
         oneShots_.push_back({id, volumeScale});
 }
 

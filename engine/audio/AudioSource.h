@@ -29,6 +29,8 @@ public:
     bool playOnAwake = false;
     // Heard at the player's music volume rather than the sound volume.
     bool music = false;
+    // Spoken lines (voices): the music is lowered while one sounds.
+    bool speech = false;
 
     static void registerType(TypeRegistry& registry);
 

@@ -6,9 +6,8 @@
 
 namespace engine {
 
-MixdownAudioBackend::MixdownAudioBackend(Clock clock, size_t buses, BusOf busOf)
-    : clock_(std::move(clock)), busOf_(std::move(busOf)), origin_(clock_()), mixer_(Rate),
-      buses_(buses == 0 ? 1 : buses) {}
+MixdownAudioBackend::MixdownAudioBackend(Clock clock)
+    : clock_(std::move(clock)), origin_(clock_()), mixer_(Rate) {}
 
 void MixdownAudioBackend::catchUp() {
     const auto target = static_cast<size_t>(std::llround(std::max(0.0, clock_() - origin_) * Rate));
@@ -16,12 +15,12 @@ void MixdownAudioBackend::catchUp() {
     if (target <= done) return;
     const size_t count = target - done;
     mix_.resize(2 * target, 0.0f);
-    std::vector<float*> buses;
-    for (auto& b : buses_) {
-        b.resize(2 * target, 0.0f);
-        buses.push_back(b.data() + 2 * done);
+    std::vector<float*> roles;
+    for (auto& r : roles_) {
+        r.resize(2 * target, 0.0f);
+        roles.push_back(r.data() + 2 * done);
     }
-    mixer_.mix(mix_.data() + 2 * done, count, &buses);
+    mixer_.mix(mix_.data() + 2 * done, count, &roles);
 }
 
 void MixdownAudioBackend::start(VoiceId id, const std::shared_ptr<AudioClip>& clip, float gain,
@@ -29,8 +28,7 @@ void MixdownAudioBackend::start(VoiceId id, const std::shared_ptr<AudioClip>& cl
     catchUp();
     if (played_.size() >= SilentAudioBackend::RecordLimit) played_.pop_front();
     played_.push_back(record);
-    const size_t bus = busOf_ ? busOf_(record) : 0;
-    mixer_.start(id, clip, gain, record.pitch, record.loop, bus);
+    mixer_.start(id, clip, gain, record.pitch, record.loop, VoiceMixer::roleOf(record));
 }
 
 void MixdownAudioBackend::stop(VoiceId id) {

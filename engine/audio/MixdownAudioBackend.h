@@ -12,16 +12,16 @@ namespace engine {
 // Mixes what the sound device would play into memory, with the device's own mixer
 // (VoiceMixer), in step with a clock (the Audio facility's): every call first renders
 // the time passed since the one before, so the mix follows the game's frames exactly.
-// It keeps the summed mix and, apart, the voices of each bus (chosen per play by
-// `busOf`), so a check can measure the peak of what is heard and the level of one
+// It keeps the summed mix and, apart, the voices of each role (sound, music, speech)
+// as heard, so a check can measure the peak of what is heard and the level of one
 // kind of sound against another. Plays are written down as the silent backend does.
 class MixdownAudioBackend : public AudioBackend {
 public:
     using Clock = std::function<double()>;
-    using BusOf = std::function<size_t(const PlayRecord&)>;
+    using Role = VoiceMixer::Role;
     static constexpr int Rate = 44100;
 
-    MixdownAudioBackend(Clock clock, size_t buses = 1, BusOf busOf = {});
+    explicit MixdownAudioBackend(Clock clock);
 
     const char* name() const override { return "mixdown"; }
     void start(VoiceId id, const std::shared_ptr<AudioClip>& clip, float gain,
@@ -35,18 +35,22 @@ public:
 
     // Renders up to the clock's present.
     void catchUp();
-    // Interleaved stereo frames at Rate since the backend was made, unclipped.
+    // Interleaved stereo frames at Rate since the backend was made, as the device gets them.
     const std::vector<float>& mix() const { return mix_; }
-    const std::vector<float>& bus(size_t index) const { return buses_.at(index); }
+    const std::vector<float>& role(Role r) const { return roles_[static_cast<size_t>(r)]; }
+    // The music's level under speech now (see VoiceMixer).
+    float musicLevel() const { return mixer_.musicLevel(); }
+    // The lowest gain the output limiter applied since the last reset (1: never acted).
+    float limiterLowest() const { return mixer_.limiterLowest(); }
+    void resetLimiterLowest() { mixer_.resetLimiterLowest(); }
     size_t frames() const { return mix_.size() / 2; }
 
 private:
     Clock clock_;
-    BusOf busOf_;
     double origin_;
     VoiceMixer mixer_;
     std::vector<float> mix_;
-    std::vector<std::vector<float>> buses_;
+    std::vector<float> roles_[VoiceMixer::RoleCount];
     std::deque<PlayRecord> played_;
 };
 

@@ -76,7 +76,7 @@ void MixerAudioBackend::start(VoiceId id, const std::shared_ptr<AudioClip>& clip
     auto renderer = std::make_unique<VoiceRenderer>(clip, mixer_.rate(), record.loop);
     renderer->setPitch(record.pitch);
     std::lock_guard guard(lock_);
-    mixer_.add(id, std::move(renderer), gain);
+    mixer_.add(id, std::move(renderer), gain, VoiceMixer::roleOf(record));
 }
 
 void MixerAudioBackend::stop(VoiceId id) {

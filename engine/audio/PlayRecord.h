@@ -12,9 +12,11 @@ struct PlayRecord {
     bool oneShot = false;
     bool loop = false;
     bool mute = false;
-    float volume = 1; // the source's volume (times the one-shot's scale), before the listener volume
-    float pitch = 1;  // playback speed when it began
-    double time = 0;  // real seconds since start when it began
+    float volume = 1;    // the source's volume (times the one-shot's scale), before the listener volume
+    float pitch = 1;     // playback speed when it began
+    bool music = false;  // heard at the music volume
+    bool speech = false; // a spoken line: the music is lowered under it
+    double time = 0;     // real seconds since start when it began
 };
 
 } // namespace engine

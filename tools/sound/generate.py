@@ -363,6 +363,22 @@ def balloon_pump():
     return out
 
 
+def air_brake():
+    """A bus's air brakes letting go as it stops: a sharp hiss that dies away, with
+    a short squeal of the brake shoes first."""
+    rnd = random.Random(10)
+    n = int(0.9 * RATE)
+    hiss = resonator([noise(rnd) for _ in range(n)], 3800, 3000, 3)
+    out = []
+    for i in range(n):
+        t = i / RATE
+        squeal = 0.15 * math.sin(2 * math.pi * (1650 - 200 * t) * t) * envelope(t, 0.02, 0.12) if t < 0.3 else 0.0
+        t2 = t - 0.12
+        blast = hiss[i] * envelope(t2, 0.004, 0.25) if t2 >= 0 else 0.0
+        out.append(squeal + blast)
+    return out
+
+
 # ------------------------------------------------------------- animals ----
 
 def voiced(f0_at, length, formants_at, breath, seed):
@@ -508,6 +524,7 @@ EFFECTS = {
     "jump_1": lambda: jump(25, 1.0),
     "jump_2": lambda: jump(26, 1.15),
     "land": landing,
+    "bus_brake": air_brake,
 }
 
 

@@ -340,7 +340,8 @@ TEST_F(AudioSourceTest, RegisteredFieldsAndOperationsDriveTheSource) {
     std::vector<std::string> names;
     for (const auto& f : info->fields)
         names.push_back(f.name);
-    EXPECT_EQ((std::vector<std::string>{"clip", "volume", "pitch", "mute", "loop", "playOnAwake", "music"}),
+    EXPECT_EQ((std::vector<std::string>{"clip", "volume", "pitch", "mute", "loop", "playOnAwake", "music",
+                                        "speech"}),
               names);
     EXPECT_EQ(FieldKind::Asset, info->fields[0].type.kind);
     EXPECT_EQ("AudioClip", info->fields[0].type.refType);

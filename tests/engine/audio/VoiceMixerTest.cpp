@@ -93,16 +93,20 @@ TEST(VoiceRenderer, OutOfRangePitchIsClampedAndNaNIgnored) {
     EXPECT_EQ(VoiceRenderer::MinPitch, voice.pitch());
 }
 
-TEST(VoiceMixer, VoicesAddUpUnclippedAndEachBusKeepsItsOwn) {
+TEST(VoiceMixer, VoicesAddUpUnclippedAndEachRoleKeepsItsOwn) {
+    using Role = VoiceMixer::Role;
     VoiceMixer mixer(44100);
-    mixer.start(1, sine(440, 1), 1, 1, false, 0);
-    mixer.start(2, sine(440, 0.5f), 1, 1, false, 1);
+    mixer.start(1, sine(440, 1), 1, 1, false, Role::Sound);
+    mixer.start(2, sine(440, 0.5f), 1, 1, false, Role::Music);
     std::vector<float> out(2 * 44100, 0.0f), a(out.size(), 0.0f), b(out.size(), 0.0f);
-    std::vector<float*> buses{a.data(), b.data()};
-    mixer.mix(out.data(), 44100, &buses);
-    // Two in-phase half-scale sines sum to full scale for the first half second.
-    EXPECT_NEAR(1.0f, peakOf(out, 0, 44100), 0.01f);
-    EXPECT_NEAR(0.5f, peakOf(out, 44100), 0.01f);
+    std::vector<float*> roles{a.data(), b.data(), nullptr};
+    mixer.mix(out.data(), 44100, &roles);
+    // Two in-phase half-scale sines sum to full scale for the first half second: the
+    // limiter holds the output at its ceiling, and lets go once one of them ends.
+    EXPECT_LE(peakOf(out, 0, 44100), VoiceMixer::Ceiling + 1e-6f);
+    EXPECT_GT(peakOf(out, 0, 44100), VoiceMixer::Ceiling - 0.01f);
+    EXPECT_NEAR(VoiceMixer::Ceiling, mixer.limiterLowest(), 0.01f);
+    EXPECT_NEAR(0.5f, peakOf(out, 2 * 44100 * 8 / 10), 0.01f);
     EXPECT_NEAR(0.5f, peakOf(a), 0.01f);
     EXPECT_NEAR(0.5f, peakOf(b, 0, 44100), 0.01f);
     EXPECT_EQ(0.0f, peakOf(b, 44100));
@@ -111,6 +115,38 @@ TEST(VoiceMixer, VoicesAddUpUnclippedAndEachBusKeepsItsOwn) {
     EXPECT_TRUE(mixer.playing(1));
     mixer.stop(1);
     EXPECT_EQ(0u, mixer.voiceCount());
+}
+
+// Speech lowers the music under it, easing down quickly and back slowly; other
+// sounds keep their level.
+TEST(VoiceMixer, TheMusicIsLoweredWhileSpeechSounds) {
+    using Role = VoiceMixer::Role;
+    VoiceMixer mixer(44100);
+    mixer.start(1, sine(200, 4), 1, 1, false, Role::Music);
+    mixer.start(2, sine(200, 4), 1, 1, false, Role::Sound);
+    std::vector<float> out(2 * 44100 * 4, 0.0f), music(out.size(), 0.0f), sound(out.size(), 0.0f),
+        speech(out.size(), 0.0f);
+    std::vector<float*> roles{sound.data(), music.data(), speech.data()};
+    auto second = [](double s) { return static_cast<size_t>(2 * 44100 * s); };
+    mixer.mix(out.data(), 44100, &roles); // one second of music alone
+    mixer.start(3, sine(300, 1), 0.5f, 1, false, Role::Speech);
+    std::vector<float*> later{sound.data() + second(1), music.data() + second(1), speech.data() + second(1)};
+    mixer.mix(out.data() + second(1), 44100 * 3, &later);
+    EXPECT_NEAR(0.5f, peakOf(music, 0, second(1)), 0.01f);
+    EXPECT_NEAR(0.5f * VoiceMixer::SpeechDuck, peakOf(music, second(1.1), second(2)), 0.01f)
+        << "down within the attack";
+    EXPECT_NEAR(0.5f * VoiceMixer::SpeechDuck, peakOf(music, second(2.0), second(2.25)), 0.01f)
+        << "held a moment after the words";
+    EXPECT_GT(peakOf(music, second(2.4), second(2.5)), 0.5f * VoiceMixer::SpeechDuck + 0.02f)
+        << "easing back";
+    EXPECT_NEAR(0.5f, peakOf(music, second(2.9), second(4)), 0.01f) << "back after the release";
+    EXPECT_NEAR(0.5f, peakOf(sound, second(1), second(2)), 0.01f);
+    EXPECT_NEAR(0.25f, peakOf(speech), 0.01f);
+    // No step in the music as it goes down: at most a sine's own slope.
+    float jump = 0;
+    for (size_t i = second(0.9) / 2; i < second(1.2) / 2; ++i)
+        jump = std::max(jump, std::abs(music[2 * i] - music[2 * i - 2]));
+    EXPECT_LT(jump, 0.5f * 2 * 3.1416f * 200 / 44100 + 0.001f);
 }
 
 // The whole chain: an AudioSource's pitch, changed while its loop plays, reaches the

@@ -1,6 +1,7 @@
 #include "engine/audio/Audio.h"
 #include "engine/audio/AudioSource.h"
 #include "engine/audio/MixdownAudioBackend.h"
+#include "engine/audio/VoiceMixer.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Log.h"
 #include "engine/core/Transform.h"
@@ -22,6 +23,7 @@
 #include <atomic>
 #include <cmath>
 #include <filesystem>
+#include <iostream>
 #include <string>
 #include <unistd.h>
 #include <vector>
@@ -30,13 +32,7 @@ namespace {
 
 using namespace engine;
 
-enum Bus : size_t { Speech, Music, Effects, BusCount };
-
-size_t busOf(const PlayRecord& record) {
-    if (record.clip.rfind("audio/voices/", 0) == 0) return Speech;
-    if (record.clip.rfind("audio/music_", 0) == 0) return Music;
-    return Effects;
-}
+using Role = VoiceMixer::Role;
 
 // The shipped game, headless, with a store of its own and every sound mixed into
 // memory by the device's mixer as the frames pass.
@@ -51,7 +47,7 @@ struct ShippedSounds : ::testing::Test {
         storeFile = std::filesystem::temp_directory_path() / ("shipped-sounds-" + std::to_string(::getpid()) +
                                                               "-" + std::to_string(counter++) + ".db");
         game.engine.set(KeyValueStore::open(storeFile, game.engine.log()));
-        auto owned = std::make_unique<MixdownAudioBackend>([this] { return audio.clock(); }, BusCount, busOf);
+        auto owned = std::make_unique<MixdownAudioBackend>([this] { return audio.clock(); });
         mixdown = owned.get();
         audio.setBackend(std::move(owned));
     }
@@ -94,6 +90,25 @@ struct ShippedSounds : ::testing::Test {
                           played.end(), [&](const PlayRecord& r) { return r.clip == clip; }));
     }
 };
+
+float peakOf(const std::vector<float>& v, size_t from, size_t to) {
+    float p = 0;
+    for (size_t i = from; i < std::min(to, v.size()); ++i)
+        p = std::max(p, std::abs(v[i]));
+    return p;
+}
+
+float rmsOf(const std::vector<float>& v, size_t from, size_t to) {
+    double sum = 0;
+    size_t n = 0;
+    for (size_t i = from; i < std::min(to, v.size()); ++i, ++n)
+        sum += double{v[i]} * v[i];
+    return n ? static_cast<float>(std::sqrt(sum / static_cast<double>(n))) : 0.0f;
+}
+
+float dB(float level) {
+    return 20 * std::log10(std::max(level, 1e-6f));
+}
 
 // Space: a jump sound as she leaves the ground, the landing as she comes down,
 // nothing for standing still.
@@ -203,6 +218,101 @@ TEST_F(ShippedSounds, WhatSheSwitchesPumpsAndChoosesAnswers) {
             EXPECT_EQ(1, from) << step.clip << " from " << step.source;
         }
     }
+}
+
+// The bus idles, rises in pitch as it drives up and lets its brakes go at the stop;
+// the school bell rings when a lesson starts and when she is too late for school.
+TEST_F(ShippedSounds, TheBusAndTheBellAreHeard) {
+    ASSERT_TRUE(startLevel("School Bus"));
+    auto* bus = find("/Levels/School Bus/Bus").getComponent<AudioSource>();
+    ASSERT_TRUE(bus);
+    game.run(1);
+    EXPECT_TRUE(bus->isPlaying());
+    const float idle = bus->pitch;
+    game.run(6.5f); // the bus is on its way
+    EXPECT_GT(bus->pitch, idle + 0.3f);
+    game.run(7);
+    EXPECT_EQ(1, playsOf("audio/bus_brake.ogg"));
+    EXPECT_NEAR(idle, bus->pitch, 0.05f) << "at rest at the stop";
+
+    const std::string bell = "audio/school_bell.ogg";
+    ASSERT_TRUE(startLevel("Quiz"));
+    game.run(1);
+    EXPECT_EQ(1, playsOf(bell)) << "the lesson starts";
+    ASSERT_TRUE(startLevel("Drive to School"));
+    const size_t before = audio.played().size();
+    game.run(19);
+    EXPECT_EQ(0, playsOf(bell, before));
+    game.run(3);
+    EXPECT_EQ(1, playsOf(bell, before)) << "too late: the bell has rung";
+}
+
+// What a player hears in two busy moments of the shipped game, mixed as the device
+// mixes it: the dealer's talk over the home music (speech must stay above the
+// music in every half second a line sounds), and the arrival at school at
+// full throttle, with the engine, the street music, the win jingle and the coins
+// at once (the sum must stay under full scale, where the device would clip).
+TEST_F(ShippedSounds, TheMixNeverClipsAndSpeechStaysAboveTheMusic) {
+    constexpr size_t Window = 2 * MixdownAudioBackend::Rate / 2;
+    ASSERT_TRUE(startLevel("Tidy Up"));
+    game.run(1.5f);
+    const size_t talkFrom = (mixdown->catchUp(), 2 * mixdown->frames());
+    find("/Timelines")
+        .getComponent<game::TimelineManager>()
+        ->PlayFromTimelines(game::Cutscene::PropertyDealerScene);
+    game.run(30);
+    mixdown->catchUp();
+    const auto& speech = mixdown->role(Role::Speech);
+    const auto& music = mixdown->role(Role::Music);
+    int spoken = 0;
+    float worst = 1e9f, sum = 0;
+    for (size_t at = talkFrom; at + Window <= speech.size(); at += Window) {
+        const float words = rmsOf(speech, at, at + Window);
+        if (dB(words) < -35) continue; // between lines
+        const float margin = dB(words) - dB(rmsOf(music, at, at + Window));
+        worst = std::min(worst, margin);
+        sum += margin;
+        ++spoken;
+    }
+    ASSERT_GT(spoken, 25) << "the talk was heard";
+    EXPECT_GT(worst, 0.0f) << "speech over the music, dB, in the worst half second";
+    EXPECT_GE(sum / static_cast<float>(spoken), 10.0f) << "speech over the music, dB, on average";
+    const float talkPeak = peakOf(mixdown->mix(), talkFrom, SIZE_MAX);
+    EXPECT_LT(talkPeak, 0.95f);
+    RecordProperty("speech_over_music_worst_dB", std::to_string(worst));
+    RecordProperty("speech_over_music_mean_dB", std::to_string(sum / static_cast<float>(spoken)));
+    RecordProperty("talk_peak", std::to_string(talkPeak));
+    std::cout << "speech over music: worst " << worst << " dB, mean " << sum / static_cast<float>(spoken)
+              << " dB over " << spoken << " half seconds; peak " << talkPeak << "\n";
+
+    ASSERT_TRUE(startLevel("Drive to School"));
+    game.run(1);
+    const size_t driveFrom = (mixdown->catchUp(), 2 * mixdown->frames());
+    mixdown->resetLimiterLowest();
+    auto* car = find("/Car").getComponent<CarController>();
+    ASSERT_TRUE(car);
+    car->controls.throttle = 1;
+    const size_t before = audio.played().size();
+    for (int i = 0; i < 200 && playsOf("audio/win.ogg", before) == 0; ++i)
+        game.run(0.1f);
+    EXPECT_EQ(1, playsOf("audio/win.ogg", before)) << "the car reached the school gate";
+    EXPECT_EQ(1, playsOf("audio/coin.ogg", before));
+    game.run(2);
+    mixdown->catchUp();
+    // Before the limiter: the voices summed as they were set.
+    float summed = 0;
+    for (size_t i = driveFrom; i < mixdown->mix().size(); ++i)
+        summed = std::max(summed, std::abs(mixdown->role(Role::Sound)[i] + mixdown->role(Role::Music)[i] +
+                                           mixdown->role(Role::Speech)[i]));
+    const float drivePeak = peakOf(mixdown->mix(), driveFrom, SIZE_MAX);
+    EXPECT_LE(drivePeak, VoiceMixer::Ceiling + 1e-6f) << "what the device gets stays under full scale";
+    // The levels are set so that even here the limiter only shaves the top off.
+    EXPECT_GT(mixdown->limiterLowest(), 0.7f) << "the limiter had to take " << -dB(mixdown->limiterLowest())
+                                              << " dB off: the sounds are set too loud";
+    RecordProperty("arrival_peak_before_limiter", std::to_string(summed));
+    RecordProperty("arrival_peak", std::to_string(drivePeak));
+    std::cout << "arrival at school: " << dB(summed) << " dBFS summed, " << dB(drivePeak)
+              << " dBFS out, limiter down to " << dB(mixdown->limiterLowest()) << " dB\n";
 }
 
 } // namespace
