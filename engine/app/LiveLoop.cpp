@@ -36,6 +36,10 @@ void LiveLoop::beforeStep(const SceneBuild::Budget& budget) {
         for (const std::string& path : waiting_)
             list += (list.empty() ? "" : ", ") + path;
         engine_.log().info("content changed: " + list);
+        // The files of a rejected reload are checked again with the new changes, so the
+        // panel clears only once all of them are clean.
+        for (const std::string& path : rejected_)
+            if (std::find(waiting_.begin(), waiting_.end(), path) == waiting_.end()) waiting_.push_back(path);
         reload_ = std::make_unique<SceneReload>(engine_, options_, std::move(waiting_));
         waiting_.clear();
         reloadStart_ = frameStart_;
@@ -62,6 +66,8 @@ void LiveLoop::afterStep() {
 void LiveLoop::finish(SceneReload::Status status) {
     problems_ = reload_->problems();
     panel_.show(problems_);
+    rejected_.clear();
+    if (status == SceneReload::Status::Rejected) rejected_ = reload_->changed();
     Log& log = engine_.log();
     if (status == SceneReload::Status::Rejected) {
         log.warning(std::to_string(problems_.count()) +

@@ -54,7 +54,8 @@ private:
     ProblemPanel panel_;
     Diagnostics problems_;
     std::unique_ptr<SceneReload> reload_;
-    std::vector<std::string> waiting_; // changes seen while a reload or a scene load ran
+    std::vector<std::string> waiting_;  // changes seen while a reload or a scene load ran
+    std::vector<std::string> rejected_; // the changed files of the last reload that found problems
     bool polling_ = false;
     bool due_ = false;
     bool restoreAfterStep_ = false;

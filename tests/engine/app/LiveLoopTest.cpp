@@ -215,6 +215,24 @@ TEST(LiveLoopModelTest, ASavedModelReachesEveryInstanceAndABrokenOneNone) {
     EXPECT_EQ(model("A"), books);
     EXPECT_EQ(loop.engine().get<AssetCache>().find("models/thing.glb"), books)
         << "the model in use must stay cached for whoever loads it next";
+
+    // Another file saved while the model is still broken: the model's problem stays.
+    content.write("scenes/shelf.scene.json", R"({ "objects": [
+      { "name": "A", "components": [ { "type": "ModelInstance", "model": "models/thing.glb" } ] },
+      { "name": "B", "components": [ { "type": "ModelInstance", "model": "models/thing.glb" } ] },
+      { "name": "C" } ] })");
+    check();
+    EXPECT_EQ(loop.live().reloads(), 1);
+    ASSERT_TRUE(loop.live().panel().visible()) << "a save of another file cleared a problem still there";
+    EXPECT_EQ(loop.live().panel().lines()[1], "models/thing.glb");
+    EXPECT_EQ(world.find("C"), nullptr);
+
+    fs::copy_file(shipped / "ball.glb", content.path() / "models/thing.glb",
+                  fs::copy_options::overwrite_existing);
+    check();
+    EXPECT_EQ(loop.live().reloads(), 2);
+    EXPECT_FALSE(loop.live().panel().visible());
+    EXPECT_NE(world.find("C"), nullptr) << "the scene saved meanwhile is in play once everything is clean";
 }
 
 } // namespace
