@@ -1,5 +1,7 @@
 #include "game/activities/TestTemplate1.h"
 
+#include "engine/audio/AudioClip.h"
+#include "engine/audio/AudioSource.h"
 #include "engine/core/Log.h"
 #include "engine/reflect/TypeRegistry.h"
 #include "engine/ui/CaseFold.h"
@@ -66,11 +68,18 @@ void TestTemplate1::Submit() {
     waiting_ = true;
     if (CompareString()) {
         if (confirmationText) confirmationText->setText("Correct");
+        sound(CorrectSound);
         invoke("ShowNext", 1);
     } else {
         if (confirmationText) confirmationText->setText("Wrong");
+        sound(WrongSound);
         invoke("RefreshUI", 1);
     }
+}
+
+void TestTemplate1::sound(const std::shared_ptr<engine::AudioClip>& clip) {
+    if (!clip) return;
+    if (auto* source = getComponent<engine::AudioSource>()) source->playOneShot(clip);
 }
 
 void TestTemplate1::Skip() {
@@ -118,6 +127,8 @@ void TestTemplate1::registerType(engine::TypeRegistry& registry) {
         .field("hintText", &TestTemplate1::hintText)
         .field("skipBtn", &TestTemplate1::skipBtn)
         .field("OnQuestionareEnd", &TestTemplate1::OnQuestionareEnd)
+        .field("CorrectSound", &TestTemplate1::CorrectSound)
+        .field("WrongSound", &TestTemplate1::WrongSound)
         .field("templateQuestions1", &TestTemplate1::templateQuestions1)
         .op("Submit", &TestTemplate1::Submit)
         .op("Skip", &TestTemplate1::Skip)

@@ -8,11 +8,13 @@
 #include "game/activities/TemplateQuestions1.h"
 
 #include <cstdint>
+#include <memory>
 #include <vector>
 
 namespace engine {
+class AudioClip;
 class TypeRegistry;
-}
+} // namespace engine
 
 namespace game {
 
@@ -20,7 +22,8 @@ namespace game {
 // typed answer without regard to letter case. A verdict stays up for a second
 // with both buttons disabled; then a right answer (or a skip) moves on and a
 // wrong one asks the same question again. Past the last question the end list
-// fires, and it fires again for every further right answer or skip.
+// fires, and it fires again for every further right answer or skip. The verdict
+// sounds (CorrectSound or WrongSound) through this object's AudioSource.
 class TestTemplate1 : public engine::Component {
 public:
     int32_t totalQuestions = 1;
@@ -32,6 +35,8 @@ public:
     engine::Ref<engine::Text> hintText;
     engine::Ref<engine::Button> skipBtn;
     engine::EventList OnQuestionareEnd;
+    std::shared_ptr<engine::AudioClip> CorrectSound;
+    std::shared_ptr<engine::AudioClip> WrongSound;
     // Entries left empty read as a question with empty texts and no picture.
     std::vector<engine::Ref<TemplateQuestions1>> templateQuestions1 =
         std::vector<engine::Ref<TemplateQuestions1>>(10);
@@ -54,6 +59,7 @@ private:
     TemplateQuestions1* entry(int32_t index) const;
     void setButtons(bool interactable);
     void showProgress();
+    void sound(const std::shared_ptr<engine::AudioClip>& clip);
     static void showImageOf(const TemplateQuestions1* q);
 
     int32_t currentActiveIndex = 0;

@@ -379,6 +379,48 @@ def air_brake():
     return out
 
 
+def splash():
+    """A water balloon bursting: a wet slap, then water spattering and running off."""
+    rnd = random.Random(11)
+    n = int(0.7 * RATE)
+    raw = [noise(rnd) for _ in range(n)]
+    slap = resonator(raw, 900, 1200, 3)
+    spatter = resonator(raw, 3000, 2500, 2)
+    out = []
+    for i in range(n):
+        t = i / RATE
+        out.append(slap[i] * envelope(t, 0.002, 0.04) + 0.6 * spatter[i] * envelope(t, 0.01, 0.18))
+    # Droplets: short bright blips scattered over the tail.
+    drops = random.Random(12)
+    for _ in range(14):
+        start = drops.uniform(0.05, 0.55)
+        freq = drops.uniform(900, 2200)
+        for k in range(int(0.03 * RATE)):
+            t = k / RATE
+            j = int(start * RATE) + k
+            if j < n:
+                out[j] += 0.25 * math.sin(2 * math.pi * freq * (1 + 2 * t) * t) * envelope(t, 0.001, 0.008)
+    return out
+
+
+def throw():
+    """An arm swinging a balloon: a short swish rising and falling."""
+    rnd = random.Random(13)
+    n = int(0.3 * RATE)
+    raw = [noise(rnd) for _ in range(n)]
+    out, y1, y2 = [], 0.0, 0.0
+    for i in range(n):
+        t = i / RATE
+        x = t / 0.3
+        freq = 500 + 1800 * math.sin(math.pi * x)
+        r = math.exp(-math.pi * 900 / RATE)
+        a1, a2 = -2 * r * math.cos(2 * math.pi * freq / RATE), r * r
+        y = (1 - r * r) * 3 * raw[i] - a1 * y1 - a2 * y2
+        y2, y1 = y1, y
+        out.append(y * math.sin(math.pi * x) ** 2)
+    return out
+
+
 # ------------------------------------------------------------- animals ----
 
 def voiced(f0_at, length, formants_at, breath, seed):
@@ -525,6 +567,13 @@ EFFECTS = {
     "jump_2": lambda: jump(26, 1.15),
     "land": landing,
     "bus_brake": air_brake,
+    "splash": splash,
+    "throw": throw,
+    # Game cues: a flag passed, a runaway caught, an answer right or wrong.
+    "flag": lambda: tone_seq([(0, 784, 0.1, 0.5), (0.08, 1175, 0.1, 0.5), (0.16, 1568, 0.3, 0.5)], "sine", 0.12),
+    "caught": lambda: tone_seq([(0, 440, 0.08, 0.6), (0.07, 660, 0.22, 0.6)], "square", 0.08),
+    "correct": lambda: tone_seq([(0, 880, 0.12, 0.5), (0.1, 1319, 0.4, 0.5)], "sine", 0.2),
+    "wrong": lambda: tone_seq([(0, 311, 0.18, 0.5), (0.16, 233, 0.4, 0.5)], "square", 0.2),
 }
 
 

@@ -168,7 +168,7 @@ TEST_F(ShippedSounds, TheCarsEngineFollowsItsSpeed) {
     EXPECT_FALSE(source->isPlaying());
 }
 
-// Switches, the pump and the pets sound where the player uses them, each from the
+// Switches, the pump, a quiz answer and the pets sound where the player uses them, each from the
 // object it belongs to.
 TEST_F(ShippedSounds, WhatSheSwitchesPumpsAndChoosesAnswers) {
     struct Step {
@@ -192,6 +192,9 @@ TEST_F(ShippedSounds, WhatSheSwitchesPumpsAndChoosesAnswers) {
            "/Levels/Fill Balloons/Pumps"},
           {"/Levels/Fill Balloons/Level UI/Pump Button", "audio/balloon_pump.ogg",
            "/Levels/Fill Balloons/Pumps"}}},
+        {"Quiz",
+         {{"/Levels/Quiz/Level UI/Quiz Panel/Submit Button", "audio/wrong.ogg",
+           "/Levels/Quiz/Level UI/Quiz Panel"}}},
         {"Pet",
          {{"/Levels/Pet/Level UI/Next Button", "audio/cat_meow.ogg", "/Levels/Pet/Cat"},
           {"/Levels/Pet/Level UI/Next Button", "audio/rabbit_sniff.ogg", "/Levels/Pet/Rabbit"},
