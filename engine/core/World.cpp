@@ -179,6 +179,12 @@ void World::guarded(Component& c, const char* what, const std::function<void()>&
         engine_.log().error(std::string(what) + " of " + std::string(c.typeName()) + " on " +
                                 c.gameObject_->path() + " failed: " + e.what(),
                             c.gameObject_);
+    } catch (...) {
+        // Code from outside (a library, a plug-in) may throw anything; it must not end the frame.
+        engine_.log().error(std::string(what) + " of " + std::string(c.typeName()) + " on " +
+                                c.gameObject_->path() +
+                                " failed with an exception that is not a std::exception",
+                            c.gameObject_);
     }
 }
 

@@ -237,6 +237,21 @@ std::unique_ptr<KeyValueStore> KeyValueStore::open(const fs::path& file, Log& lo
         return store;
     }
 
+    // The store lives in its data folder: a link there that leads out of it is never opened,
+    // so nothing outside is written through it, and it is never moved aside or removed.
+    if (fs::is_symlink(file, ec)) {
+        fs::path folder = fs::weakly_canonical(file.parent_path(), ec);
+        fs::path target = ec ? fs::path() : fs::weakly_canonical(file, ec);
+        auto inside = std::mismatch(folder.begin(), folder.end(), target.begin(), target.end());
+        if (ec || inside.first != folder.end()) {
+            log.error("Progress store " + name + " is a link to " +
+                      (ec ? std::string("a place that cannot be resolved (") + ec.message() + ")"
+                          : target.string()) +
+                      ", outside its folder " + folder.string() + "; it is left as it is" + lost);
+            return store;
+        }
+    }
+
     const bool existed = anyFileOfStore(file);
     bool creating = !existed;
     Attempt attempt = attemptOpen(file, Mode::Write, true);

@@ -226,16 +226,30 @@ TEST_F(LifecycleTest, KeptObjectsSurviveSceneLoads) {
 }
 
 TEST_F(LifecycleTest, FailingCallbackIsLoggedAndOthersStillRun) {
-    struct Thrower : Component {
-        void update() override { throw MissingReference("a reference is not set"); }
+    // A standard exception, and a throw of something else (as code from outside may do).
+    struct Case {
+        std::function<void()> fail;
+        const char* logged;
+    } cases[] = {
+        {[] { throw MissingReference("a reference is not set"); }, "a reference is not set"},
+        {[] { throw 42; }, "failed with an exception that is not a std::exception"},
     };
-    GameObject* o = world.createObject("O");
-    o->addComponent<Thrower>();
-    Probe* p = probe(world.createObject("Q"), "q");
-    world.step(1.0f / 60);
-    EXPECT_EQ(1, p->updates);
-    ASSERT_FALSE(engine.log().lines().empty());
-    EXPECT_NE(std::string::npos, engine.log().lines().back().text.find("a reference is not set"));
+    struct Thrower : Component {
+        std::function<void()> fail;
+        void update() override { fail(); }
+    };
+    for (const Case& c : cases) {
+        GameObject* o = world.createObject("O");
+        o->addComponent<Thrower>()->fail = c.fail;
+        Probe* p = probe(world.createObject("Q"), "q");
+        world.step(1.0f / 60);
+        EXPECT_EQ(1, p->updates) << c.logged;
+        ASSERT_FALSE(engine.log().lines().empty());
+        EXPECT_NE(std::string::npos, engine.log().lines().back().text.find(c.logged))
+            << engine.log().lines().back().text;
+        world.destroyImmediate(o);
+        world.destroyImmediate(&p->gameObject());
+    }
 }
 
 // Runs an action from inside one lifecycle callback.

@@ -213,6 +213,45 @@ TEST_F(KeyValueStoreTest, UncreatableLocationFallsBackToMemory) {
     EXPECT_EQ(log.lines().size(), 1u);
 }
 
+// A store file that is a link: one that leads out of the data folder is left alone (nothing
+// written through it, never moved aside); one that stays inside it is an ordinary store.
+TEST_F(KeyValueStoreTest, AStoreLinkedOutOfItsFolderIsNeverWrittenThrough) {
+    struct Case {
+        const char* name;
+        fs::path target;
+        bool kept;
+    } cases[] = {
+        {"out of the folder", dir.path() / "elsewhere" / "precious.db", false},
+        {"inside the folder", dir.path() / "saves" / "real" / "progress.db", true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        fs::remove_all(dir.path() / "saves");
+        fs::remove_all(dir.path() / "elsewhere");
+        fs::create_directories(c.target.parent_path());
+        fs::create_directories(file.parent_path());
+        if (!c.kept) std::ofstream(c.target) << "not a store, and not ours";
+        fs::create_symlink(c.target, file);
+        log.clear();
+        {
+            auto store = openStore();
+            EXPECT_EQ(store->persistent(), c.kept);
+            store->setInt("Cash", 7);
+            store->save();
+        }
+        EXPECT_TRUE(fs::is_symlink(file)) << "the link itself is left in place";
+        if (c.kept) {
+            EXPECT_EQ(openStore()->getInt("Cash"), 7);
+            continue;
+        }
+        ASSERT_FALSE(log.lines().empty());
+        EXPECT_NE(log.lines()[0].text.find("outside its folder"), std::string::npos) << log.lines()[0].text;
+        std::ifstream in(c.target);
+        std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+        EXPECT_EQ(bytes, "not a store, and not ours");
+    }
+}
+
 TEST_F(KeyValueStoreTest, StoreLockedByAnotherProgramIsLeftInPlace) {
     openStore()->setInt("Cash", 42);
     {
