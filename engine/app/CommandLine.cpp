@@ -18,6 +18,13 @@ bool CommandLine::parse(const std::vector<std::string>& args, CommandLine& out, 
         out.mode = Mode::View;
         out.viewFile = args[1];
         i = 2;
+    } else if (!args.empty() && args[0] == "verbs") {
+        out.mode = Mode::Verbs;
+        if (args.size() > 1) {
+            error = "verbs takes no arguments, saw \"" + args[1] + "\"";
+            return false;
+        }
+        return true;
     } else if (!args.empty() && args[0] == "validate") {
         out.mode = Mode::Validate;
         if (args.size() > 2) {
@@ -114,6 +121,7 @@ std::string CommandLine::usage() {
            "  game view FILE.glb                  show a model of the content turning; Left/Right play its "
            "clips\n"
            "                                      (with --watch it is shown again each time it is saved)\n"
+           "  game verbs                          list the commands a play script may use\n"
            "  game --help\n"
            "options:\n"
            "  --content DIR    content directory (else $GAME_CONTENT_DIR, else the built-in one)\n"

@@ -13,9 +13,10 @@ namespace engine {
 //   game run [--headless] --script FILE [same options]
 //   game validate [DIR]
 //   game view FILE.glb [--screenshot FILE] [--frames N]
+//   game verbs
 //   game --help
 struct CommandLine {
-    enum class Mode { Play, Run, Validate, View, Help };
+    enum class Mode { Play, Run, Validate, View, Verbs, Help };
     static constexpr long DefaultStatsFrames = 600;
     // Frames played before --frame-stats starts timing (shaders, first text images, fades).
     static constexpr long StatsWarmUpFrames = 30;

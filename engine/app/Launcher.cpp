@@ -50,10 +50,16 @@ int Launcher::main(const std::vector<std::string>& args, const LaunchSetup& setu
         return validateContent(engine, dir, out, setup.settingsChecks) == 0 ? Passed : Failed;
     }
 
-    // A script is checked completely before anything is built or played.
-    Script script;
     ScriptVerbs verbs = ScriptVerbs::engineVerbs();
     if (setup.registerVerbs) setup.registerVerbs(verbs);
+    if (cl.mode == CommandLine::Mode::Verbs) {
+        for (const auto& verb : verbs.all())
+            out << verb->usage << "\n    " << verb->help << "\n";
+        return Passed;
+    }
+
+    // A script is checked completely before anything is built or played.
+    Script script;
     if (cl.mode == CommandLine::Mode::Run) {
         script = Script::load(cl.script, verbs);
         if (!script.ok()) {

@@ -86,6 +86,7 @@ TEST(CommandLineTest, RefusesWhatItDoesNotKnow) {
         {{"--content"}, "--content needs a value"},
         {{"--colour"}, "unknown argument \"--colour\""},
         {{"validate", "a", "b"}, "at most one directory"},
+        {{"verbs", "all"}, "verbs takes no arguments, saw \"all\""},
         {{"validate", "--fresh"}, "takes a content directory"},
         {{"view"}, "view needs a model file"},
         {{"view", "--frames", "2"}, "view needs a model file"},
@@ -196,6 +197,17 @@ TEST_F(LauncherTest, ValidateAndHelpAndBadArguments) {
 
     EXPECT_EQ(launch({"--help"}), Launcher::Passed);
     EXPECT_NE(out.str().find("game run --headless --script FILE"), std::string::npos);
+
+    // The verbs a script may use, the game's among them, with their help.
+    EXPECT_EQ(launch({"verbs"}), Launcher::Passed);
+    EXPECT_NE(out.str().find("key tap NAME\n    presses and lets go of a key in one frame\n"),
+              std::string::npos)
+        << out.str();
+    EXPECT_EQ(out.str().find("walk-to"), std::string::npos) << "the engine alone has no walk-to";
+    setup.registerVerbs = [](ScriptVerbs& verbs) { verbs.add(walkToVerb({"Hero", "X", "Y", "Dash"})); };
+    EXPECT_EQ(launch({"verbs"}), Launcher::Passed);
+    EXPECT_NE(out.str().find("walk-to OBJ|at X Z"), std::string::npos) << out.str();
+    EXPECT_NE(out.str().find("the object tagged \"Hero\""), std::string::npos) << out.str();
     EXPECT_EQ(launch({"--bogus"}), Launcher::CannotRun);
     EXPECT_NE(err.str().find("unknown argument \"--bogus\""), std::string::npos);
 }
