@@ -25,6 +25,7 @@ void ModelInstance::SetVisible(bool visible) {
     for (const auto& node : nodes_)
         if (GameObject* object = node.get(); object && object->parent() == &gameObject())
             object->setActive(visible);
+    if (GameObject* shadow = contactShadow_.get()) shadow->setActive(visible);
 }
 
 GameObject* ModelInstance::findNode(std::string_view name) const {
@@ -51,6 +52,44 @@ void ModelInstance::build() {
             createNode(root, gameObject());
     for (size_t i = 0; i < nodes_.size(); ++i)
         dress(static_cast<int>(i));
+    addContactShadow();
+}
+
+void ModelInstance::addContactShadow() {
+    // How far the skinned meshes reach across the ground in their rest pose.
+    float width = 0, depth = 0;
+    for (const ModelAsset::Node& n : model->nodes()) {
+        if (n.skin < 0 || n.mesh < 0 || n.name.find("Alt_") != std::string::npos) continue;
+        const Mesh& mesh = *model->meshes()[static_cast<size_t>(n.mesh)];
+        width = std::max(width, mesh.boundsMax().x - mesh.boundsMin().x);
+        depth = std::max(depth, mesh.boundsMax().z - mesh.boundsMin().z);
+    }
+    if (!(width > 0) || !(depth > 0)) return;
+    // A copy of an instance brought its shadow along.
+    for (GameObject* child : gameObject().children())
+        if (child->name() == "ContactShadow" && child->getComponent<ModelNode>() == nullptr) {
+            contactShadow_ = child;
+            return;
+        }
+    GameObject* o = nullptr;
+    if (gameObject().inWorld()) {
+        o = world().createObject("ContactShadow", &gameObject());
+    } else {
+        o = world().createDetached("ContactShadow");
+        world().setParentDetached(o, &gameObject());
+    }
+    o->setLayer(gameObject().layer());
+    // Lifted clear of floor boards and rugs. Arms and tails reach wide but let the light
+    // by: the shadow is the body's, a little wider front to back, so it shows beside the
+    // feet from the side too.
+    o->transform().setLocalPosition({0, 0.05f, 0});
+    o->transform().setLocalScale(
+        {std::clamp(width * 0.8f, 0.3f, 2.5f), 1, std::clamp(depth * 1.4f, 0.3f, 2.5f)});
+    auto* mr = o->addComponent<MeshRenderer>();
+    mr->shape = MeshShape::ContactShadow;
+    mr->shade = true;
+    mr->castShadows = false;
+    contactShadow_ = o;
 }
 
 GameObject* ModelInstance::createNode(int node, GameObject& parent) {
@@ -138,6 +177,10 @@ void ModelInstance::dress(int node) {
     if (!mr) mr = o->addComponent<MeshRenderer>();
     mr->modelMesh = model->meshes()[static_cast<size_t>(n.mesh)];
     mr->color = model->meshColors()[static_cast<size_t>(n.mesh)];
+    if (n.name.starts_with("Contact_")) {
+        mr->shade = true;
+        mr->castShadows = false;
+    }
     if (n.skin < 0) return;
     const ModelAsset::Skin& skin = model->skins()[static_cast<size_t>(n.skin)];
     auto* sm = o->getComponent<SkinnedMesh>();

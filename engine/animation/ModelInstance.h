@@ -19,7 +19,10 @@ class TypeRegistry;
 // (COL_Box*, COL_Sphere*, COL_Capsule*, COL_Mesh*) get a collider fitted to
 // their mesh's bounds (the mesh itself for COL_Mesh*) and are not drawn; they
 // belong to the nearest rigid body above them, like any collider. Nodes whose name
-// holds "Alt_" (alternative hair styles, mood brows) start switched off.
+// holds "Alt_" (alternative hair styles, mood brows) start switched off. Nodes named
+// Contact_* are shades (soft contact shadows under furniture, see MeshRenderer::shade).
+// A skinned model (a character, a pet) stands on a soft shadow of its own: a child
+// "ContactShadow" at its feet, sized to its rest pose, shown and hidden with it.
 class ModelInstance : public Component {
 public:
     std::shared_ptr<ModelAsset> model;
@@ -49,7 +52,10 @@ private:
     void dress(int node);
     static void addCollider(GameObject& o, const ModelAsset::ColliderShape& shape);
 
+    void addContactShadow();
+
     std::vector<Ref<GameObject>> nodes_;
+    Ref<GameObject> contactShadow_;
 };
 
 } // namespace engine

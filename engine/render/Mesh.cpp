@@ -79,6 +79,57 @@ Mesh::Mesh(std::vector<MeshVertex> vertices, std::vector<std::uint32_t> indices)
                           std::max(boundsMax_.z, v.position.z)};
         }
     }
+    buildClusters();
+}
+
+void Mesh::buildClusters() {
+    const size_t triangles = triangleCount();
+    if (triangles < ClusterMinTriangles) return;
+    const float spanX = boundsMax_.x - boundsMin_.x, spanZ = boundsMax_.z - boundsMin_.z;
+    const int columns = std::max(1, static_cast<int>(std::ceil(spanX / ClusterCell)));
+    const int rows = std::max(1, static_cast<int>(std::ceil(spanZ / ClusterCell)));
+    if (columns * rows < 2) return;
+    // Skinned vertices move away from where they were modelled: such a mesh stays whole.
+    for (const MeshVertex& v : vertices_)
+        if (v.weights[0] + v.weights[1] + v.weights[2] + v.weights[3] > 0) return;
+    auto cellOf = [&](size_t t) {
+        Vec3 c = (vertices_[indices_[t * 3]].position + vertices_[indices_[t * 3 + 1]].position +
+                  vertices_[indices_[t * 3 + 2]].position) *
+                 (1.0f / 3.0f);
+        int x = std::clamp(static_cast<int>((c.x - boundsMin_.x) / ClusterCell), 0, columns - 1);
+        int z = std::clamp(static_cast<int>((c.z - boundsMin_.z) / ClusterCell), 0, rows - 1);
+        return static_cast<size_t>(z * columns + x);
+    };
+    // Counting sort by cell keeps each cell's triangles in their modelled order.
+    std::vector<std::uint32_t> start(static_cast<size_t>(columns * rows) + 1, 0);
+    for (size_t t = 0; t < triangles; ++t)
+        ++start[cellOf(t) + 1];
+    for (size_t c = 1; c < start.size(); ++c)
+        start[c] += start[c - 1];
+    std::vector<std::uint32_t> sorted(indices_.size());
+    std::vector<std::uint32_t> next(start.begin(), start.end() - 1);
+    for (size_t t = 0; t < triangles; ++t) {
+        std::uint32_t at = next[cellOf(t)]++ * 3;
+        for (size_t k = 0; k < 3; ++k)
+            sorted[at + k] = indices_[t * 3 + k];
+    }
+    indices_ = std::move(sorted);
+    for (size_t c = 0; c + 1 < start.size(); ++c) {
+        if (start[c] == start[c + 1]) continue;
+        MeshCluster cluster;
+        cluster.firstIndex = start[c] * 3;
+        cluster.indexCount = (start[c + 1] - start[c]) * 3;
+        cluster.boundsMin = cluster.boundsMax = vertices_[indices_[cluster.firstIndex]].position;
+        for (std::uint32_t i = cluster.firstIndex; i < cluster.firstIndex + cluster.indexCount; ++i) {
+            Vec3 p = vertices_[indices_[i]].position;
+            cluster.boundsMin = {std::min(cluster.boundsMin.x, p.x), std::min(cluster.boundsMin.y, p.y),
+                                 std::min(cluster.boundsMin.z, p.z)};
+            cluster.boundsMax = {std::max(cluster.boundsMax.x, p.x), std::max(cluster.boundsMax.y, p.y),
+                                 std::max(cluster.boundsMax.z, p.z)};
+        }
+        clusters_.push_back(cluster);
+    }
+    if (clusters_.size() < 2) clusters_.clear();
 }
 
 Mesh Mesh::box() {
@@ -118,6 +169,37 @@ Mesh Mesh::plane() {
     std::vector<MeshVertex> vertices;
     std::vector<std::uint32_t> indices;
     addQuad(vertices, indices, {}, Vec3::forward() * 10.0f, Vec3::right() * 10.0f);
+    return Mesh(std::move(vertices), std::move(indices));
+}
+
+Mesh Mesh::contactShadow() {
+    // A centre and two rings: darkest over the middle, most of the fall-off in the outer
+    // half, so the edge has no line a viewer could see.
+    constexpr int Segments = 16;
+    constexpr float Radii[] = {0.22f, 0.5f};
+    constexpr float Shades[] = {0.62f, 1.0f};
+    constexpr float Centre = 0.5f;
+    std::vector<MeshVertex> vertices;
+    std::vector<std::uint32_t> indices;
+    auto vertex = [&](float x, float z, float shade) {
+        MeshVertex v{{x, 0, z}, Vec3::up(), {x + 0.5f, z + 0.5f}};
+        v.color = {shade, shade, shade, 1};
+        vertices.push_back(v);
+    };
+    vertex(0, 0, Centre);
+    for (int ring = 0; ring < 2; ++ring)
+        for (int i = 0; i < Segments; ++i) {
+            float a = 6.2831853f * static_cast<float>(i) / Segments;
+            vertex(Radii[ring] * std::cos(a), Radii[ring] * std::sin(a), Shades[ring]);
+        }
+    auto at = [](int ring, int i) { return static_cast<std::uint32_t>(1 + ring * Segments + i % Segments); };
+    // Counter-clockwise seen from above (+y): from +x towards -z, i.e. decreasing angle in xz.
+    for (int i = 0; i < Segments; ++i) {
+        for (std::uint32_t k : {0u, at(0, i + 1), at(0, i)})
+            indices.push_back(k);
+        for (std::uint32_t k : {at(0, i), at(0, i + 1), at(1, i + 1), at(0, i), at(1, i + 1), at(1, i)})
+            indices.push_back(k);
+    }
     return Mesh(std::move(vertices), std::move(indices));
 }
 

@@ -26,6 +26,12 @@ struct MeshVertex {
     std::array<float, 4> weights{};
 };
 
+// A run of a mesh's index list whose triangles lie near one another, with their bounds.
+struct MeshCluster {
+    std::uint32_t firstIndex = 0, indexCount = 0;
+    Vec3 boundsMin, boundsMax;
+};
+
 // Indexed triangle mesh in CPU memory; counter-clockwise triangles face outwards.
 // It needs no GL context: the renderer uploads it the first time it is drawn.
 // The data is fixed at construction, so an upload never goes stale.
@@ -44,6 +50,10 @@ public:
     static Mesh capsule();
     // 10 x 10 square in the xz plane at y = 0, facing +y.
     static Mesh plane();
+    // A soft round shadow of diameter 1 in the xz plane at y = 0, facing +y: vertex colours
+    // grey at the centre brightening to white at the rim, for drawing as a shade (see
+    // Renderer::drawShade), which multiplies what lies under it by them.
+    static Mesh contactShadow();
 
     // Wavefront OBJ subset: v, vt, vn and f (triangles, quads and convex polygons, which
     // are split into triangles; 1-based or negative indices). Faces without normals get
@@ -60,6 +70,12 @@ public:
     // Axis-aligned bounds of the vertices (both zero for an empty mesh).
     Vec3 boundsMin() const { return boundsMin_; }
     Vec3 boundsMax() const { return boundsMax_; }
+    // A big mesh spread over the ground (a street, a garden, a whole floor of rooms) has
+    // its triangles ordered by ground cells of ClusterCell metres, one cluster a cell, so
+    // a draw can leave out the cells out of view; empty for a mesh drawn whole.
+    static constexpr float ClusterCell = 8;
+    static constexpr size_t ClusterMinTriangles = 1000;
+    const std::vector<MeshCluster>& clusters() const { return clusters_; }
 
 private:
     friend class Renderer;
@@ -67,6 +83,9 @@ private:
     std::vector<MeshVertex> vertices_;
     std::vector<std::uint32_t> indices_;
     Vec3 boundsMin_, boundsMax_;
+    std::vector<MeshCluster> clusters_;
+
+    void buildClusters();
     mutable GpuResources::Handles gpu_;
 };
 

@@ -41,7 +41,7 @@ bool Renderer::init(std::string& error) {
     if (!font_) return false;
     // The plainest and the fullest variant now, so a shader fault shows at start.
     if (!meshProgram(0, &error) || !meshProgram(Skinned | Textured | Shadowed | Fogged | Lamps, &error) ||
-        !depthProgram(true, &error))
+        !depthProgram(true, &error) || !shadeProgram(&error))
         return false;
     skyProgram_ =
         ShaderProgram::link({ShaderSources::SkyVertexShader}, ShaderSources::SkyFragmentShader, "sky", error);
@@ -114,6 +114,7 @@ Renderer::~Renderer() {
         if (p.id) glDeleteProgram(p.id);
     for (const MeshProgram& p : depthPrograms_)
         if (p.id) glDeleteProgram(p.id);
+    if (shadeProgram_.id) glDeleteProgram(shadeProgram_.id);
     for (unsigned program : {skyProgram_, lineProgram_, uiProgram_, uiSolidProgram_})
         if (program) glDeleteProgram(program);
 }
@@ -174,6 +175,25 @@ Renderer::MeshProgram* Renderer::depthProgram(bool skinned, std::string* error) 
     }
     p.viewProjection = glGetUniformLocation(p.id, "uViewProjection");
     bindJoints(p);
+    return &p;
+}
+
+Renderer::MeshProgram* Renderer::shadeProgram(std::string* error) {
+    MeshProgram& p = shadeProgram_;
+    if (p.id) return &p;
+    if (p.failed) return nullptr;
+    std::string reason;
+    p.id = ShaderProgram::link({ShaderSources::MeshVertexCommon, ShaderSources::ShadeVertexMain},
+                               ShaderSources::ShadeFragmentShader, "shade", reason);
+    if (!p.id) {
+        p.failed = true;
+        if (error) *error = reason;
+        return nullptr;
+    }
+    p.viewProjection = glGetUniformLocation(p.id, "uViewProjection");
+    p.cameraPosition = glGetUniformLocation(p.id, "uCameraPosition");
+    p.cameraForward = glGetUniformLocation(p.id, "uCameraForward");
+    p.fogRange = glGetUniformLocation(p.id, "uFogRange");
     return &p;
 }
 
@@ -250,6 +270,7 @@ void Renderer::beginFrame(Vec2 viewportPixels, Color clear) {
 void Renderer::setCamera(const Mat4& view, const Mat4& projection, Vec3 lightDirection) {
     view_ = view;
     viewProjection_ = projection * view;
+    frustum_ = Frustum(viewProjection_);
     Mat4 toWorld = view.inverse();
     cameraPosition_ = toWorld.transformPoint({});
     // GL cameras look down their -z.
@@ -415,11 +436,37 @@ void Renderer::drawMeshes(const Mesh& mesh, const MeshInstance* instances, size_
     }
     glBindVertexArray(mesh.gpu_.vertexArray);
     setInstances(instances, count);
-    auto indexCount = static_cast<GLsizei>(mesh.indices_.size());
-    glDrawElementsInstanced(GL_TRIANGLES, indexCount, GL_UNSIGNED_INT, nullptr, static_cast<GLsizei>(count));
+    // One copy of a clustered mesh draws only its clusters in view.
+    drawRanges(mesh, count == 1 && !skinned ? &instances[0].model : nullptr, false, count);
     glBindVertexArray(0);
-    ++stats_.drawCalls;
-    stats_.triangles += static_cast<long>(mesh.triangleCount() * count);
+}
+
+void Renderer::drawRanges(const Mesh& mesh, const Mat4* model, bool shadowPass, size_t instances) {
+    ranges_.clear();
+    if (!model || mesh.clusters().empty()) {
+        ranges_.push_back({0, static_cast<std::uint32_t>(mesh.indices_.size())});
+    } else {
+        const float scale = model->largestScale();
+        for (const MeshCluster& c : mesh.clusters()) {
+            Vec3 centre = model->transformPoint((c.boundsMin + c.boundsMax) * 0.5f);
+            float radius = (c.boundsMax - c.boundsMin).length() * 0.5f * scale;
+            if (!(shadowPass ? shadowMap_.reaches(centre, radius)
+                             : frustum_.intersectsSphere(centre, radius)))
+                continue;
+            if (!ranges_.empty() && ranges_.back().first + ranges_.back().second == c.firstIndex)
+                ranges_.back().second += c.indexCount;
+            else
+                ranges_.push_back({c.firstIndex, c.indexCount});
+        }
+    }
+    for (const auto& [first, count] : ranges_) {
+        glDrawElementsInstanced(
+            GL_TRIANGLES, static_cast<GLsizei>(count), GL_UNSIGNED_INT,
+            reinterpret_cast<const void*>(static_cast<std::uintptr_t>(first) * sizeof(GLuint)),
+            static_cast<GLsizei>(instances));
+        ++stats_.drawCalls;
+        stats_.triangles += static_cast<long>(count / 3 * instances);
+    }
 }
 
 void Renderer::setInstances(const MeshInstance* instances, size_t count) {
@@ -543,11 +590,8 @@ void Renderer::drawShadowCaster(const Mesh& mesh, const Mat4& model, const Mat4*
     single_[0] = {model, Color::white()};
     glBindVertexArray(mesh.gpu_.vertexArray);
     setInstances(single_.data(), 1);
-    glDrawElementsInstanced(GL_TRIANGLES, static_cast<GLsizei>(mesh.indices_.size()), GL_UNSIGNED_INT,
-                            nullptr, 1);
+    drawRanges(mesh, skinned ? nullptr : &model, true, 1);
     glBindVertexArray(0);
-    ++stats_.drawCalls;
-    stats_.triangles += static_cast<long>(mesh.triangleCount());
 }
 
 void Renderer::endShadowPass() {
@@ -608,6 +652,40 @@ void Renderer::keepWorld(std::uint64_t key) {
     glBindFramebuffer(GL_FRAMEBUFFER, 0);
     applyClip();
     worldKey_ = key;
+}
+
+void Renderer::drawShade(const Mesh& mesh, const Mat4& model, Color color) {
+    MeshProgram* program = shadeProgram();
+    if (!program || !uploadMesh(mesh)) return;
+    enterMode(Mode::World);
+    prepare(*program);
+    float start = ShadeFadeStart, end = ShadeFadeEnd;
+    if (lighting_.fog) {
+        start = std::min(start, lighting_.fogStart);
+        end = std::max(start, std::min(end, lighting_.fogEnd));
+    }
+    glUniform2f(program->fogRange, start, end);
+    glFrontFace((view_ * model).determinant3() < 0 ? GL_CW : GL_CCW);
+    glEnable(GL_BLEND);
+    glBlendFunc(GL_DST_COLOR, GL_ZERO);
+    glDepthFunc(GL_LEQUAL);
+    glDepthMask(GL_FALSE);
+    // Pulled towards the eye, so a shade lying on a floor wins against it.
+    glEnable(GL_POLYGON_OFFSET_FILL);
+    glPolygonOffset(-1.0f, -2.0f);
+    single_[0] = {model, color};
+    glBindVertexArray(mesh.gpu_.vertexArray);
+    setInstances(single_.data(), 1);
+    glDrawElementsInstanced(GL_TRIANGLES, static_cast<GLsizei>(mesh.indices_.size()), GL_UNSIGNED_INT,
+                            nullptr, 1);
+    glBindVertexArray(0);
+    glDisable(GL_POLYGON_OFFSET_FILL);
+    glDepthMask(GL_TRUE);
+    glDepthFunc(GL_LESS);
+    glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
+    glDisable(GL_BLEND);
+    ++stats_.drawCalls;
+    stats_.triangles += static_cast<long>(mesh.triangleCount());
 }
 
 void Renderer::drawSky() {

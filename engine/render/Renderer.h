@@ -5,6 +5,7 @@
 #include "engine/math/Vec2.h"
 #include "engine/math/Vec3.h"
 #include "engine/render/Font.h"
+#include "engine/render/Frustum.h"
 #include "engine/render/GpuResources.h"
 #include "engine/render/ImageFill.h"
 #include "engine/render/Mesh.h"
@@ -24,6 +25,7 @@
 #include <string>
 #include <string_view>
 #include <unordered_map>
+#include <utility>
 #include <vector>
 
 namespace engine {
@@ -112,6 +114,12 @@ public:
     static constexpr size_t MaxJoints = 64;
     void drawSkinnedMesh(const Mesh& mesh, const Mat4& model, Color color, const Mat4* jointMatrices,
                          size_t jointCount, const Texture* texture = nullptr);
+    // A shade (see ShaderSources::ShadeVertexMain): multiplies what is drawn under the mesh
+    // by its vertex colours times `color` (alpha scales the strength), unlit; depth-tested
+    // against what is drawn and writing no depth. Draw after the opaque meshes.
+    void drawShade(const Mesh& mesh, const Mat4& model, Color color = Color::white());
+    // Shades fade out from this depth along the view (and over the fog when it is nearer).
+    static constexpr float ShadeFadeStart = 25, ShadeFadeEnd = 40;
     // The sky gradient of the lighting where no mesh has been drawn; nothing when the
     // lighting has no sky. Draw after the opaque meshes and before see-through ones.
     // Well below the horizon it leaves the clear colour: clear to skyGround.
@@ -172,6 +180,9 @@ private:
     void drawMeshes(const Mesh& mesh, const MeshInstance* instances, size_t count, const Texture* texture,
                     const Mat4* jointMatrices, size_t jointCount);
     void setInstances(const MeshInstance* instances, size_t count);
+    // Draws the bound mesh: with a model, only the clusters (see Mesh::clusters) in view
+    // or, in the shadow pass, reaching the shadow map; neighbouring clusters in one call.
+    void drawRanges(const Mesh& mesh, const Mat4* model, bool shadowPass, size_t instances);
     void setJoints(int countLocation, const Mat4* jointMatrices, size_t jointCount);
     const CachedText* cachedText(const std::string& text, const FontStyle& style);
     const TextLayout& cachedLayout(Rect rect, std::string_view richText, float fontPixels, TextAlign align,
@@ -194,12 +205,14 @@ private:
     enum Variant : unsigned { Skinned = 1, Textured = 2, Shadowed = 4, Fogged = 8, Lamps = 16 };
     MeshProgram* meshProgram(unsigned variant, std::string* error = nullptr);
     MeshProgram* depthProgram(bool skinned, std::string* error = nullptr);
+    MeshProgram* shadeProgram(std::string* error = nullptr);
     void prepare(MeshProgram& program);
     void bindJoints(MeshProgram& program);
     static constexpr unsigned JointsBinding = 0; // uniform buffer slot of the Joints block
     unsigned jointBuffer_ = 0;
     std::array<MeshProgram, 32> meshPrograms_;
     std::array<MeshProgram, 2> depthPrograms_;
+    MeshProgram shadeProgram_;
     std::uint64_t lightingVersion_ = 1;
     unsigned skyProgram_ = 0;
     int skyViewProjection_ = -1, skyCamera_ = -1, skyZenith_ = -1, skyHorizon_ = -1, skyGround_ = -1;
@@ -216,6 +229,8 @@ private:
     int viewportWidth_ = 0, viewportHeight_ = 0;
     Mat4 view_;
     Mat4 viewProjection_;
+    Frustum frustum_;
+    std::vector<std::pair<std::uint32_t, std::uint32_t>> ranges_; // first index, count; reused
     Vec3 cameraLight_;
     Vec3 cameraPosition_;
     Vec3 cameraForward_{0, 0, 1};

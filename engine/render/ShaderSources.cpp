@@ -160,6 +160,32 @@ void main() {
 }
 )";
 
+// A shade multiplies the picture under it by its vertex colours (times the instance
+// colour, whose alpha scales how strong it is). It fades out with depth, so far shades
+// cost nothing a viewer could see and never darken the fog.
+const char* const ShaderSources::ShadeVertexMain = R"(
+uniform mat4 uViewProjection;
+uniform vec3 uCameraPosition;
+uniform vec3 uCameraForward;
+uniform vec2 uFogRange; // the depths over which shades fade to nothing
+out vec3 vShade;
+void main() {
+    vec4 world = instanceModel() * vec4(aPosition, 1.0);
+    float depth = dot(world.xyz - uCameraPosition, uCameraForward);
+    float fade = clamp((depth - uFogRange.x) / max(uFogRange.y - uFogRange.x, 1e-3), 0.0, 1.0);
+    vShade = mix(vec3(1.0), aColor.rgb * aTint.rgb, aTint.a * (1.0 - fade));
+    gl_Position = uViewProjection * world;
+}
+)";
+
+const char* const ShaderSources::ShadeFragmentShader = R"(
+in vec3 vShade;
+out vec4 fragColor;
+void main() {
+    fragColor = vec4(vShade, 1.0);
+}
+)";
+
 const char* const ShaderSources::DepthVertexMain = R"(
 uniform mat4 uViewProjection;
 void main() {

@@ -21,6 +21,8 @@ public:
     static const char* const MeshVertexCommon;
     static const char* const MeshVertexMain;
     static const char* const MeshFragmentShader;
+    static const char* const ShadeVertexMain;
+    static const char* const ShadeFragmentShader;
     static const char* const DepthVertexMain;
     static const char* const DepthFragmentShader;
     static const char* const SkyVertexShader;

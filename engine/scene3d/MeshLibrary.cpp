@@ -26,6 +26,9 @@ std::shared_ptr<const Mesh> MeshLibrary::primitive(MeshShape shape) {
         case MeshShape::Plane:
             slot = std::make_shared<const Mesh>(Mesh::plane());
             break;
+        case MeshShape::ContactShadow:
+            slot = std::make_shared<const Mesh>(Mesh::contactShadow());
+            break;
         case MeshShape::File:
             break;
         }

@@ -29,7 +29,7 @@ public:
 
 private:
     Engine& engine_;
-    std::array<std::shared_ptr<const Mesh>, 4> primitives_;
+    std::array<std::shared_ptr<const Mesh>, 6> primitives_;
     std::set<std::string, std::less<>> reported_;
 };
 

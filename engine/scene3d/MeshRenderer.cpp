@@ -12,7 +12,8 @@ std::vector<std::pair<std::string, int>> EnumNames<MeshShape>::get() {
             {"Sphere", static_cast<int>(MeshShape::Sphere)},
             {"Capsule", static_cast<int>(MeshShape::Capsule)},
             {"Plane", static_cast<int>(MeshShape::Plane)},
-            {"File", static_cast<int>(MeshShape::File)}};
+            {"File", static_cast<int>(MeshShape::File)},
+            {"ContactShadow", static_cast<int>(MeshShape::ContactShadow)}};
 }
 
 const Mesh* MeshRenderer::mesh() {
@@ -42,7 +43,8 @@ void MeshRenderer::registerType(TypeRegistry& registry) {
         .field("meshFile", &MeshRenderer::meshFile)
         .field("color", &MeshRenderer::color)
         .field("texture", &MeshRenderer::texture)
-        .field("castShadows", &MeshRenderer::castShadows);
+        .field("castShadows", &MeshRenderer::castShadows)
+        .field("shade", &MeshRenderer::shade);
 }
 
 } // namespace engine

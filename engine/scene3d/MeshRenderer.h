@@ -16,8 +16,9 @@ namespace engine {
 class Sprite;
 class TypeRegistry;
 
-// What a MeshRenderer draws: a built-in shape or an OBJ file.
-enum class MeshShape { Box, Sphere, Capsule, Plane, File };
+// What a MeshRenderer draws: a built-in shape or an OBJ file. ContactShadow is the soft
+// round shadow of Mesh::contactShadow, meant for a renderer that shades.
+enum class MeshShape { Box, Sphere, Capsule, Plane, File, ContactShadow };
 
 template <> struct EnumNames<MeshShape> { static std::vector<std::pair<std::string, int>> get(); };
 
@@ -34,6 +35,11 @@ public:
     std::shared_ptr<Sprite> texture;
     // Whether it throws a shadow in the sun (a ground that nothing lies below need not).
     bool castShadows = true;
+    // A shade darkens what lies under it instead of being lit: the picture is multiplied
+    // by its vertex colours (white leaves it, grey darkens), after the opaque meshes. It
+    // throws no shadow and hides nothing. Soft contact shadows under furniture and
+    // characters are shades.
+    bool shade = false;
     // A mesh given by code (a node of a loaded model); drawn instead of shape/meshFile.
     std::shared_ptr<const Mesh> modelMesh;
     // Joint matrices (model space, inverse bind applied) written each frame by the

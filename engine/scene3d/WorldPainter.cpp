@@ -87,6 +87,7 @@ void WorldPainter::draw(World& world, Renderer& renderer, Vec2 viewportPixels) {
     items_.clear();
     opaque_.clear();
     translucent_.clear();
+    shades_.clear();
     Camera* camera = Camera::drawing(world);
     if (!camera) {
         lastKey_ = 0;
@@ -164,7 +165,7 @@ void WorldPainter::draw(World& world, Renderer& renderer, Vec2 viewportPixels) {
         bool anyMoving = false;
         for (size_t i = 0; i < items_.size(); ++i) {
             const Item& item = items_[i];
-            if (!item.renderer->castShadows || item.renderer->color.a < 1 ||
+            if (!item.renderer->castShadows || item.renderer->shade || item.renderer->color.a < 1 ||
                 !renderer.castsShadow(item.centre, item.radius))
                 continue;
             const auto& joints = item.renderer->skinJoints;
@@ -216,10 +217,17 @@ void WorldPainter::draw(World& world, Renderer& renderer, Vec2 viewportPixels) {
 
     for (size_t i = 0; i < items_.size(); ++i) {
         if (!items_[i].inView) continue;
-        (items_[i].renderer->color.a < 1 ? translucent_ : opaque_).push_back(i);
+        if (items_[i].renderer->shade)
+            shades_.push_back(i);
+        else
+            (items_[i].renderer->color.a < 1 ? translucent_ : opaque_).push_back(i);
     }
     drawOpaque(renderer);
     renderer.drawSky();
+    for (size_t i : shades_) {
+        renderer.drawShade(*items_[i].mesh, items_[i].model, items_[i].renderer->color);
+        ++drawn_;
+    }
 
     // Farthest first; equals keep their order (std::sort needs no buffer, unlike stable_sort).
     std::sort(translucent_.begin(), translucent_.end(), [&](size_t a, size_t b) {
@@ -278,6 +286,7 @@ std::uint64_t WorldPainter::frameKey(const Mat4& view, const Mat4& projection, c
         key = ShadowMap::mix(key, item.model.data(), 16 * sizeof(float));
         addColor(item.renderer->color);
         add(item.renderer->castShadows);
+        add(item.renderer->shade);
         const auto& joints = item.renderer->skinJoints;
         if (!joints.empty()) key = ShadowMap::mix(key, joints.data(), joints.size() * sizeof(Mat4));
     }

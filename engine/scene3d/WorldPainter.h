@@ -24,8 +24,9 @@ class World;
 // and inside the camera's view, leaving out what lies wholly in whole fog of the
 // colour behind it (see draw). The sun's shadow map is drawn first from every mesh
 // that can throw a shadow into view. Opaque meshes go front to back, one draw call for
-// all copies of a mesh that share a texture; then the sky fills what is left; then
-// see-through meshes far to near so they blend over what is behind them. Without a
+// all copies of a mesh that share a texture; then the sky fills what is left; then the
+// shades (soft contact shadows) darken what they lie on; then see-through meshes far
+// to near so they blend over what is behind them. Without a
 // camera only the sky colour is cleared.
 class WorldPainter {
 public:
@@ -70,6 +71,7 @@ private:
     std::vector<Item> items_;    // reused every frame
     std::vector<size_t> opaque_; // indexes into items_
     std::vector<size_t> translucent_;
+    std::vector<size_t> shades_;
     std::vector<size_t> casterItems_;
     std::vector<char> casterMoving_; // per caster item: in the moving set
     struct CasterPlace {

@@ -355,13 +355,16 @@ TEST_F(AnimatorTest, ModelNodesBecomeObjectsAndSkinningFollowsThePose) {
     a->controller = saved;
     GameObject* copy = instantiate(a->gameObject());
     frames(1);
-    int figures = 0;
+    int figures = 0, shadows = 0;
     for (Transform* t = &copy->transform(); t;) {
-        for (size_t i = 0; i < t->childCount(); ++i)
+        for (size_t i = 0; i < t->childCount(); ++i) {
             if (t->child(i)->gameObject().name() == "Figure") ++figures;
+            if (t->child(i)->gameObject().name() == "ContactShadow") ++shadows;
+        }
         t = nullptr;
     }
     EXPECT_EQ(figures, 1);
+    EXPECT_EQ(shadows, 1) << "the copied contact shadow is taken over, not made again";
     EXPECT_TRUE(copy->getComponent<ModelInstance>()->findNode("Door"));
     EXPECT_TRUE(
         copy->getComponent<ModelInstance>()->findNode("Body")->getComponent<MeshRenderer>()->modelMesh);
@@ -491,15 +494,24 @@ TEST_F(AnimatorTest, AdditiveLayerAddsItsChangeFromTheFirstFrame) {
     EXPECT_NEAR(Quat::angle(node(*a, "Spine").localRotation(), Quat::identity()), 10, 0.2f);
 }
 
-// Hiding a model switches off what the model put in and nothing else.
+// Hiding a model switches off what the model put in (its nodes and the soft shadow a
+// skinned model stands on) and nothing else.
 TEST_F(AnimatorTest, AModelIsHiddenAndShownWithoutTouchingItsObjectOrOtherChildren) {
     Animator* a = character();
     GameObject* prop = world.createObject("Prop", &a->gameObject());
     auto* model = a->gameObject().getComponent<ModelInstance>();
     Transform& hips = node(*a, "Hips");
     Transform& spine = node(*a, "Spine");
+    GameObject* shadow = world.findByPath("/" + a->gameObject().name() + "/ContactShadow");
+    ASSERT_NE(shadow, nullptr);
+    auto* shade = shadow->getComponent<MeshRenderer>();
+    ASSERT_NE(shade, nullptr);
+    EXPECT_TRUE(shade->shade);
+    EXPECT_FALSE(shade->castShadows);
+    EXPECT_EQ(shade->shape, MeshShape::ContactShadow);
     for (bool visible : {false, true, false}) {
         model->SetVisible(visible);
+        EXPECT_EQ(visible, shadow->activeSelf()) << visible;
         EXPECT_EQ(visible, hips.gameObject().activeInHierarchy()) << visible;
         EXPECT_TRUE(spine.gameObject().activeSelf()) << "only the top nodes are switched";
         EXPECT_TRUE(prop->activeSelf());

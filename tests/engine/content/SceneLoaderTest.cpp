@@ -166,8 +166,9 @@ TEST_F(SceneLoaderTest, ReferencesReachIntoAModelsNodes) {
     ASSERT_EQ(user->Others.size(), 2u);
     EXPECT_EQ(user->Others[0].get(), model->findNode("Body"));
     EXPECT_EQ(user->Others[1].get(), world().findByPath("/Kid/Extra"));
-    // Made once: the nodes exist a single time, in the world and drawn.
-    EXPECT_EQ(roots[1]->children().size(), 1u + 4u);
+    // Made once: the nodes exist a single time, in the world and drawn (beside the
+    // extra child and the skinned figure's contact shadow).
+    EXPECT_EQ(roots[1]->children().size(), 1u + 4u + 1u);
     ASSERT_TRUE(user->Target.assigned());
     EXPECT_TRUE(user->Target->inWorld());
     EXPECT_TRUE(user->Target->activeInHierarchy());

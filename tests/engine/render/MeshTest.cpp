@@ -4,7 +4,10 @@
 
 #include <gtest/gtest.h>
 
+#include <array>
 #include <fstream>
+#include <set>
+#include <utility>
 
 namespace engine {
 namespace {
@@ -61,6 +64,76 @@ INSTANTIATE_TEST_SUITE_P(
                       PrimitiveCase{"capsule", &Mesh::capsule, {-0.5f, -1, -0.5f}, {0.5f, 1, 0.5f}, true},
                       PrimitiveCase{"plane", &Mesh::plane, {-5, 0, -5}, {5, 0, 5}, false}),
     [](const auto& info) { return std::string(info.param.name); });
+
+// A grid of w x d one-metre quads in the xz plane, optionally skinned to joint 0.
+Mesh groundGrid(int w, int d, bool skinned = false) {
+    std::vector<MeshVertex> v;
+    std::vector<std::uint32_t> idx;
+    for (int x = 0; x < w; ++x)
+        for (int z = 0; z < d; ++z) {
+            auto base = static_cast<std::uint32_t>(v.size());
+            for (auto [dx, dz] : {std::pair{0, 0}, std::pair{1, 0}, std::pair{1, 1}, std::pair{0, 1}}) {
+                MeshVertex vertex;
+                vertex.position = {float(x + dx), 0, float(z + dz)};
+                vertex.normal = {0, 1, 0};
+                if (skinned) vertex.weights = {1, 0, 0, 0};
+                v.push_back(vertex);
+            }
+            for (std::uint32_t i : {0u, 2u, 1u, 0u, 3u, 2u})
+                idx.push_back(base + i);
+        }
+    return Mesh(std::move(v), std::move(idx));
+}
+
+// Clusters split a big mesh by ground cells: together they hold every triangle once,
+// each triangle within its cluster's bounds and with its centre in one cell; small,
+// compact and skinned meshes stay whole.
+TEST(MeshTest, BigMeshesAreClusteredByGroundCells) {
+    struct Case {
+        const char* what;
+        int w, d;
+        bool skinned;
+        size_t clusters; // 0: drawn whole
+    };
+    const Case cases[] = {
+        {"40 x 16 m", 40, 16, false, 10}, // 5 x 2 cells of 8 m
+        {"too few triangles", 30, 10, false, 0},
+        {"within one cell", 8, 8, false, 0},
+        {"skinned", 40, 16, true, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        Mesh mesh = groundGrid(c.w, c.d, c.skinned);
+        ASSERT_EQ(mesh.clusters().size(), c.clusters);
+        if (c.clusters == 0) continue;
+        std::multiset<std::array<std::uint32_t, 3>> before, after;
+        Mesh plain = groundGrid(c.w, c.d, true); // the same triangles in their first order
+        for (size_t t = 0; t < plain.triangleCount(); ++t)
+            before.insert({plain.indices()[t * 3], plain.indices()[t * 3 + 1], plain.indices()[t * 3 + 2]});
+        std::uint32_t next = 0;
+        for (const MeshCluster& cluster : mesh.clusters()) {
+            EXPECT_EQ(cluster.firstIndex, next) << "clusters follow one another";
+            next = cluster.firstIndex + cluster.indexCount;
+            int cellX = -1, cellZ = -1;
+            for (std::uint32_t i = cluster.firstIndex; i < next; i += 3) {
+                after.insert({mesh.indices()[i], mesh.indices()[i + 1], mesh.indices()[i + 2]});
+                Vec3 centre;
+                for (std::uint32_t k = 0; k < 3; ++k) {
+                    Vec3 p = mesh.vertices()[mesh.indices()[i + k]].position;
+                    centre += p / 3.0f;
+                    EXPECT_TRUE(p.x >= cluster.boundsMin.x && p.x <= cluster.boundsMax.x &&
+                                p.z >= cluster.boundsMin.z && p.z <= cluster.boundsMax.z);
+                }
+                int x = int(centre.x / Mesh::ClusterCell), z = int(centre.z / Mesh::ClusterCell);
+                if (cellX < 0) cellX = x, cellZ = z;
+                EXPECT_EQ(x, cellX);
+                EXPECT_EQ(z, cellZ);
+            }
+        }
+        EXPECT_EQ(next, mesh.indices().size());
+        EXPECT_TRUE(before == after) << "the same triangles, only reordered";
+    }
+}
 
 TEST(MeshTest, ConstructorDropsTrianglesThatIndexOutsideTheVertices) {
     std::vector<MeshVertex> vertices(3);

@@ -390,5 +390,72 @@ TEST_F(RendererPixelsTest, BatchedQuadsDrawTheSamePixelsInFewerCalls) {
     EXPECT_TRUE(separate == batched) << "batching changed the picture";
 }
 
+// A long strip of ground made of 1 m quads in checker colours (1,280 triangles), lying
+// at y = -1 from x = -40 to 40 and z = 0 to 8: Mesh gives it clusters along x.
+Mesh groundStrip() {
+    std::vector<MeshVertex> v;
+    std::vector<std::uint32_t> idx;
+    for (int x = -40; x < 40; ++x)
+        for (int z = 0; z < 8; ++z) {
+            auto base = static_cast<std::uint32_t>(v.size());
+            Color c = (x + z) % 2 == 0 ? Color{0.9f, 0.8f, 0.2f, 1} : Color{0.2f, 0.4f, 0.9f, 1};
+            for (auto [dx, dz] : {std::pair{0, 0}, std::pair{1, 0}, std::pair{1, 1}, std::pair{0, 1}}) {
+                MeshVertex vertex;
+                vertex.position = {float(x + dx), -1, float(z + dz)};
+                vertex.normal = {0, 1, 0};
+                vertex.color = c;
+                v.push_back(vertex);
+            }
+            // Counter-clockwise seen from above.
+            for (std::uint32_t i : {0u, 2u, 1u, 0u, 3u, 2u})
+                idx.push_back(base + i);
+        }
+    return Mesh(std::move(v), std::move(idx));
+}
+
+// A big mesh seen in part draws only the clusters in view: the picture is the one the
+// whole mesh gives (two copies in one instanced call, which is never cut), for far
+// fewer triangles; in the shadow pass only the clusters reaching the map are drawn.
+TEST_F(RendererPixelsTest, AClusteredMeshDrawsOnlyTheCellsInViewWithTheSamePicture) {
+    Mesh ground = groundStrip();
+    ASSERT_GT(ground.clusters().size(), 4u);
+    const long all = static_cast<long>(ground.triangleCount());
+    auto draw = [&](bool clustered) {
+        renderer_->beginFrame(window_->size(), {0, 0, 0, 1});
+        frontCamera();
+        MeshInstance copies[2] = {{Mat4::identity(), Color::white()}, {Mat4::identity(), Color::white()}};
+        if (clustered)
+            renderer_->drawMesh(ground, Mat4::identity(), Color::white());
+        else
+            renderer_->drawMeshInstanced(ground, copies, 2);
+        long triangles = renderer_->stats().triangles;
+        return std::pair{frame(clustered ? "clusters" : "whole"), triangles};
+    };
+    auto [whole, wholeTriangles] = draw(false);
+    auto [clustered, clusteredTriangles] = draw(true);
+    EXPECT_EQ(wholeTriangles, 2 * all);
+    EXPECT_LT(clusteredTriangles, all / 2) << "only the cells around x = 0 are in view";
+    EXPECT_GT(clusteredTriangles, 0);
+    EXPECT_TRUE(whole == clustered) << "leaving cells out changed the picture";
+
+    // The sun straight down with a short shadow distance: the map covers the view's
+    // near part, so the casters' far cells are left out of the pass too.
+    renderer_->beginFrame(window_->size(), {0, 0, 0, 1});
+    frontCamera();
+    SceneLighting sun;
+    sun.sunDirection = {0, -1, 0};
+    sun.shadows = true;
+    sun.shadowDistance = 6;
+    renderer_->setLighting(sun);
+    ASSERT_TRUE(renderer_->fitShadows());
+    ASSERT_EQ(renderer_->beginShadowPass(), Renderer::ShadowDraw::All);
+    long before = renderer_->stats().triangles;
+    renderer_->drawShadowCaster(ground, Mat4::identity());
+    long cast = renderer_->stats().triangles - before;
+    renderer_->endShadowPass();
+    EXPECT_GT(cast, 0);
+    EXPECT_LT(cast, all / 2);
+}
+
 } // namespace
 } // namespace engine

@@ -113,9 +113,11 @@ TEST_F(MeshRendererTest, TypesAreRegisteredByName) {
     std::vector<std::string> names;
     for (const auto& field : info->fields)
         names.push_back(field.name);
-    EXPECT_EQ(names, (std::vector<std::string>{"shape", "meshFile", "color", "texture", "castShadows"}));
-    EXPECT_EQ(info->fields[0].type.enumNames.size(), 5u);
+    EXPECT_EQ(names,
+              (std::vector<std::string>{"shape", "meshFile", "color", "texture", "castShadows", "shade"}));
+    EXPECT_EQ(info->fields[0].type.enumNames.size(), 6u);
     EXPECT_EQ(info->fields[0].type.enumNames[4].first, "File");
+    EXPECT_EQ(info->fields[0].type.enumNames[5].first, "ContactShadow");
 }
 
 } // namespace

@@ -432,6 +432,73 @@ TEST_F(ContentScreenshotTest, EachLampSwitchedOffDarkensItsRoom) {
     }
 }
 
+// Soft contact shadows ground what stands on the floor: with time stopped, the same view
+// is taken with a shade shown and again with it hidden. Hiding it only ever brightens,
+// and what it brightens is floor at the given place on screen (under the mother's feet,
+// under the classroom's desks and chairs), clearly darker with the shade.
+TEST_F(ContentScreenshotTest, ContactShadowsDarkenTheFloorUnderTheMotherAndTheDesks) {
+    struct Case {
+        const char* what;
+        const char* level;              // the level's name
+        const char* setUp;              // script lines that bring the view
+        const char* shade;              // the shade hidden for the second picture
+        float left, right, top, bottom; // where on screen the shade must darken (fractions)
+        int pixels;                     // at least this many pixels darkened
+    };
+    const Case cases[] = {
+        {"the mother on the lawn", "School Bus",
+         "scene GamePlay\nwait 1 s\nwalk-to at 0.5 14\nwalk-to at -10 13\n"
+         "walk-to at -10 8\nwalk-to at -10 9 0.3\nwait 0.5 s\n",
+         "/Player/ContactShadow", 0.35f, 0.65f, 0.45f, 0.95f, 400},
+        {"the classroom's desks", "Attendance", "scene GamePlay\nwait 5 s\n",
+         "/School/School/Contact_Shadows", 0.12f, 0.98f, 0.3f, 1.0f, 5000},
+    };
+    for (size_t i = 0; i < std::size(cases); ++i) {
+        const Case& c = cases[i];
+        SCOPED_TRACE(c.what);
+        fs::path on = dir / ("on" + std::to_string(i) + ".png"),
+                 off = dir / ("off" + std::to_string(i) + ".png");
+        fs::path script = dir / ("shade" + std::to_string(i) + ".script");
+        const int level = levelIndex(c.level);
+        ASSERT_GE(level, 0) << c.level << " is not among the levels";
+        std::ofstream(script) << "set-key Activity " << level << "\n"
+                              << c.setUp << "time-scale 0\nwait 3 frames\nscreenshot " << on.string()
+                              << "\ncall \"" << c.shade
+                              << "\" GameObject.SetActive false\nwait 3 frames\nscreenshot " << off.string()
+                              << "\n";
+        ASSERT_EQ(0, runGame({"run", "--script", script.string()}));
+        PngImage a = read(on), b = read(off);
+        ASSERT_GT(a.width, 0);
+        ASSERT_EQ(a.width, b.width);
+        ASSERT_EQ(a.height, b.height);
+        auto luminance = [](const std::uint8_t* p) { return 0.2126 * p[0] + 0.7152 * p[1] + 0.0722 * p[2]; };
+        int darkened = 0, outside = 0, brightened = 0;
+        double shaded = 0, open = 0;
+        for (int y = 0; y < a.height; ++y)
+            for (int x = 0; x < a.width; ++x) {
+                size_t at = size_t(y * a.width + x) * 4;
+                double with = luminance(&a.rgba[at]), without = luminance(&b.rgba[at]);
+                if (with > without + 3) ++brightened;
+                if (without - with <= 3) continue;
+                bool inside = x >= a.width * c.left && x <= a.width * c.right && y >= a.height * c.top &&
+                              y <= a.height * c.bottom;
+                if (!inside) {
+                    ++outside;
+                    continue;
+                }
+                ++darkened;
+                shaded += with;
+                open += without;
+            }
+        EXPECT_EQ(brightened, 0) << "a shade only darkens";
+        EXPECT_EQ(outside, 0) << "pixels darkened away from where the shade lies";
+        EXPECT_GT(darkened, c.pixels) << "the shade should cover floor";
+        ASSERT_GT(open, 0);
+        EXPECT_LT(shaded, open * 0.88)
+            << "the patch is only " << shaded / open << " as bright with its shade";
+    }
+}
+
 // The bedtime level's camera shows the kids' beds with the yellow story book
 // on the toy box between them, the one strongly yellow thing in the room.
 TEST_F(ContentScreenshotTest, BedtimeOpensWithTheStoryBookInView) {

@@ -131,6 +131,7 @@ def living(p):
     kit.plant(p, g, (-6.5, -4.4, 0.0))
     # a low TV bench by the front window and toys on the rug
     p.box(g, (-4.5, -4.5, 0.25), (1.8, 0.45, 0.5), "wood", col="TvBench")
+    p.contact((-4.5, -4.5, 0.0), 1.8, 0.45, shade=0.6, soft=0.18)
     p.box(g, (-4.5, -4.55, 0.85), (1.3, 0.08, 0.7), "navy", bevel=0.02)
     for i, (c, dx, dy) in enumerate((("coral", 0.0, 0.0), ("blue", 0.25, 0.1), ("sand", 0.1, 0.3), ("violet", -0.2, 0.25))):
         p.box(g, (-5.2 + dx, 0.9 + dy, 0.12 + (0.2 if i == 3 else 0)), (0.2, 0.2, 0.2), c, bevel=0.02)
@@ -146,6 +147,7 @@ def kitchen(p):
     p.box(g, (6.6, -3.2, 0.96), (0.6, 0.7, 0.03), "dark", bevel=0.0)  # hob
     p.box(g, (6.75, -1.5, 2.0), (0.4, 6.6, 0.7), "sage", bevel=0.02)  # wall cupboards
     p.box(g, (6.55, 3.6, 0.95), (0.8, 0.8, 1.9), "grey", bevel=0.04, col="Fridge")
+    p.contact((6.55, 3.6, 0.0), 0.8, 0.8, shade=0.6, soft=0.2)
     kit.table(p, g, (4.2, 0.5, 0.0), 1.8, 1.0, 0.76, name="KitchenTable")
     for dx, dy, r in ((-0.5, -0.75, 180), (0.5, -0.75, 180), (-0.5, 0.75, 0), (0.5, 0.75, 0)):
         kit.chair(p, g, (4.2 + dx, 0.5 + dy, 0.0), r, color="wood")
@@ -160,6 +162,7 @@ def hall(p):
     g = "Hall"
     p.box(g, (-0.6, -3.0, 0.05), (1.4, 2.6, 0.02), "coral", bevel=0.0)
     p.box(g, (-1.6, 2.0, 0.4), (0.5, 1.2, 0.8), "wood", col="HallTable")
+    p.contact((-1.6, 2.0, 0.0), 0.5, 1.2, shade=0.6, soft=0.18)
     kit.plant(p, g, (-1.6, 4.4, 0.0), 0.9)
     p.add(g, M.cylinder(0.03, 1.8, 6), "wood", M.T(-1.6, -4.5, 0.0))  # coat stand
     p.add(g, M.sphere(0.16, 6, 4), "blue", M.T(-1.6, -4.5, 1.6) @ M.S(1, 1, 1.4))
@@ -173,6 +176,7 @@ def bedroom(p):
     kit.bed(p, g, (-6.1, 3.9, z), 0, color="blue", name="BedSon")
     kit.bed(p, g, (-3.1, 3.9, z), 0, color="violet", name="BedDaughter")
     p.box(g, (-4.6, 4.6, z + 0.3), (0.9, 0.5, 0.6), "coral", bevel=0.03, col="ToyBox")
+    p.contact((-4.6, 4.6, z), 0.9, 0.5, shade=0.6, soft=0.18)
     kit.table(p, g, (-4.5, -4.4, z), 1.4, 0.6, 0.7, name="Desk")
     kit.chair(p, g, (-4.5, -3.7, z), 0, color="blue")
     kit.shelf(p, g, (-6.75, -1.5, z), 90, w=1.2, h=1.5)
@@ -204,6 +208,7 @@ def parents(p):
     z = 3.2
     kit.bed(p, g, (4.8, 3.9, z), 0, color="coral", name="BedParents", width=1.6)
     p.box(g, (6.6, 1.3, z + 1.0), (0.6, 1.6, 2.0), "wood", bevel=0.03, col="Wardrobe")
+    p.contact((6.6, 1.3, z), 0.6, 1.6, shade=0.6, soft=0.2)
     kit.lamp(p, g, (3.4, 4.5, z), h=1.1)
 
 

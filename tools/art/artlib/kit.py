@@ -42,6 +42,26 @@ class Place:
     def add(self, group, part, color, matrix=None, smooth=False):
         self.group(group).add(part, color, matrix, smooth=smooth)
 
+    def contact(self, c, w, d, rot_z=0.0, shade=0.62, soft=0.22, lift=0.07):
+        """A soft contact shadow on the floor under something standing at c (x, y, floor z)
+        with a footprint of w x d: darkest under it, fading out `soft` metres past its edge.
+        It floats `lift` above the floor, clear of rugs. All of a place's shadows make one
+        node, Contact_Shadows, which the engine draws as a shade (it darkens the floor)."""
+        x, y, z = c
+        xs = (-(w / 2 + soft), -w * 0.4, w * 0.4, w / 2 + soft)
+        ys = (-(d / 2 + soft), -d * 0.4, d * 0.4, d / 2 + soft)
+        verts, shades, faces = [], [], []
+        for j in range(4):
+            for i in range(4):
+                verts.append((xs[i], ys[j], 0.0))
+                shades.append(shade if i in (1, 2) and j in (1, 2) else 1.0)
+        for j in range(3):
+            for i in range(3):
+                a = j * 4 + i
+                faces.append([a, a + 1, a + 5, a + 4])
+        m = M.T(x, y, z + lift) @ M.R("Z", rot_z) if rot_z else M.T(x, y, z + lift)
+        self.group("Contact_Shadows").add_shaded(verts, faces, shades, m)
+
     def finish(self):
         for name in sorted(self.groups):
             scene.mesh_object(name, self.groups[name], parent=self.root)
@@ -123,6 +143,7 @@ def table(p, g, c, w, d, h, color="wood", name="Table"):
         for sy in (-1, 1):
             p.box(g, (x + sx * (w / 2 - 0.06), y + sy * (d / 2 - 0.06), z + (h - 0.06) / 2), (0.06, 0.06, h - 0.06), color, 0.01)
     p.collider(name, (x, y, z + h / 2), (w, d, h))
+    p.contact(c, w, d, shade=0.7)
 
 
 def chair(p, g, c, rot, h=0.45, color="wood", name="Chair", back=True):
@@ -136,6 +157,7 @@ def chair(p, g, c, rot, h=0.45, color="wood", name="Chair", back=True):
     if back:
         bld.add(M.box(0.42, 0.05, 0.45, 0.015), color, m @ M.T(0, 0.19, h + 0.25))
     p.collider(name, (x, y, z + h / 2 + 0.1), (0.44, 0.44, h + 0.2), rot_z=rot)
+    p.contact(c, 0.42, 0.42, rot, shade=0.75, soft=0.15)
 
 
 def sofa(p, g, c, rot, w=2.0, color="blue", name="Sofa"):
@@ -148,6 +170,7 @@ def sofa(p, g, c, rot, w=2.0, color="blue", name="Sofa"):
         bld.add(M.box(0.2, 0.85, 0.25, 0.06), color, m @ M.T(s * (w / 2 - 0.1), 0, 0.55))
         bld.add(M.box(w / 2 - 0.25, 0.6, 0.12, 0.05), "cream", m @ M.T(s * (w / 4 - 0.05), -0.05, 0.47))
     p.collider(name, (x, y, z + 0.45), (w, 0.85, 0.9), rot_z=rot)
+    p.contact(c, w, 0.85, rot, shade=0.55)
 
 
 def bed(p, g, c, rot, color="coral", name="Bed", length=1.9, width=0.95):
@@ -160,6 +183,7 @@ def bed(p, g, c, rot, color="coral", name="Bed", length=1.9, width=0.95):
     bld.add(M.box(width * 0.6, 0.3, 0.12, 0.05), "cream", m @ M.T(0, length / 2 - 0.25, 0.55))
     bld.add(M.box(width, 0.07, 0.9, 0.03), "wood", m @ M.T(0, length / 2, 0.45))
     p.collider(name, (x, y, z + 0.3), (width, length, 0.6), rot_z=rot)
+    p.contact(c, width, length, rot, shade=0.55)
 
 
 def shelf(p, g, c, rot, w=1.0, h=1.8, name="Shelf", books=True):
@@ -185,6 +209,7 @@ def shelf(p, g, c, rot, w=1.0, h=1.8, name="Shelf", books=True):
                 if k == 5 + i % 2:
                     xx += 0.15
     p.collider(name, (x, y, z + h / 2), (w + 0.04, 0.35, h), rot_z=rot)
+    p.contact(c, w, 0.35, rot, shade=0.6, soft=0.18)
 
 
 def lamp(p, g, c, h=1.5, shade="sand", name="Lamp"):

@@ -20,6 +20,8 @@ class Builder:
         self.smooth = []
         # optional per-vertex bone hint for skinning: list of bone names allowed
         self.vert_bones = []
+        # optional per-vertex colours overriding the face colour (soft shades)
+        self.vert_colors = []
 
     def add(self, part, color, matrix=None, smooth=False, bones=None):
         verts, faces = part
@@ -28,12 +30,21 @@ class Builder:
         for v in verts:
             self.verts.append(m @ Vector(v))
             self.vert_bones.append(bones)
+            self.vert_colors.append(None)
         flip = m.to_3x3().determinant() < 0
         for f in faces:
             f = list(reversed(f)) if flip else f
             self.faces.append([base + i for i in f])
             self.colors.append(palette.rgba(color) if isinstance(color, str) else color)
             self.smooth.append(smooth)
+        return self
+
+    def add_shaded(self, verts, faces, shades, matrix=None):
+        """A part whose vertices each have their own grey (linear, 1 = white)."""
+        base = len(self.verts)
+        self.add((verts, faces), (1.0, 1.0, 1.0, 1.0), matrix)
+        for i, s in enumerate(shades):
+            self.vert_colors[base + i] = (s, s, s, 1.0)
         return self
 
     def triangles(self):
@@ -50,6 +61,9 @@ class Builder:
         vcol = [None] * len(self.verts)
         for f, c in zip(self.faces, self.colors):
             for i in f:
+                vcol[i] = c
+        for i, c in enumerate(self.vert_colors):
+            if c is not None:
                 vcol[i] = c
         attr = me.color_attributes.new("Col", "FLOAT_COLOR", "POINT")
         cols = []

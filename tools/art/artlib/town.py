@@ -178,6 +178,7 @@ def classroom(p):
                 for sy in (-0.6, 0.6):
                     p.box(g, (x + sx, y + sy, 0.33), (0.04, 0.04, 0.66), "grey", bevel=0.0)
             p.collider("Desk", (x, y, 0.34), (0.55, 1.3, 0.68))
+            p.contact((x, y, 0.0), 0.55, 1.3, shade=0.7)
             for s in (-0.35, 0.35):
                 kit.chair(p, g, (x + 0.55, y + s, 0.0), -90, h=0.38, color="blue" if (r + c) % 2 else "coral",
                           name="StudentChair")
