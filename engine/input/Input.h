@@ -62,6 +62,9 @@ public:
     Vec2 mousePosition() const { return mousePosition_; }
     Vec2 mouseDelta() const { return mouseDelta_; }
     Vec2 mouseScroll() const { return mouseScroll_; }
+    // Pixels dragged this frame: the mouse moved with a button held, or an unclaimed finger
+    // moved (what turns the "Mouse X" / "Mouse Y" axes, before their scale and clamp).
+    Vec2 dragDelta() const { return dragDelta_; }
     bool mouseButton(int index) const;
     bool mouseButtonDown(int index) const;
     bool mouseButtonUp(int index) const;

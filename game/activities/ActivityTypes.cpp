@@ -1,6 +1,7 @@
 #include "game/activities/ActivityTypes.h"
 
 #include "game/activities/ColorPickerBySliders.h"
+#include "game/activities/NameTag.h"
 #include "game/activities/TemplateQuestions1.h"
 #include "game/activities/TestTemplate1.h"
 #include "game/activities/audioControl.h"
@@ -30,6 +31,7 @@ void registerActivityTypes(engine::TypeRegistry& registry) {
     overAnim::registerType(registry);
     extraTask::registerType(registry);
     audioControl::registerType(registry);
+    NameTag::registerType(registry);
 }
 
 } // namespace game

@@ -1,5 +1,6 @@
 #include "game/activities/attendanceAi.h"
 
+#include "engine/core/GameObject.h"
 #include "engine/reflect/TypeRegistry.h"
 
 namespace game {
@@ -9,7 +10,12 @@ void attendanceAi::registerType(engine::TypeRegistry& registry) {
         .field("isPresent", &attendanceAi::isPresent)
         .field("audioSrc", &attendanceAi::audioSrc)
         .field("attendanceImage", &attendanceAi::attendanceImage)
-        .op("present", &attendanceAi::present);
+        .field("studentName", &attendanceAi::studentName)
+        .field("answer", &attendanceAi::answer)
+        .field("subtitle", &attendanceAi::subtitle)
+        .field("highlight", &attendanceAi::highlight)
+        .op("present", &attendanceAi::present)
+        .op("quiet", &attendanceAi::quiet);
 }
 
 void attendanceAi::start() {
@@ -20,12 +26,21 @@ void attendanceAi::start() {
 }
 
 void attendanceAi::present() {
+    stopAllRoutines();
     startRoutine(waitForName());
+}
+
+void attendanceAi::quiet() {
+    stopAllRoutines();
+    if (highlight.assigned()) highlight->setActive(false);
 }
 
 engine::Routine attendanceAi::waitForName() {
     co_await engine::Seconds(1.5f);
     if (audioSrc.assigned()) audioSrc->play();
+    if (subtitle.assigned() && !answer.empty())
+        subtitle->text = studentName.empty() ? answer : studentName + ": " + answer;
+    if (highlight.assigned()) highlight->setActive(true);
 }
 
 } // namespace game

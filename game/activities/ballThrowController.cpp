@@ -7,6 +7,7 @@
 #include "engine/physics/PhysicsWorld.h"
 #include "engine/reflect/TypeRegistry.h"
 #include <algorithm>
+#include <string>
 
 namespace game {
 
@@ -14,6 +15,12 @@ void ballThrowController::start() {
     defRot = transform().rotation();
     if (ballCamera) ballCamera->setActive(true);
     anim = engine::Ref<engine::Animator>(getComponent<engine::Animator>());
+    hitsNeeded_ = completionThershold;
+    showHits();
+}
+
+void ballThrowController::showHits() {
+    if (hitsText) hitsText->text = "Hits: " + std::to_string(hits_) + "/" + std::to_string(hitsNeeded_);
 }
 
 void ballThrowController::update() {
@@ -38,7 +45,10 @@ void ballThrowController::cameraMove() {
     float horizontal = input.axis("Mouse X");
     float vertical = input.axis("Mouse Y");
     lookDir = {horizontal, 0, vertical};
-    lookAngles.y += senstivity * horizontal * world().time().deltaTime;
+    // The drag itself in pixels, not the clamped axis: a quick drag turns as far as a slow
+    // one of the same length, at any frame rate.
+    const float width = input.screenSize().x;
+    if (width > 0) lookAngles.y += senstivity * input.dragDelta().x / width;
     lookAngles.y = std::clamp(lookAngles.y, MinYaw, MaxYaw);
     engine::Vec3 base = defRot.eulerAngles();
     transform().setRotation(engine::Quat::euler(base.x, lookAngles.y, base.z));
@@ -53,6 +63,10 @@ void ballThrowController::throwDone() {
 
 void ballThrowController::checkCompletion() {
     --completionThershold;
+    if (hits_ < hitsNeeded_) {
+        ++hits_;
+        showHits();
+    }
     if (completionThershold == 0) onComplete.invoke();
 }
 
@@ -64,6 +78,7 @@ void ballThrowController::registerType(engine::TypeRegistry& registry) {
         .field("senstivity", &ballThrowController::senstivity)
         .field("onComplete", &ballThrowController::onComplete)
         .field("completionThershold", &ballThrowController::completionThershold)
+        .field("hitsText", &ballThrowController::hitsText)
         .op("Throw", &ballThrowController::Throw)
         .op("throwDone", &ballThrowController::throwDone)
         .op("checkCompletion", &ballThrowController::checkCompletion)

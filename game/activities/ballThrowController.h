@@ -8,6 +8,7 @@
 #include "engine/math/Vec3.h"
 #include "engine/physics/RaycastHit.h"
 #include "engine/reflect/EventList.h"
+#include "engine/ui/Text.h"
 
 #include <cstdint>
 #include <memory>
@@ -21,7 +22,8 @@ namespace game {
 // The thrower of the ball-throw game: turns between two yaw limits with the
 // horizontal drag, aims along its camera and throws a copy of the projectile
 // template when its throw animation releases. Hits count down
-// completionThershold; reaching exactly zero fires onComplete once.
+// completionThershold; reaching exactly zero fires onComplete once. The hits
+// so far show on hitsText as "Hits: 1/3".
 class ballThrowController : public engine::Component {
 public:
     static constexpr float MinYaw = 168.05f;
@@ -32,7 +34,10 @@ public:
     engine::RaycastHit ray;
     std::shared_ptr<engine::Template> instBalPrefab;
     engine::Ref<engine::Transform> instPoint;
-    float senstivity = 5;
+    // Degrees turned per screen width of horizontal drag, whatever the frame rate
+    // and the screen's pixel count: 116 turns the full arc in 40% of the width.
+    float senstivity = 116;
+    engine::Ref<engine::Text> hitsText;
     engine::EventList onComplete;
     int32_t completionThershold = 0;
 
@@ -57,6 +62,10 @@ private:
     engine::Vec2 lookAngles;
     engine::Quat defRot;
     bool throwing_ = false;
+    int32_t hits_ = 0;
+    int32_t hitsNeeded_ = 0;
+
+    void showHits();
 };
 
 } // namespace game

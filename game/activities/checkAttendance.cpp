@@ -18,6 +18,9 @@ void checkAttendance::registerType(engine::TypeRegistry& registry) {
         .field("names", &checkAttendance::names)
         .field("tick", &checkAttendance::tick)
         .field("cross", &checkAttendance::cross)
+        .field("callLines", &checkAttendance::callLines)
+        .field("callText", &checkAttendance::callText)
+        .field("answerText", &checkAttendance::answerText)
         .op<int32_t>("changeButtonValue", &checkAttendance::changeButtonValue)
         .op("callName", &checkAttendance::callName)
         .op("markAttendance", &checkAttendance::markAttendance);
@@ -33,8 +36,11 @@ void checkAttendance::changeButtonValue(int32_t x) {
 }
 
 void checkAttendance::callName() {
-    if (!aud.assigned() || currentStudent < 0 || static_cast<size_t>(currentStudent) >= names.size()) return;
-    aud->clip = names[static_cast<size_t>(currentStudent)];
+    if (currentStudent < 0) return;
+    const auto i = static_cast<size_t>(currentStudent);
+    if (callText.assigned() && i < callLines.size()) callText->text = callLines[i];
+    if (!aud.assigned() || i >= names.size()) return;
+    aud->clip = names[i];
     aud->play();
 }
 
@@ -66,6 +72,8 @@ void checkAttendance::markAttendance() {
         return;
     }
     const std::shared_ptr<engine::Sprite>& mark = markedPresent ? tick : cross;
+    judged->quiet();
+    if (answerText.assigned()) answerText->text.clear();
     ++currentStudent;
     // The next name replaces the one just started on the same source.
     callName();

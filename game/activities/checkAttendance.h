@@ -6,9 +6,11 @@
 #include "engine/core/Object.h"
 #include "engine/reflect/EventList.h"
 #include "engine/scene3d/Sprite.h"
+#include "engine/ui/Text.h"
 
 #include <cstdint>
 #include <memory>
+#include <string>
 #include <vector>
 
 namespace engine {
@@ -22,7 +24,9 @@ namespace game {
 // ask for the current student to be judged. A right mark puts a tick or a
 // cross on the student's line and calls the next name; a wrong one calls the
 // same name again and fires onFail. The last entry is only called: the press
-// after it completes the register.
+// after it completes the register. Each call writes its line of callLines
+// on callText ("Mom: Adam?"); moving on to the next student clears answerText
+// and quiets the student just judged.
 class checkAttendance : public engine::Component {
 public:
     engine::EventList onComplete;
@@ -31,6 +35,9 @@ public:
     std::vector<std::shared_ptr<engine::AudioClip>> names;
     std::shared_ptr<engine::Sprite> tick;
     std::shared_ptr<engine::Sprite> cross;
+    std::vector<std::string> callLines;
+    engine::Ref<engine::Text> callText;
+    engine::Ref<engine::Text> answerText;
 
     void start() override;
 

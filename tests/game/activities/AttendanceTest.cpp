@@ -5,6 +5,7 @@
 #include "engine/core/World.h"
 #include "engine/scene3d/Sprite.h"
 #include "engine/ui/Image.h"
+#include "engine/ui/Text.h"
 #include "game/activities/attendanceAi.h"
 #include "game/activities/checkAttendance.h"
 
@@ -171,6 +172,56 @@ TEST_F(AttendanceTest, TheNextNameAtOnceAndItsAnswerOneAndAHalfSecondsLater) {
     // class's silence is level content, not the component's choice.
     EXPECT_EQ(audio.played()[2].clip, "audio/answer1.ogg");
     EXPECT_NEAR(audio.played()[2].time - pressedAt, 1.5, 0.051);
+}
+
+// What is heard is written too: the call on one line, the answer on another
+// once it is spoken, and the answering student's highlight lit until the
+// register moves on. A wrong mark calls the name again and keeps the answer.
+TEST_F(AttendanceTest, CallsAndAnswersAreWrittenAndTheAnsweringStudentIsHighlighted) {
+    makeClass("PAP");
+    Text* call = world.createObject("Call")->addComponent<Text>();
+    Text* answer = world.createObject("Answer")->addComponent<Text>();
+    reg->callLines = {"Mom: Ann?", "Mom: Ben?", "Mom: Cat?"};
+    reg->callText = call;
+    reg->answerText = answer;
+    std::vector<GameObject*> lights;
+    const char* names[] = {"Ann", "", "Cat"};
+    const char* answers[] = {"Here!", "(no answer)", "Yes!"};
+    for (size_t i = 0; i < pupils.size(); ++i) {
+        pupils[i]->studentName = names[i];
+        pupils[i]->answer = answers[i];
+        pupils[i]->subtitle = answer;
+        GameObject* light = world.createObject("Light" + std::to_string(i));
+        light->setActive(false);
+        pupils[i]->highlight = light;
+        lights.push_back(light);
+    }
+    reg->callName();
+    pupils[0]->present();
+    EXPECT_EQ("Mom: Ann?", call->text);
+    EXPECT_EQ("", answer->text);
+    advance(1.6f);
+    EXPECT_EQ("Ann: Here!", answer->text);
+    EXPECT_TRUE(lights[0]->activeSelf());
+
+    press(1); // right: Ann is quieted, Ben is called
+    EXPECT_EQ("Mom: Ben?", call->text);
+    EXPECT_EQ("", answer->text);
+    EXPECT_FALSE(lights[0]->activeSelf());
+    advance(1.6f);
+    EXPECT_EQ("(no answer)", answer->text) << "an answer without a name stands alone";
+    EXPECT_TRUE(lights[1]->activeSelf());
+
+    press(1); // wrong: Ben is absent
+    EXPECT_EQ("Mom: Ben?", call->text);
+    EXPECT_EQ("(no answer)", answer->text);
+
+    press(0); // right: Cat, the last entry, is called
+    EXPECT_EQ("Mom: Cat?", call->text);
+    press(1); // completes the register
+    advance(1.6f);
+    EXPECT_EQ("Cat: Yes!", answer->text) << "the last entry still answers";
+    EXPECT_FALSE(lights[1]->activeSelf());
 }
 
 } // namespace

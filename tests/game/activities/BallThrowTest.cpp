@@ -3,6 +3,7 @@
 #include "engine/EngineTypes.h"
 #include "engine/content/Template.h"
 #include "engine/input/Input.h"
+#include "engine/ui/Text.h"
 #include "game/activities/ActivityTypes.h"
 #include "game/activities/ballThrowController.h"
 #include "game/activities/balloonMovement.h"
@@ -86,35 +87,68 @@ TEST_F(BallThrow, StartSwitchesTheCameraOnAndTurnsToTheFirstYawLimit) {
     EXPECT_NEAR(5, e.z, 1e-3);
 }
 
-TEST_F(BallThrow, DraggingTurnsOnlyWithinTheYawLimits) {
-    steps(1);
-    struct Drag {
-        const char* axis;
-        float value;
-        int frames;
-        float yawAfter;
-    } drags[] = {
-        {"Mouse Y", 1, 30, 168.05f},  // vertical drags turn nothing
-        {"Mouse X", -1, 30, 168.05f}, // held at the left limit
-        {"Mouse X", 0.5f, 60, 168.05f + 5 * 0.5f * 60 * world.time().fixedDeltaTime},
-        {"Mouse X", 1, 600, 214.25f}, // held at the right limit
-        {"Mouse X", -1, 600, 168.05f},
-    };
-    for (const Drag& d : drags) {
-        input.setAxis(d.axis, d.value);
-        steps(d.frames);
-        input.setAxis(d.axis, 0);
-        EXPECT_NEAR(d.yawAfter, controller->yaw(), 1e-2) << d.axis << " " << d.value;
-        EXPECT_NEAR(d.yawAfter, thrower->transform().eulerAngles().y, 1e-2);
+// Drags with the left mouse button, `perFrame` pixels a frame for `frames` frames.
+void dragMouse(BallThrow& t, Vec2 perFrame, int frames) {
+    Vec2 at{640, 360};
+    t.input.pressMouseButton(0, at);
+    for (int i = 0; i < frames; ++i) {
+        at = at + perFrame;
+        t.input.moveMouse(at);
+        t.steps(1);
+        t.input.endFrame();
     }
+    t.input.releaseMouseButton(0, at);
+    t.steps(1);
+    t.input.endFrame();
 }
 
-TEST_F(BallThrow, TheThresholdFiresOnceWhenItReachesZero) {
+// The aim follows the drag's length across the screen, not its speed: 40% of the
+// screen width turns the thrower across the whole arc (46.2 degrees), whether that
+// takes a second (60 frames) or a tenth of one, and on a screen of any pixel count.
+TEST_F(BallThrow, DraggingTurnsOnlyWithinTheYawLimits) {
+    steps(1);
+    const float left = ballThrowController::MinYaw, right = ballThrowController::MaxYaw;
+    struct Drag {
+        Vec2 screen;
+        Vec2 perFrame;
+        int frames;
+        float yawAfter; // each drag goes on from where the one before left the aim
+    } drags[] = {
+        {{1280, 720}, {0, 8}, 60, left},                   // vertical drags turn nothing
+        {{1280, 720}, {-8, 0}, 60, left},                  // held at the left limit
+        {{1280, 720}, {256.0f / 60, 0}, 60, left + 23.2f}, // a fifth of the width in a second
+        {{1280, 720}, {-51.2f, 0}, 5, left},               // back in a twelfth of a second
+        {{1280, 720}, {512.0f / 60, 0}, 60, right},        // two fifths: the whole arc
+        {{2560, 1440}, {-1024.0f / 6, 0}, 6, left},        // a flick back on a finer screen
+        {{2560, 1440}, {1024.0f / 60, 0}, 60, right},      // two fifths of it in a second
+        {{2560, 1440}, {60, 0}, 60, right},                // held at the right limit
+    };
+    for (const Drag& d : drags) {
+        input.setScreenSize(d.screen);
+        dragMouse(*this, d.perFrame, d.frames);
+        EXPECT_NEAR(d.yawAfter, controller->yaw(), 1e-2) << d.perFrame.x << " px a frame";
+        EXPECT_NEAR(d.yawAfter, thrower->transform().eulerAngles().y, 1e-2);
+    }
+    // What a player reads as the ratio: degrees per pixel dragged on a 1280-wide window.
+    input.setScreenSize({1280, 720});
+    dragMouse(*this, {-100, 0}, 10);
+    dragMouse(*this, {100, 0}, 1);
+    EXPECT_NEAR(116.0f / 1280 * 100, controller->yaw() - left, 1e-2);
+}
+
+// The counter on screen counts the hits up to the number needed and stays there.
+TEST_F(BallThrow, TheThresholdFiresOnceWhenItReachesZeroAndTheCounterShowsTheHits) {
     controller->completionThershold = 3;
+    auto* counter = object("Hits", {0, 0, 0})->addComponent<Text>();
+    controller->hitsText = Ref<Text>(counter);
+    steps(1);
+    EXPECT_EQ("Hits: 0/3", counter->text);
     int expected[] = {0, 0, 1, 1, 1};
+    const char* shown[] = {"Hits: 1/3", "Hits: 2/3", "Hits: 3/3", "Hits: 3/3", "Hits: 3/3"};
     for (int hit = 0; hit < 5; ++hit) {
         controller->checkCompletion();
         EXPECT_EQ(expected[hit], completed) << "after hit " << hit + 1;
+        EXPECT_EQ(shown[hit], counter->text) << "after hit " << hit + 1;
     }
     EXPECT_EQ(-2, controller->completionThershold);
 }
