@@ -12,6 +12,8 @@
 #include "game/activities/dogSelection.h"
 #include "game/characters/VehicleSeat.h"
 #include "game/core/GameManager.h"
+#include "game/levels/Activity.h"
+#include "game/levels/ActivityManager.h"
 #include "game/narrative/TimelineManager.h"
 #include "game/props/EngineSound.h"
 #include "game/toolkit/ButtonEventsAssign.h"
@@ -192,6 +194,7 @@ TEST_F(ShippedSounds, WhatSheSwitchesPumpsAndChoosesAnswers) {
            "/Levels/Fill Balloons/Pumps"},
           {"/Levels/Fill Balloons/Level UI/Pump Button", "audio/balloon_pump.ogg",
            "/Levels/Fill Balloons/Pumps"}}},
+        {"The Dog", {{"/Levels/The Dog/Dog/Stroke Spot", "audio/dog_bark.ogg", "/Levels/The Dog/Dog"}}},
         {"Quiz",
          {{"/Levels/Quiz/Level UI/Quiz Panel/Submit Button", "audio/wrong.ogg",
            "/Levels/Quiz/Level UI/Quiz Panel"}}},
@@ -221,6 +224,35 @@ TEST_F(ShippedSounds, WhatSheSwitchesPumpsAndChoosesAnswers) {
             EXPECT_EQ(1, from) << step.clip << " from " << step.source;
         }
     }
+}
+
+// The doors creak as she comes through, a won level sounds its jingle and the
+// coins as the reward is credited, a lost one its own tune.
+TEST_F(ShippedSounds, DoorsAndTheLevelsEndAreHeard) {
+    ASSERT_TRUE(startLevel("School Bus"));
+    game.run(0.5f);
+    size_t before = audio.played().size();
+    find("/Player").transform().setPosition({0, 0, 17.5f});
+    game.run(1);
+    int gate = 0;
+    for (size_t i = before; i < audio.played().size(); ++i)
+        if (audio.played()[i].clip == "audio/door.ogg" && audio.played()[i].source == "/Doors/Garden Gate")
+            ++gate;
+    EXPECT_EQ(1, gate) << "the garden gate swung open";
+    before = audio.played().size();
+    find("/Managers").getComponent<game::ActivityManager>()->CurrentActivityFailed();
+    game.run(2);
+    EXPECT_EQ(1, playsOf("audio/fail.ogg", before));
+    EXPECT_EQ(0, playsOf("audio/win.ogg", before));
+
+    ASSERT_TRUE(startLevel("School Bus"));
+    game.run(0.5f);
+    before = audio.played().size();
+    find("/Levels/School Bus").getComponent<game::Activity>()->ActivityComplete(0);
+    game.run(2);
+    EXPECT_EQ(1, playsOf("audio/win.ogg", before));
+    EXPECT_EQ(1, playsOf("audio/coin.ogg", before)) << "the reward credited";
+    EXPECT_EQ(0, playsOf("audio/fail.ogg", before));
 }
 
 // The bus idles, rises in pitch as it drives up and lets its brakes go at the stop;
