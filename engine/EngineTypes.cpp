@@ -37,6 +37,8 @@
 #include "engine/scene3d/SceneEnvironment.h"
 #include "engine/scene3d/Sprite.h"
 #include "engine/scene3d/SpriteRenderer.h"
+#include "engine/scene3d/ViewCell.h"
+#include "engine/scene3d/ViewPortal.h"
 #include "engine/scene3d/VirtualCamera.h"
 #include "engine/scene3d/VirtualCameraRegistry.h"
 #include "engine/timeline/PlayableDirector.h"
@@ -72,6 +74,8 @@ void registerEngineTypes(TypeRegistry& registry) {
     CameraBrain::registerType(registry);
     DirectionalLight::registerType(registry);
     PointLight::registerType(registry);
+    ViewCell::registerType(registry);
+    ViewPortal::registerType(registry);
     SceneEnvironment::registerType(registry);
     StateHook::registerType(registry);
     Animator::registerType(registry);

@@ -11,6 +11,8 @@
 #include "engine/physics/SphereCollider.h"
 #include "engine/reflect/TypeRegistry.h"
 #include "engine/scene3d/MeshRenderer.h"
+#include "engine/scene3d/ViewCell.h"
+#include "engine/scene3d/ViewPortal.h"
 
 #include <algorithm>
 
@@ -173,6 +175,7 @@ void ModelInstance::dress(int node) {
             if (shape.node == node) addCollider(*o, shape);
         return;
     }
+    if (addViewMarker(*o, n)) return;
     auto* mr = o->getComponent<MeshRenderer>();
     if (!mr) mr = o->addComponent<MeshRenderer>();
     mr->modelMesh = model->meshes()[static_cast<size_t>(n.mesh)];
@@ -192,6 +195,28 @@ void ModelInstance::dress(int node) {
     }
     sm->inverseBind = skin.inverseBind;
     sm->jointsChanged();
+}
+
+bool ModelInstance::addViewMarker(GameObject& o, const ModelAsset::Node& n) {
+    const bool cell = n.name.starts_with("CELL_"), portal = n.name.starts_with("PORTAL_");
+    if (!cell && !portal) return false;
+    const Mesh& mesh = *model->meshes()[static_cast<size_t>(n.mesh)];
+    if (cell) {
+        auto* c = o.getComponent<ViewCell>();
+        if (!c) c = o.addComponent<ViewCell>();
+        c->cellName = n.name.substr(5);
+        c->boundsMin = mesh.boundsMin();
+        c->boundsMax = mesh.boundsMax();
+    } else {
+        // PORTAL_<cell>_<number>
+        std::string_view rest = std::string_view(n.name).substr(7);
+        auto* p = o.getComponent<ViewPortal>();
+        if (!p) p = o.addComponent<ViewPortal>();
+        p->cellName = std::string(rest.substr(0, std::min(rest.size(), rest.rfind('_'))));
+        p->boundsMin = mesh.boundsMin();
+        p->boundsMax = mesh.boundsMax();
+    }
+    return true;
 }
 
 void ModelInstance::registerType(TypeRegistry& registry) {

@@ -21,6 +21,7 @@ class TypeRegistry;
 // belong to the nearest rigid body above them, like any collider. Nodes whose name
 // holds "Alt_" (alternative hair styles, mood brows) start switched off. Nodes named
 // Contact_* are shades (soft contact shadows under furniture, see MeshRenderer::shade).
+// CELL_<name> nodes become ViewCells and PORTAL_<name>_* nodes their ViewPortals (not drawn).
 // A skinned model (a character, a pet) stands on a soft shadow of its own: a child
 // "ContactShadow" at its feet, sized to its rest pose, shown and hidden with it.
 class ModelInstance : public Component {
@@ -53,6 +54,7 @@ private:
     static void addCollider(GameObject& o, const ModelAsset::ColliderShape& shape);
 
     void addContactShadow();
+    bool addViewMarker(GameObject& o, const ModelAsset::Node& n);
 
     std::vector<Ref<GameObject>> nodes_;
     Ref<GameObject> contactShadow_;

@@ -9,6 +9,7 @@
 #include "engine/render/GpuResources.h"
 #include "engine/render/ImageFill.h"
 #include "engine/render/Mesh.h"
+#include "engine/render/PortalView.h"
 #include "engine/render/Rect.h"
 #include "engine/render/RichText.h"
 #include "engine/render/SceneLighting.h"
@@ -75,6 +76,10 @@ public:
     // Sun, ambient light, sky and fog for the following 3D draws (see SceneLighting).
     void setLighting(const SceneLighting& lighting);
     const SceneLighting& lighting() const { return lighting_; }
+
+    // Inside a closed room: the clusters of big meshes are drawn only where the view
+    // sees them (see PortalView); null sees everything. Kept until the next beginFrame.
+    void setPortalView(const PortalView* view) { portalView_ = view; }
 
     // Shadows, after setCamera and setLighting and before the meshes. fitShadows works
     // out the area the sun's shadow map covers this frame: false (and nothing more to do)
@@ -230,6 +235,7 @@ private:
     Mat4 view_;
     Mat4 viewProjection_;
     Frustum frustum_;
+    const PortalView* portalView_ = nullptr;
     std::vector<std::pair<std::uint32_t, std::uint32_t>> ranges_; // first index, count; reused
     Vec3 cameraLight_;
     Vec3 cameraPosition_;

@@ -12,6 +12,8 @@
 #include "engine/scene3d/PointLight.h"
 #include "engine/scene3d/SceneEnvironment.h"
 #include "engine/scene3d/Sprite.h"
+#include "engine/scene3d/ViewCell.h"
+#include "engine/scene3d/ViewPortal.h"
 
 #include <algorithm>
 #include <cmath>
@@ -115,6 +117,8 @@ void WorldPainter::draw(World& world, Renderer& renderer, Vec2 viewportPixels) {
                           lighting.fogColor.g == behind.g && lighting.fogColor.b == behind.b;
     const float fogWhole = std::max(lighting.fogStart, lighting.fogEnd);
     const Transform* hidden = camera->hidden.get();
+    enterCell(world, eye, projection * view);
+    renderer.setPortalView(portalView_.active() ? &portalView_ : nullptr);
     world.forEachComponent<MeshRenderer>([&](MeshRenderer& renderer) {
         MeshRenderer* mr = &renderer;
         if (!mr->enabled() || !(mr->color.a > 0)) return;
@@ -134,7 +138,8 @@ void WorldPainter::draw(World& world, Renderer& renderer, Vec2 viewportPixels) {
         if (!mr->skinJoints.empty()) item.radius *= SkinnedBoundsMargin;
         item.distance = distance;
         item.inView = frustum.intersectsSphere(item.centre, item.radius) &&
-                      !(fogHides && Vec3::dot(item.centre - eye, forward) - item.radius > fogWhole);
+                      !(fogHides && Vec3::dot(item.centre - eye, forward) - item.radius > fogWhole) &&
+                      portalView_.sees(item.centre, item.radius);
         item.mirrored = (view * item.model).determinant3() < 0;
         items_.push_back(item);
     });
@@ -246,6 +251,28 @@ void WorldPainter::draw(World& world, Renderer& renderer, Vec2 viewportPixels) {
     lastDrawn_ = drawn_;
     lastCasters_ = casters_;
     if (still) renderer.keepWorld(key);
+}
+
+void WorldPainter::enterCell(const World& world, Vec3 eye, const Mat4& viewProjection) {
+    portalView_.leave();
+    const ViewCell* in = nullptr;
+    world.forEachComponent<ViewCell>([&](ViewCell& cell) {
+        if (in || !cell.enabled()) return;
+        Mat4 toWorld = cell.transform().localToWorldMatrix();
+        Vec3 p = toWorld.inverse().transformPoint(eye);
+        if (p.x < cell.boundsMin.x || p.y < cell.boundsMin.y || p.z < cell.boundsMin.z ||
+            p.x > cell.boundsMax.x || p.y > cell.boundsMax.y || p.z > cell.boundsMax.z)
+            return;
+        in = &cell;
+        portalView_.enter(toWorld, cell.boundsMin, cell.boundsMax, viewProjection);
+    });
+    if (!in) return;
+    world.forEachComponent<ViewPortal>([&](ViewPortal& portal) {
+        if (portal.enabled() && portal.cellName == in->cellName &&
+            portal.gameObject().parent() == in->gameObject().parent())
+            portalView_.addPortal(portal.transform().localToWorldMatrix(), portal.boundsMin,
+                                  portal.boundsMax);
+    });
 }
 
 std::uint64_t WorldPainter::frameKey(const Mat4& view, const Mat4& projection, const SceneLighting& l,

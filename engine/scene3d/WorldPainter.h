@@ -4,6 +4,7 @@
 #include "engine/math/Mat4.h"
 #include "engine/math/Vec2.h"
 #include "engine/math/Vec3.h"
+#include "engine/render/PortalView.h"
 #include "engine/render/Renderer.h"
 #include "engine/render/SceneLighting.h"
 
@@ -22,7 +23,8 @@ class World;
 // colour, lights the world with the active DirectionalLight and SceneEnvironment, and
 // draws every enabled MeshRenderer on an active object within its layer's cull distance
 // and inside the camera's view, leaving out what lies wholly in whole fog of the
-// colour behind it (see draw). The sun's shadow map is drawn first from every mesh
+// colour behind it (see draw) and, with the camera inside a ViewCell, what can be seen
+// neither in the cell nor through its portals. The sun's shadow map is drawn first from every mesh
 // that can throw a shadow into view. Opaque meshes go front to back, one draw call for
 // all copies of a mesh that share a texture; then the sky fills what is left; then the
 // shades (soft contact shadows) darken what they lie on; then see-through meshes far
@@ -65,10 +67,13 @@ private:
         float distance;
     };
     void drawOpaque(Renderer& renderer);
+    // Inside a ViewCell, sets the portal view to what its portals show; else leaves it.
+    void enterCell(const World& world, Vec3 eye, const Mat4& viewProjection);
     std::uint64_t frameKey(const Mat4& view, const Mat4& projection, const SceneLighting& lighting,
                            Vec2 viewport, Color clear) const;
 
-    std::vector<Item> items_;    // reused every frame
+    std::vector<Item> items_; // reused every frame
+    PortalView portalView_;
     std::vector<size_t> opaque_; // indexes into items_
     std::vector<size_t> translucent_;
     std::vector<size_t> shades_;

@@ -63,7 +63,7 @@ def summary(path):
             if "WEIGHTS_0" in prim["attributes"]:
                 for w in accessor(doc, blob, prim["attributes"]["WEIGHTS_0"]):
                     max_infl = max(max_infl, sum(1 for x in w if x > 0))
-        if node.get("name", "").startswith("COL_"):
+        if node.get("name", "").startswith(("COL_", "CELL_", "PORTAL_")):
             colliders += tris
         else:
             drawn += tris

@@ -19,7 +19,7 @@ DOOR_H = 2.2
 
 
 def ext_wall(p, g, a, b, z0, h, openings, name):
-    p.wall(g, a, b, z0, h, T, "wall", openings, name=name, trim="cream")
+    p.wall(g, a, b, z0, h, T, "wall", openings, name=name, trim="cream", cell="House")
 
 
 def build_home():
@@ -115,6 +115,7 @@ def build_home():
     bathroom(p)
     parents(p)
     garden(p)
+    p.cell("House", (0, 0, (Z1 + H1) / 2), (14 - T, 10 - T, Z1 + H1))
     p.finish()
     return p
 

@@ -42,6 +42,17 @@ class Place:
     def add(self, group, part, color, matrix=None, smooth=False):
         self.group(group).add(part, color, matrix, smooth=smooth)
 
+    def cell(self, name, center, size):
+        """A closed room or building the camera can stand in (a box): seen from inside,
+        the world outside shows only through the portals of the walls built with
+        cell=name (their windows and doors). Node CELL_<name>."""
+        scene.marker("CELL_" + name, size, center, parent=self.root)
+
+    def portal(self, cell, center, size, rot_z=0.0):
+        nm = self._cname("PORTAL_%s_" % cell)
+        r = (0, 0, math.radians(rot_z)) if rot_z else None
+        scene.marker(nm, size, center, parent=self.root, rotation=r)
+
     def contact(self, c, w, d, rot_z=0.0, shade=0.62, soft=0.22, lift=0.07):
         """A soft contact shadow on the floor under something standing at c (x, y, floor z)
         with a footprint of w x d: darkest under it, fading out `soft` metres past its edge.
@@ -67,9 +78,11 @@ class Place:
             scene.mesh_object(name, self.groups[name], parent=self.root)
 
     # ---------------------------------------------------------- pieces
-    def wall(self, group, a, b, z0, height, thick, color, openings=(), name="Wall", trim=None):
+    def wall(self, group, a, b, z0, height, thick, color, openings=(), name="Wall", trim=None, cell=None):
         """A straight wall from a to b (x, y) with openings (offset along the wall, width, bottom, top).
-        Solid parts get colliders; door openings (bottom at z0) stay open for walking."""
+        Solid parts get colliders; door openings (bottom at z0) stay open for walking. In the
+        outer wall of a cell each door opening is one of its portals (windows are glazed with
+        an opaque pane: nothing shows through them)."""
         a, b = Vector((a[0], a[1], 0)), Vector((b[0], b[1], 0))
         d = b - a
         L = d.length
@@ -89,6 +102,12 @@ class Place:
             size = (s1 - s0, thick, zt - zb)
             self.box(group, center, size, color, bevel=0.01, rot_z=ang, col=name if collide else None)
 
+        if cell:
+            for off, w, bot, top in ops:
+                if bot > 0.01:
+                    continue
+                c = a + u * off
+                self.portal(cell, (c.x, c.y, z0 + (bot + top) / 2), (w, thick + 0.2, top - bot), rot_z=ang)
         # solid runs between openings
         for i in range(0, len(cuts), 2):
             piece(cuts[i], cuts[i + 1], 0.0, height, True)

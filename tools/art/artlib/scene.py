@@ -72,9 +72,15 @@ def empty(name, parent=None, location=(0, 0, 0), rotation=None):
 def collider(name, size, location, parent=None, rotation=None, kind="Box"):
     """A convention collider: node named COL_<kind>_<name>, its mesh a box of the given size
     centred on the node. Sphere and capsule use the same box as their bounds."""
+    return marker("COL_%s_%s" % (kind, name), size, location, parent, rotation)
+
+
+def marker(name, size, location, parent=None, rotation=None):
+    """A node the engine reads by its name and does not draw (a collider, a view cell or
+    portal): its mesh a box of the given size centred on the node."""
     b = M.Builder().add(M.box(*size), "grey")
-    me = b.to_mesh("COL_%s_%s" % (kind, name))
-    obj = bpy.data.objects.new("COL_%s_%s" % (kind, name), me)
+    me = b.to_mesh(name)
+    obj = bpy.data.objects.new(name, me)
     obj.location = location
     if rotation is not None:
         obj.rotation_euler = rotation

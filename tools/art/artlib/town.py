@@ -66,11 +66,12 @@ def build_cafe():
     p.collider("Terrace", (0, -7.0, -0.15), (W + 8, 6.0, 0.3), walk=True)
     win = lambda off, w=2.0: (off, w, 0.8, 2.5)  # noqa: E731
     p.wall(g, (-W / 2, -D / 2), (W / 2, -D / 2), 0, Hh, 0.2, "sand", [win(2.0), (5.0, 1.2, 0.0, 2.3), win(8.0)],
-           name="WallFront", trim="cream")
-    p.wall(g, (-W / 2, D / 2), (W / 2, D / 2), 0, Hh, 0.2, "sand", [], name="WallBack")
-    p.wall(g, (-W / 2, -D / 2), (-W / 2, D / 2), 0, Hh, 0.2, "sand", [win(4.0, 2.4)], name="WallWest", trim="cream")
-    p.wall(g, (W / 2, -D / 2), (W / 2, D / 2), 0, Hh, 0.2, "sand", [win(4.0, 2.4)], name="WallEast", trim="cream")
+           name="WallFront", trim="cream", cell="Cafe")
+    p.wall(g, (-W / 2, D / 2), (W / 2, D / 2), 0, Hh, 0.2, "sand", [], name="WallBack", cell="Cafe")
+    p.wall(g, (-W / 2, -D / 2), (-W / 2, D / 2), 0, Hh, 0.2, "sand", [win(4.0, 2.4)], name="WallWest", trim="cream", cell="Cafe")
+    p.wall(g, (W / 2, -D / 2), (W / 2, D / 2), 0, Hh, 0.2, "sand", [win(4.0, 2.4)], name="WallEast", trim="cream", cell="Cafe")
     p.door("Front", (-0.6, -D / 2, 0.0), 1.2, 2.3, "sage")
+    p.cell("Cafe", (0, 0, Hh / 2), (W - 0.2, D - 0.2, Hh))
     p.box("Roof", (0, 0, Hh + 0.1), (W + 0.6, D + 0.6, 0.2), "navy", bevel=0.03)
     p.collider("Roof", (0, 0, Hh + 0.1), (W + 0.6, D + 0.6, 0.2))
     # striped awning over the front
@@ -124,11 +125,11 @@ def build_school():
     win = lambda off, w=2.2: (off, w, 0.9, 2.5)  # noqa: E731
     door = lambda off, w=1.2: (off, w, 0.0, 2.3)  # noqa: E731
     p.wall(g, (-12, 0), (12, 0), 0, Hh, 0.25, "school_wall", [win(4), door(12, 1.8), win(20)], name="WallFront",
-           trim="blue")
+           trim="blue", cell="School")
     p.wall(g, (-12, 14), (12, 14), 0, Hh, 0.25, "school_wall", [win(3), win(7), win(11), win(18)], name="WallBack",
-           trim="blue")
-    p.wall(g, (-12, 0), (-12, 14), 0, Hh, 0.25, "school_wall", [win(8.5, 3.0)], name="WallWest", trim="blue")
-    p.wall(g, (12, 0), (12, 14), 0, Hh, 0.25, "school_wall", [win(8.5, 2.0)], name="WallEast", trim="blue")
+           trim="blue", cell="School")
+    p.wall(g, (-12, 0), (-12, 14), 0, Hh, 0.25, "school_wall", [win(8.5, 3.0)], name="WallWest", trim="blue", cell="School")
+    p.wall(g, (12, 0), (12, 14), 0, Hh, 0.25, "school_wall", [win(8.5, 2.0)], name="WallEast", trim="blue", cell="School")
     p.wall(g, (-11.9, 3), (11.9, 3), 0, Hh, 0.15, "school_wall", [door(6), door(17)], name="WallCorridor", trim="wood")
     p.wall(g, (2, 3.05), (2, 13.9), 0, Hh, 0.15, "school_wall", [], name="WallOffice")
     p.door("Entrance", (-0.9, 0.0, 0.0), 0.9, 2.3, "blue")
@@ -150,6 +151,7 @@ def build_school():
     p.collider("LockersEast", (8.5, 0.4, 0.95), (5.6, 0.5, 1.9))
     p.box(g, (0, 2.9, 1.7), (2.0, 0.04, 1.0), "sand", bevel=0.02)
 
+    p.cell("School", (0, 7, Hh / 2), (23.75, 13.75, Hh))
     classroom(p)
     office(p)
     yard(p)
