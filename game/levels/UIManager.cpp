@@ -69,6 +69,8 @@ void UIManager::registerType(engine::TypeRegistry& r) {
         .needs({"MissionRewardTxt"})
         .op<std::string>("ChangeHint", &UIManager::ChangeHint)
         .needs({"HintText"})
+        .op<std::string>("FlashHint", &UIManager::FlashHint)
+        .needs({"HintText"})
         .op("PressButton", &UIManager::PressButton)
         .op<float>("Timer", &UIManager::StartTimer)
         .needs({"timerText"})
@@ -212,7 +214,27 @@ void UIManager::GiveDoubleCoins() {
 }
 
 void UIManager::ChangeHint(std::string Text) {
+    if (flashing_) {
+        stopRoutine(flash_);
+        flashing_ = false;
+    }
     HintText->text = std::move(Text);
+}
+
+void UIManager::FlashHint(std::string Text) {
+    if (!HintText) return;
+    std::string steady = flashing_ ? steadyHint_ : HintText->text;
+    if (flashing_) stopRoutine(flash_);
+    flashing_ = true;
+    steadyHint_ = steady;
+    HintText->text = Text;
+    flash_ = startRoutine(RestoreHint(std::move(Text), std::move(steady)));
+}
+
+engine::Routine UIManager::RestoreHint(std::string flashed, std::string steady) {
+    co_await engine::Seconds(FlashSeconds);
+    flashing_ = false;
+    if (HintText && HintText->text == flashed) HintText->text = std::move(steady);
 }
 
 void UIManager::PressButton() {

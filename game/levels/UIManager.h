@@ -75,6 +75,11 @@ public:
     // SaveManager, once per completed level (a second press pays nothing).
     void GiveDoubleCoins();
     void ChangeHint(std::string Text);
+    // A passing message on the hint line ("Wrong mark! Listen again."): shown for
+    // FlashSeconds of game time, then the hint it replaced comes back, unless the
+    // hint was changed meanwhile.
+    void FlashHint(std::string Text);
+    static constexpr float FlashSeconds = 3;
     void PressButton();
     // Countdown in timerText; start it with startRoutine(Timer(seconds)).
     engine::Routine Timer(float totalTime);
@@ -96,6 +101,7 @@ public:
 
 private:
     engine::Routine LoadingScene(std::string scene);
+    engine::Routine RestoreHint(std::string flashed, std::string steady);
     void setFocus(bool focus);
     void hideLevelUI();
     void restoreLevelUI();
@@ -105,6 +111,10 @@ private:
     // Only compared, never followed.
     const void* focusHolder_ = nullptr;
     std::vector<engine::Ref<engine::Canvas>> hiddenLevelUI_;
+    // The hint a flashed message replaced, while the message shows.
+    bool flashing_ = false;
+    std::string steadyHint_;
+    engine::RoutineHandle flash_;
 };
 
 } // namespace game

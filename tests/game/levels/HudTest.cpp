@@ -339,6 +339,26 @@ TEST_F(Hud, HintAndButtonSound) {
     EXPECT_TRUE(audio.played()[0].oneShot);
 }
 
+TEST_F(Hud, AFlashedHintGivesTheGoalLineBackUnlessTheHintChangedMeanwhile) {
+    frames(1);
+    hud->ChangeHint("Call the register");
+    hud->FlashHint("Wrong mark! Listen again.");
+    EXPECT_EQ("Wrong mark! Listen again.", hint->text);
+    // A second message while the first shows still gives back the goal line, not the first message.
+    until(1);
+    hud->FlashHint("Wrong again!");
+    until(1 + game::UIManager::FlashSeconds - 0.1);
+    EXPECT_EQ("Wrong again!", hint->text);
+    until(1 + game::UIManager::FlashSeconds + 0.1);
+    EXPECT_EQ("Call the register", hint->text);
+
+    // A hint set while a message shows stays.
+    hud->FlashHint("Wrong mark! Listen again.");
+    hud->ChangeHint("The register is done!");
+    until(world.time().time + game::UIManager::FlashSeconds + 0.5);
+    EXPECT_EQ("The register is done!", hint->text);
+}
+
 TEST_F(Hud, SelfInitialisesAtItsStartWithoutTheInitialisationList) {
     hud->InitFromGameManager = false;
     hud->ControlsGroup->alpha = 1;
