@@ -10,6 +10,7 @@
 #include "engine/ui/Image.h"
 #include "engine/ui/Text.h"
 #include "engine/ui/UiLayout.h"
+#include "game/activities/NameTag.h"
 #include "game/core/Keys.h"
 #include "game/core/Util.h"
 #include "game/levels/UIManager.h"
@@ -92,12 +93,20 @@ std::string describe(const UiElement& e) {
     return s.str();
 }
 
-// Every element that draws over `area`, but those under `except`.
+// A label that floats over another character in the world (a student's name tag) is drawn where the
+// camera shows that character: part of the scene, not of the HUD.
+bool worldLabel(const GameObject* object) {
+    for (; object; object = object->parent())
+        if (object->getComponent<game::NameTag>()) return true;
+    return false;
+}
+
+// Every element that draws over `area`, but world labels and those under `except`.
 std::vector<std::string> covering(World& world, const Rect& area,
                                   std::vector<const GameObject*> except = {}) {
     std::vector<std::string> found;
     for (const UiElement& e : UiLayout::collect(world, Screen)) {
-        if (!draws(e) || !overlaps(e.rect, area)) continue;
+        if (!draws(e) || !overlaps(e.rect, area) || worldLabel(e.object)) continue;
         if (std::any_of(except.begin(), except.end(),
                         [&](const GameObject* root) { return within(e.object, root); }))
             continue;
