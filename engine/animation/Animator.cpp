@@ -345,6 +345,7 @@ void Animator::bind() {
     bones_.clear();
     clipBones_.clear();
     clipRootChannel_.clear();
+    clipRootScale_.clear();
     layerMasks_.clear();
     rootBone_ = -1;
     humanBones_.assign(Avatar::BoneCount, {});
@@ -377,6 +378,21 @@ void Animator::bind() {
         rootBone_ = boneIndex(rootName);
         for (size_t i = 0; i < clipRootChannel_.size(); ++i)
             if (rootBone_ < 0) clipRootChannel_[i] = -1;
+        clipRootScale_.assign(clipRootChannel_.size(), 1.0f);
+        if (rootBone_ >= 0) {
+            const float own = bones_[static_cast<size_t>(rootBone_)].rest.translation.y;
+            for (size_t i = 0; i < clipRootScale_.size(); ++i) {
+                const ModelAsset* source = bound_->clipSource(i);
+                if (!source || clipRootChannel_[i] < 0) continue;
+                for (const auto& node : source->nodes())
+                    if (node.name == rootName) {
+                        const float made = node.rest.translation.y;
+                        if (made > 1e-3f && own > 1e-3f && std::fabs(own / made - 1) > 1e-3f)
+                            clipRootScale_[i] = own / made;
+                        break;
+                    }
+            }
+        }
         for (const auto& layer : bound_->layers()) {
             std::vector<char> mask(bones_.size(), layer.mask.empty() ? 1 : 0);
             if (!layer.mask.empty())
@@ -630,6 +646,12 @@ void Animator::sampleClip(int clip, float normalized, bool loop, std::vector<Nod
     const std::vector<int>& map = clipBones_[static_cast<size_t>(clip)];
     for (size_t ch = 0; ch < c.channels.size(); ++ch)
         if (map[ch] >= 0) AnimationClip::sample(c.channels[ch], time, out[static_cast<size_t>(map[ch])]);
+    const float scale = clipRootScale_[static_cast<size_t>(clip)];
+    if (scale != 1.0f) {
+        int root = clipRootChannel_[static_cast<size_t>(clip)];
+        if (root >= 0 && map[static_cast<size_t>(root)] >= 0)
+            out[static_cast<size_t>(map[static_cast<size_t>(root)])].translation *= scale;
+    }
 }
 
 Vec3 Animator::clipRootDelta(int clip, float from, float to, bool loop) const {
@@ -648,7 +670,7 @@ Vec3 Animator::clipRootDelta(int clip, float from, float to, bool loop) const {
         d = at(mathf::clamp01(to)) - at(mathf::clamp01(from));
     }
     d.y = 0;
-    return d;
+    return d * clipRootScale_[static_cast<size_t>(clip)];
 }
 
 void Animator::sampleState(int layer, int state, float time, float prevTime, std::vector<NodePose>& out,

@@ -159,6 +159,10 @@ private:
     // root's translation channel (-1 for none).
     std::vector<std::vector<int>> clipBones_;
     std::vector<int> clipRootChannel_;
+    // Per clip: how much its root translation is scaled, the height of this
+    // figure's hips over that of the figure the clip was made on (a child
+    // playing a grown-up's idle stands on the ground, not at her hip height).
+    std::vector<float> clipRootScale_;
     // Per layer: 1 for each bone the layer drives.
     std::vector<std::vector<char>> layerMasks_;
     int rootBone_ = -1;

@@ -314,6 +314,7 @@ private:
         for (const auto& model : out_.sources_)
             if (const AnimationClip* c = model->findClip(name)) {
                 out_.clips_.push_back(c);
+                out_.clipSources_.push_back(model.get());
                 return static_cast<int>(out_.clips_.size() - 1);
             }
         error(path, out_.sources_.empty()

@@ -112,6 +112,11 @@ public:
     const std::vector<Parameter>& parameters() const { return parameters_; }
     const std::vector<Layer>& layers() const { return layers_; }
     const std::vector<const AnimationClip*>& clips() const { return clips_; }
+    // The model a clip was made on (null for a clip given by code): its rest pose
+    // says how tall the figure was that the clip moves.
+    const ModelAsset* clipSource(size_t clip) const {
+        return clip < clipSources_.size() ? clipSources_[clip] : nullptr;
+    }
     int findParameter(std::string_view name) const;
 
     // Reads a controller document. Every problem goes to `diagnostics` with the
@@ -128,6 +133,7 @@ private:
     std::vector<Parameter> parameters_;
     std::vector<Layer> layers_;
     std::vector<const AnimationClip*> clips_;
+    std::vector<const ModelAsset*> clipSources_;             // parallel to clips_
     std::vector<std::shared_ptr<const ModelAsset>> sources_; // keeps the clips alive
 };
 
