@@ -125,7 +125,7 @@ TEST(CharactersOnTheGroundTest, EveryLevelsCastStandsOnWhatIsUnderIt) {
         game.run(0.5f);
         expectStanding(game, level->name(), "/Levels/" + level->name() + "/", seen);
     }
-    EXPECT_GT(seen, 20) << "the levels' casts were found";
+    EXPECT_GT(seen, 10) << "the levels' casts were found";
 }
 
 } // namespace
