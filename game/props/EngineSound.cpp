@@ -7,6 +7,7 @@
 #include "engine/core/World.h"
 #include "engine/math/Mathf.h"
 #include "engine/reflect/TypeRegistry.h"
+#include "engine/scene3d/CameraBrain.h"
 #include "engine/vehicles/CarController.h"
 #include "engine/vehicles/MotorbikeController.h"
 
@@ -23,7 +24,8 @@ void EngineSound::registerType(engine::TypeRegistry& registry) {
         .field("FullVolume", &EngineSound::FullVolume)
         .field("FullSpeed", &EngineSound::FullSpeed)
         .field("Response", &EngineSound::Response)
-        .field("AlwaysOn", &EngineSound::AlwaysOn);
+        .field("AlwaysOn", &EngineSound::AlwaysOn)
+        .field("HearingRange", &EngineSound::HearingRange);
 }
 
 void EngineSound::start() {
@@ -57,7 +59,7 @@ void EngineSound::update() {
 
     const float x = FullSpeed > 0 ? std::clamp(speed_ / FullSpeed, 0.0f, 1.0f) : 0.0f;
     source->pitch = engine::mathf::lerp(IdlePitch, FullPitch, x);
-    source->volume = engine::mathf::lerp(IdleVolume, FullVolume, x);
+    source->volume = engine::mathf::lerp(IdleVolume, FullVolume, x) * distanceFactor();
     const bool run = running();
     if (run == playing_) return;
     playing_ = run;
@@ -67,6 +69,16 @@ void EngineSound::update() {
     } else {
         source->stop();
     }
+}
+
+float EngineSound::distanceFactor() {
+    if (HearingRange <= 0) return 1;
+    if (!listener_)
+        if (auto* brain = world().findFirst<engine::CameraBrain>()) listener_ = &brain->gameObject();
+    if (!listener_) return 1;
+    const float d = (listener_->transform().position() - transform().position()).length();
+    const float near = HearingRange / 4;
+    return std::clamp(1 - (d - near) / (HearingRange - near), 0.0f, 1.0f);
 }
 
 void EngineSound::onDisable() {

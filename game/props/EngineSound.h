@@ -16,7 +16,9 @@ namespace game {
 // moves (from idle at rest to full at FullSpeed metres a second). The engine runs
 // while someone drives the vehicle (a CarController's canControl or a
 // MotorbikeController's activeControl on this object), or whenever the object is
-// active with AlwaysOn (the bus on its route, driven by a timeline).
+// active with AlwaysOn (the bus on its route, driven by a timeline). With a
+// HearingRange (metres) it fades with distance from the scene's camera brain: full within
+// a quarter of the range, silent beyond it.
 class EngineSound : public engine::Component {
 public:
     float IdlePitch = 0.8f;
@@ -27,6 +29,7 @@ public:
     // Seconds the pitch takes to follow a change of speed (about two thirds of the way).
     float Response = 0.25f;
     bool AlwaysOn = false;
+    float HearingRange = 0; // 0: heard at the same level everywhere
 
     // Whether the engine runs now.
     bool running() const;
@@ -40,7 +43,10 @@ public:
     static void registerType(engine::TypeRegistry& registry);
 
 private:
+    float distanceFactor();
+
     engine::Ref<engine::AudioSource> source_;
+    engine::Ref<engine::GameObject> listener_;
     engine::Vec3 last_;
     bool placed_ = false;
     bool playing_ = false;

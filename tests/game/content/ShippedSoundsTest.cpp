@@ -255,7 +255,8 @@ TEST_F(ShippedSounds, DoorsAndTheLevelsEndAreHeard) {
     EXPECT_EQ(0, playsOf("audio/fail.ogg", before));
 }
 
-// The bus idles, rises in pitch as it drives up and lets its brakes go at the stop;
+// The bus idles, rises in pitch as it drives up, grows louder as it comes near and
+// lets its brakes go at the stop;
 // the school bell rings when a lesson starts and when she is too late for school.
 TEST_F(ShippedSounds, TheBusAndTheBellAreHeard) {
     ASSERT_TRUE(startLevel("School Bus"));
@@ -264,11 +265,13 @@ TEST_F(ShippedSounds, TheBusAndTheBellAreHeard) {
     game.run(1);
     EXPECT_TRUE(bus->isPlaying());
     const float idle = bus->pitch;
+    const float far = bus->volume;
     game.run(6.5f); // the bus is on its way
     EXPECT_GT(bus->pitch, idle + 0.3f);
     game.run(7);
     EXPECT_EQ(1, playsOf("audio/bus_brake.ogg"));
     EXPECT_NEAR(idle, bus->pitch, 0.05f) << "at rest at the stop";
+    EXPECT_GT(bus->volume, far + 0.1f) << "louder near than at the end of the street";
 
     const std::string bell = "audio/school_bell.ogg";
     ASSERT_TRUE(startLevel("Quiz"));
