@@ -18,6 +18,9 @@ public:
     Vec2 referenceResolution{1920, 1080};
     float matchWidthOrHeight = 0.5f;
     int32_t sortOrder = 0;
+    // Laid out over the whole screen, the ScreenInsets' strips included (the banner
+    // ads' own canvas); set by code.
+    bool overInsets = false;
 
     float scaleFor(Vec2 screenPixels) const;
 

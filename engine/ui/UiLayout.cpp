@@ -1,9 +1,11 @@
 #include "engine/ui/UiLayout.h"
 
+#include "engine/core/Engine.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/World.h"
 #include "engine/ui/Canvas.h"
 #include "engine/ui/RectTransform.h"
+#include "engine/ui/ScreenInsets.h"
 
 #include <algorithm>
 
@@ -44,6 +46,19 @@ void visitTree(GameObject& object, const Rect& rect, CanvasGroup::Effect effect,
     }
 }
 
+// The part of the screen a root canvas lays out in: all of it, less the strips kept clear at the
+// top and bottom edges, unless the canvas draws over them.
+Rect canvasArea(const World& world, const Canvas& canvas, Vec2 screenPixels) {
+    Rect area{0, 0, screenPixels.x, screenPixels.y};
+    const ScreenInsets* insets = world.engine().find<ScreenInsets>();
+    if (!insets || canvas.overInsets) return area;
+    float top = 0, bottom = 0;
+    insets->pixels(screenPixels, top, bottom);
+    area.y = top;
+    area.h = screenPixels.y - top - bottom;
+    return area;
+}
+
 } // namespace
 
 const Canvas* UiLayout::rootCanvasOf(const GameObject& object) {
@@ -77,7 +92,7 @@ void UiLayout::collect(const World& world, Vec2 screenPixels, std::vector<UiElem
             std::swap(roots[k], roots[k - 1]);
     for (Canvas* canvas : roots) {
         GameObject& root = canvas->gameObject();
-        visitTree(root, Rect{0, 0, screenPixels.x, screenPixels.y}, CanvasGroup::effectOn(root), canvas,
+        visitTree(root, canvasArea(world, *canvas, screenPixels), CanvasGroup::effectOn(root), canvas,
                   canvas->scaleFor(screenPixels), out);
     }
 }
@@ -92,7 +107,7 @@ std::optional<UiElement> UiLayout::elementOf(const GameObject& object, Vec2 scre
         if (o == &canvas->gameObject()) break;
     }
     float scale = canvas->scaleFor(screenPixels);
-    Rect rect{0, 0, screenPixels.x, screenPixels.y};
+    Rect rect = canvasArea(object.world(), *canvas, screenPixels);
     CanvasGroup::Effect effect = CanvasGroup::effectOn(object);
     for (size_t i = chain.size() - 1; i-- > 0;)
         rect = childRect(*chain[i], rect, scale);
