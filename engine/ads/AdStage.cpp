@@ -1,13 +1,16 @@
 #include "engine/ads/AdStage.h"
 
+#include "engine/assets/AssetCache.h"
 #include "engine/core/Engine.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/World.h"
 #include "engine/input/GamePause.h"
+#include "engine/scene3d/Sprite.h"
 #include "engine/ui/Canvas.h"
 #include "engine/ui/IPointerClickHandler.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/RectTransform.h"
+#include "engine/ui/ScreenInsets.h"
 #include "engine/ui/Text.h"
 
 #include <algorithm>
@@ -48,15 +51,40 @@ constexpr float DeviceUnit = BannerHeight / 50;
 // What the simulated ads advertise: the studio's own games, the way a player meets
 // them in a phone game. The network and format stay out of the card (the log and
 // the F4 overlay name them).
+// Each ad's picture is drawn by tools/art/ads/generate.py.
 struct HouseAd {
     const char* name;
     const char* line;
+    const char* pill;
+    const char* picture;
     Color color;
 };
 constexpr HouseAd HouseAds[] = {
-    {"Castle Bakers", "Bake for the kingdom - free to play!", {0.88f, 0.48f, 0.37f, 1}},
-    {"Harbour Tugs", "Steer the little boats home before the storm.", {0.27f, 0.55f, 0.62f, 1}},
-    {"Sky Garden", "Grow flowers on the clouds with your friends.", {0.45f, 0.62f, 0.33f, 1}},
+    {"Castle Bakers",
+     "Bake for the kingdom - free to play!",
+     "Free - Play now",
+     "ui/ads/castle_bakers.png",
+     {0.88f, 0.48f, 0.37f, 1}},
+    {"Sunny Squeeze",
+     "Fresh orange juice, squeezed this morning.",
+     "Find it in shops",
+     "ui/ads/sunny_squeeze.png",
+     {0.97f, 0.50f, 0.0f, 1}},
+    {"Harbour Tugs",
+     "Steer the little boats home before the storm.",
+     "Free - Play now",
+     "ui/ads/harbour_tugs.png",
+     {0.27f, 0.55f, 0.62f, 1}},
+    {"Puddle Boots",
+     "Bright boots for every puddle on the way to school.",
+     "Shop now",
+     "ui/ads/puddle_boots.png",
+     {0.35f, 0.45f, 0.65f, 1}},
+    {"Sky Garden",
+     "Grow flowers on the clouds with your friends.",
+     "Free - Play now",
+     "ui/ads/sky_garden.png",
+     {0.45f, 0.62f, 0.33f, 1}},
 };
 
 Text* addText(GameObject& object, const std::string& text, float size, Color color) {
@@ -82,6 +110,19 @@ RectTransform* place(GameObject& object, Vec2 anchorMin, Vec2 anchorMax, Vec2 pi
 
 } // namespace
 
+std::shared_ptr<Sprite> AdStage::picture(const char* path) {
+    // Without a content folder (tests that build the stage alone) the card is drawn in its colours.
+    auto* assets = engine_.find<AssetCache>();
+    if (!assets || assets->root().empty()) return nullptr;
+    std::string error;
+    auto sprite = assets->load<Sprite>(path, error);
+    if (!sprite && !pictureReported_) {
+        pictureReported_ = true;
+        engine_.log().warning(std::string("Ad picture ") + path + " not shown: " + error);
+    }
+    return sprite;
+}
+
 AdStage::AdStage(Engine& engine) : engine_(engine), alive_(std::make_shared<bool>(true)) {
     std::weak_ptr<bool> alive = alive_;
     frame_ = engine_.world().systems().bind("ad-stage", [this, alive](float) {
@@ -100,6 +141,8 @@ void AdStage::ensureBuilt() {
     world.keepAcrossLoads(root);
     auto* canvas = root->addComponent<Canvas>();
     canvas->sortOrder = 10000;
+    // The banners keep their strips to themselves: the game's canvases are laid out between them.
+    canvas->overInsets = true;
     root_ = root;
 
     fullScreen_ = world.createObject("FullScreen", root);
@@ -113,16 +156,20 @@ void AdStage::ensureBuilt() {
     place(*badge, {0, 0}, {0, 0}, {0, 0}, {24, 24}, {90, 52});
     badge->addComponent<Image>()->color = Cream;
     addText(*world.createObject("Label", badge), "Ad", 36, Backdrop);
+    // The picture on the left, the words on the right.
+    GameObject* picture = world.createObject("Picture", card);
+    place(*picture, {0, 0.5f}, {0, 0.5f}, {0, 0.5f}, {20, 0}, {500, 520});
+    pictureImage_ = picture->addComponent<Image>();
     GameObject* title = world.createObject("Title", card);
-    place(*title, {0, 0}, {1, 0}, {0.5f, 0}, {0, 110}, {-80, 130});
-    titleText_ = addText(*title, "", 96, Cream);
+    place(*title, {0, 0}, {1, 0}, {0.5f, 0}, {270, 90}, {-580, 120});
+    titleText_ = addText(*title, "", 72, Cream);
     GameObject* line = world.createObject("Line", card);
-    place(*line, {0, 0}, {1, 0}, {0.5f, 0}, {0, 260}, {-80, 80});
-    lineText_ = addText(*line, "", 48, Cream);
+    place(*line, {0, 0}, {1, 0}, {0.5f, 0}, {270, 220}, {-580, 150});
+    lineText_ = addText(*line, "", 40, Cream);
     GameObject* install = world.createObject("Install", card);
-    place(*install, {0.5f, 1}, {0.5f, 1}, {0.5f, 1}, {0, -50}, {420, 110});
+    place(*install, {1, 1}, {1, 1}, {0.5f, 1}, {-290, -50}, {420, 110});
     install->addComponent<Image>()->color = Cream;
-    addText(*world.createObject("Label", install), "Free - Play now", 48, Backdrop);
+    pillText_ = addText(*world.createObject("Label", install), "", 44, Backdrop);
     GameObject* countdown = world.createObject("Countdown", fullScreen_);
     place(*countdown, {0.5f, 1}, {0.5f, 1}, {0.5f, 1}, {0, -60}, {900, 90});
     countdownText_ = addText(*countdown, "", 44, Cream);
@@ -142,7 +189,11 @@ void AdStage::ensureBuilt() {
               {0, BannerHeight});
         banner->addComponent<Image>()->color = Backdrop;
         banner->addComponent(std::make_unique<AdBannerClick>(this, top ? Edge::Top : Edge::Bottom));
+        GameObject* icon = world.createObject("Picture", banner);
+        place(*icon, {0, 0.5f}, {0, 0.5f}, {0, 0.5f}, {10, 0}, {126, 130});
+        bannerPictures_[i] = icon->addComponent<Image>();
         GameObject* label = world.createObject("Label", banner);
+        place(*label, {0, 0}, {1, 1}, {0.5f, 0.5f}, {75, 0}, {-170, 0});
         bannerTexts_[i] = addText(*label, "", 48, Cream);
         banner->setActive(false);
         banners_[i] = banner;
@@ -162,7 +213,10 @@ void AdStage::showFullScreen(const std::string& network, const std::string& form
     const HouseAd& ad = HouseAds[shownCount_++ % std::size(HouseAds)];
     titleText_->text = ad.name;
     lineText_->text = ad.line;
+    pillText_->text = ad.pill;
     cardImage_->color = ad.color;
+    pictureImage_->sprite = picture(ad.picture);
+    pictureImage_->color = pictureImage_->sprite ? Color::white() : ad.color;
     // The game stands still under the ad, as a phone pauses an app under one.
     if (!replacing && !showing_) engine_.get<GamePause>().hold("ad");
     kind_ = kind;
@@ -208,6 +262,8 @@ void AdStage::updateCountdown() {
 }
 
 void AdStage::frame() {
+    if (!root_)
+        if (auto* insets = engine_.find<ScreenInsets>()) insets->top = insets->bottom = 0;
     if (!showing_ || countdown_ <= 0) return;
     if (!root_) { // the world was torn down under the ad
         showing_ = false;
@@ -244,6 +300,8 @@ void AdStage::refreshBanner(Edge edge) {
     const HouseAd& ad = HouseAds[(shownCount_ + size_t(i)) % std::size(HouseAds)];
     bannerTexts_[i]->text = network.empty() ? "" : std::string("Ad  ") + ad.name + " - " + ad.line;
     banners_[i]->getComponent<Image>()->color = ad.color;
+    bannerPictures_[i]->sprite = network.empty() ? nullptr : picture(ad.picture);
+    bannerPictures_[i]->color = bannerPictures_[i]->sprite ? Color::white() : ad.color;
     if (auto* rt = banners_[i]->getComponent<RectTransform>()) {
         // UI y runs down the screen: anchor 0 is the top edge.
         float y = edge == Edge::Top ? 0.0f : 1.0f;
@@ -255,6 +313,9 @@ void AdStage::refreshBanner(Edge edge) {
         rt->sizeDelta = {spans ? 0.0f : bannerWidth_[i] * DeviceUnit, BannerHeight};
     }
     banners_[i]->setActive(!network.empty());
+    // A banner takes its whole edge from the game's buttons, however wide it is.
+    auto& insets = engine_.get<ScreenInsets>();
+    (edge == Edge::Top ? insets.top : insets.bottom) = network.empty() ? 0.0f : BannerHeight;
 }
 
 } // namespace engine

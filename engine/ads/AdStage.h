@@ -12,6 +12,7 @@ namespace engine {
 class Engine;
 class GameObject;
 class Image;
+class Sprite;
 class Text;
 
 // Where simulated ads become visible: a full-screen card for one of the studio's own
@@ -66,6 +67,7 @@ private:
     void frame();
     void refreshBanner(Edge edge);
     void updateCountdown();
+    std::shared_ptr<Sprite> picture(const char* path);
 
     Engine& engine_;
     std::shared_ptr<bool> alive_;
@@ -78,6 +80,10 @@ private:
     Image* cardImage_ = nullptr;
     Text* titleText_ = nullptr;
     Text* lineText_ = nullptr;
+    Text* pillText_ = nullptr;
+    Image* pictureImage_ = nullptr;
+    Image* bannerPictures_[2] = {nullptr, nullptr};
+    bool pictureReported_ = false;
     size_t shownCount_ = 0;
     Text* countdownText_ = nullptr;
     GameObject* banners_[2] = {nullptr, nullptr};

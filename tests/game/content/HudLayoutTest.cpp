@@ -1,3 +1,4 @@
+#include "engine/ads/AdStage.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Transform.h"
 #include "engine/core/World.h"
@@ -8,6 +9,7 @@
 #include "engine/ui/Button.h"
 #include "engine/ui/CanvasGroup.h"
 #include "engine/ui/Image.h"
+#include "engine/ui/Selectable.h"
 #include "engine/ui/Text.h"
 #include "engine/ui/UiLayout.h"
 #include "game/activities/NameTag.h"
@@ -221,6 +223,44 @@ TEST(HudLayoutSkipTest, NothingSharesTheSkipButtonsPlace) {
     }
     EXPECT_GT(seen, 0) << "the skip button never showed";
     game::Util::Store().deleteKey(game::Keys::Activity);
+}
+
+// With a banner at the top and one at the bottom edge, no button of the menus or the level lies under
+// either: the game's canvases are laid out between the banners.
+TEST(HudLayoutBannerTest, ABannerNeverCoversAButton) {
+    for (const char* scene : {"MainMenu", "LevelSelection", "GamePlay"}) {
+        SCOPED_TRACE(scene);
+        test_support::ShippedGame game;
+        game.engine.get<Input>().setScreenSize(Screen);
+        ASSERT_TRUE(game.load(scene));
+        game.run(1.5f);
+        World& world = game.world();
+        auto& stage = game.engine.get<AdStage>();
+        stage.showBanner("Top network", AdStage::Edge::Top);
+        // A bottom banner in the left corner only still keeps its whole edge clear.
+        stage.showBanner("Bottom network", AdStage::Edge::Bottom, 0, 320);
+        game.run(0.1f);
+        GameObject* overlay = world.find("/AdOverlay");
+        ASSERT_NE(overlay, nullptr);
+        std::vector<Rect> banners;
+        for (const char* path : {"/AdOverlay/BannerTop", "/AdOverlay/BannerBottom"}) {
+            GameObject* banner = world.find(path);
+            ASSERT_TRUE(banner && banner->activeInHierarchy()) << path;
+            banners.push_back(UiLayout::elementOf(*banner, Screen)->rect);
+        }
+        // The bottom strip is the banner's height across the whole edge.
+        banners[1] = {0, banners[1].y, Screen.x, banners[1].h};
+        int buttons = 0;
+        for (const UiElement& e : UiLayout::collect(world, Screen)) {
+            if (within(e.object, overlay) || !e.object->getComponent<Selectable>()) continue;
+            ++buttons;
+            for (const Rect& banner : banners)
+                EXPECT_FALSE(overlaps(e.rect, banner)) << describe(e) << " under a banner";
+        }
+        EXPECT_GT(buttons, 0);
+        stage.hideBanner("Top network");
+        stage.hideBanner("Bottom network");
+    }
 }
 
 } // namespace
