@@ -329,8 +329,11 @@ TEST_F(ContentScreenshotTest, AnInterstitialCoversTheMenuUntilClosed) {
     ASSERT_EQ(0, runGame({"run", "--script", script.string()}));
     PngImage img = read(png);
     ASSERT_GT(img.width, 0);
-    const std::uint8_t* card = at(img, {-500, -40});
+    const std::uint8_t* card = at(img, {540, -40});
     EXPECT_TRUE(near(card, 0xE0, 0x7A, 0x5F)) << "the ad's card should be coral, saw " << describe(card);
+    // Its picture (tools/art/ads): the first ad's castle under a pale blue sky.
+    const std::uint8_t* sky = at(img, {-500, -280});
+    EXPECT_TRUE(near(sky, 0x90, 0xC8, 0xE8)) << "the ad's picture should show its sky, saw " << describe(sky);
     const std::uint8_t* backdrop = at(img, {-850, 420});
     EXPECT_TRUE(near(backdrop, 0x29, 0x2E, 0x45, 30))
         << "the overlay should cover the menu, saw " << describe(backdrop);
