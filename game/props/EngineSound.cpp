@@ -16,6 +16,11 @@
 
 namespace game {
 
+namespace {
+// Metres a second no vehicle of the game reaches: a move this fast is a teleport.
+constexpr float PlacedSpeed = 60;
+} // namespace
+
 void EngineSound::registerType(engine::TypeRegistry& registry) {
     registry.add<EngineSound>("EngineSound")
         .field("IdlePitch", &EngineSound::IdlePitch)
@@ -49,10 +54,11 @@ void EngineSound::update() {
     const engine::Vec3 at = transform().position();
     if (placed_ && dt > 0) {
         // Moved since the last frame, over that frame's time; smoothed, so a
-        // frame's jitter does not make the pitch waver.
+        // frame's jitter does not make the pitch waver. A jump faster than any
+        // vehicle drives is the vehicle being put somewhere: no speed at all.
         const float now = (at - last_).length() / dt;
         const float follow = Response > 0 ? 1 - std::exp(-dt / Response) : 1;
-        speed_ += (now - speed_) * follow;
+        if (now < PlacedSpeed) speed_ += (now - speed_) * follow;
     }
     last_ = at;
     placed_ = true;

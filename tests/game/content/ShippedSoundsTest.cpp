@@ -9,6 +9,7 @@
 #include "engine/store/KeyValueStore.h"
 #include "engine/ui/Button.h"
 #include "engine/vehicles/CarController.h"
+#include "engine/vehicles/MotorbikeController.h"
 #include "game/activities/dogSelection.h"
 #include "game/characters/VehicleSeat.h"
 #include "game/core/GameManager.h"
@@ -141,33 +142,53 @@ TEST_F(ShippedSounds, SheJumpsAndLandsAudibly) {
     EXPECT_EQ(1, playsOf("audio/land.ogg", before)) << "standing still is silent";
 }
 
-// The car's engine runs while she drives, idles low at rest and rises in pitch and
-// level as the car speeds up; it stops when she gets out.
-TEST_F(ShippedSounds, TheCarsEngineFollowsItsSpeed) {
-    ASSERT_TRUE(startLevel("Drive to School"));
-    game.run(1);
-    auto* car = find("/Car").getComponent<CarController>();
-    auto* sound = find("/Car").getComponent<game::EngineSound>();
-    auto* source = find("/Car").getComponent<AudioSource>();
-    ASSERT_TRUE(car && sound && source);
-    ASSERT_TRUE(car->canControl) << "the level seats her at the wheel";
-    EXPECT_TRUE(source->isPlaying());
-    EXPECT_NEAR(sound->IdlePitch, source->pitch, 0.05f);
-    const float idleVolume = source->volume;
-    car->controls.throttle = 1;
-    float lastPitch = source->pitch;
-    for (int i = 0; i < 4; ++i) {
-        game.run(0.5f);
-        EXPECT_GT(source->pitch, lastPitch + 0.02f) << "still speeding up after " << (i + 1) * 0.5 << " s";
-        lastPitch = source->pitch;
+// The car's and the motorbike's engines run while she drives, idle low at rest
+// and rise in pitch and level as the vehicle speeds up; they stop when she gets off.
+TEST_F(ShippedSounds, TheEnginesFollowTheirSpeed) {
+    struct Case {
+        const char* level;
+        const char* vehicle;
+        bool bike;
+    };
+    for (Case c : {Case{"Drive to School", "/Car", false}, Case{"Ride", "/Bike", true}}) {
+        SCOPED_TRACE(c.vehicle);
+        ASSERT_TRUE(startLevel(c.level));
+        game.run(1);
+        if (c.bike) // past Mrs. Green's two cutscenes
+            for (int i = 0; i < 2; ++i) {
+                find("/Timelines").getComponent<game::TimelineManager>()->SkipCutscene();
+                game.run(1);
+            }
+        GameObject& vehicle = find(c.vehicle);
+        auto* car = vehicle.getComponent<CarController>();
+        auto* bike = vehicle.getComponent<MotorbikeController>();
+        auto* sound = vehicle.getComponent<game::EngineSound>();
+        auto* source = vehicle.getComponent<AudioSource>();
+        ASSERT_TRUE((car || bike) && sound && source);
+        ASSERT_TRUE(sound->running()) << "the level seats her on it";
+        EXPECT_TRUE(source->isPlaying());
+        EXPECT_NEAR(sound->IdlePitch, source->pitch, 0.05f);
+        const float idleVolume = source->volume;
+        (bike ? bike->controls : car->controls).throttle = 1;
+        float lastPitch = source->pitch;
+        for (int i = 0; i < 4; ++i) {
+            game.run(0.5f);
+            EXPECT_GT(source->pitch, lastPitch + 0.02f)
+                << "still speeding up after " << (i + 1) * 0.5 << " s";
+            lastPitch = source->pitch;
+        }
+        EXPECT_GT(source->volume, idleVolume);
+        EXPECT_GT(bike ? bike->forwardSpeed() : car->forwardSpeed(), 5);
+        // As the level's end does.
+        vehicle.getComponent<game::VehicleSeat>()->GetOut();
+        auto* manager = find("/Managers").getComponent<game::GameManager>();
+        if (c.bike)
+            manager->Ride(false);
+        else
+            manager->Drive(false);
+        game.run(0.2f);
+        EXPECT_FALSE(source->isPlaying());
     }
-    EXPECT_GT(source->volume, idleVolume);
-    EXPECT_GT(car->forwardSpeed(), 5);
-    // As the school gate does.
-    find("/Car").getComponent<game::VehicleSeat>()->GetOut();
-    find("/Managers").getComponent<game::GameManager>()->Drive(false);
-    game.run(0.2f);
-    EXPECT_FALSE(source->isPlaying());
 }
 
 // Switches, the pump, a quiz answer and the pets sound where the player uses them, each from the
