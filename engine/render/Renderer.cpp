@@ -451,9 +451,10 @@ void Renderer::drawRanges(const Mesh& mesh, const Mat4* model, bool shadowPass, 
         for (const MeshCluster& c : mesh.clusters()) {
             Vec3 centre = model->transformPoint((c.boundsMin + c.boundsMax) * 0.5f);
             float radius = (c.boundsMax - c.boundsMin).length() * 0.5f * scale;
-            bool seen = shadowPass ? shadowMap_.reaches(centre, radius)
-                                   : frustum_.intersectsSphere(centre, radius) &&
-                                         (!portalView_ || portalView_->sees(centre, radius));
+            bool seen = shadowPass
+                            ? shadowMap_.reaches(centre, radius)
+                            : frustum_.intersectsSphere(centre, radius) &&
+                                  (!portalView_ || portalView_->sees(*model, c.boundsMin, c.boundsMax));
             if (!seen) continue;
             if (!ranges_.empty() && ranges_.back().first + ranges_.back().second == c.firstIndex)
                 ranges_.back().second += c.indexCount;

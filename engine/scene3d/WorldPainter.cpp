@@ -117,7 +117,7 @@ void WorldPainter::draw(World& world, Renderer& renderer, Vec2 viewportPixels) {
                           lighting.fogColor.g == behind.g && lighting.fogColor.b == behind.b;
     const float fogWhole = std::max(lighting.fogStart, lighting.fogEnd);
     const Transform* hidden = camera->hidden.get();
-    enterCell(world, eye, projection * view);
+    gatherCells(world, eye, projection * view);
     renderer.setPortalView(portalView_.active() ? &portalView_ : nullptr);
     world.forEachComponent<MeshRenderer>([&](MeshRenderer& renderer) {
         MeshRenderer* mr = &renderer;
@@ -137,9 +137,11 @@ void WorldPainter::draw(World& world, Renderer& renderer, Vec2 viewportPixels) {
         item.radius = (mesh->boundsMax() - mesh->boundsMin()).length() * 0.5f * item.model.largestScale();
         if (!mr->skinJoints.empty()) item.radius *= SkinnedBoundsMargin;
         item.distance = distance;
-        item.inView = frustum.intersectsSphere(item.centre, item.radius) &&
-                      !(fogHides && Vec3::dot(item.centre - eye, forward) - item.radius > fogWhole) &&
-                      portalView_.sees(item.centre, item.radius);
+        item.inView =
+            frustum.intersectsSphere(item.centre, item.radius) &&
+            !(fogHides && Vec3::dot(item.centre - eye, forward) - item.radius > fogWhole) &&
+            (!mr->skinJoints.empty() ? portalView_.sees(item.centre, item.radius)
+                                     : portalView_.sees(item.model, mesh->boundsMin(), mesh->boundsMax()));
         item.mirrored = (view * item.model).determinant3() < 0;
         items_.push_back(item);
     });
@@ -171,7 +173,9 @@ void WorldPainter::draw(World& world, Renderer& renderer, Vec2 viewportPixels) {
         for (size_t i = 0; i < items_.size(); ++i) {
             const Item& item = items_[i];
             if (!item.renderer->castShadows || item.renderer->shade || item.renderer->color.a < 1 ||
-                !renderer.castsShadow(item.centre, item.radius))
+                !renderer.castsShadow(item.centre, item.radius) ||
+                (item.renderer->skinJoints.empty() &&
+                 !portalView_.shadowSeen(item.model, item.mesh->boundsMin(), item.mesh->boundsMax())))
                 continue;
             const auto& joints = item.renderer->skinJoints;
             bool moving = !joints.empty();
@@ -253,25 +257,24 @@ void WorldPainter::draw(World& world, Renderer& renderer, Vec2 viewportPixels) {
     if (still) renderer.keepWorld(key);
 }
 
-void WorldPainter::enterCell(const World& world, Vec3 eye, const Mat4& viewProjection) {
-    portalView_.leave();
-    const ViewCell* in = nullptr;
+void WorldPainter::gatherCells(const World& world, Vec3 eye, const Mat4& viewProjection) {
+    portalView_.begin(viewProjection);
+    portals_.clear();
+    world.forEachComponent<ViewPortal>([&](ViewPortal& portal) {
+        if (portal.enabled()) portals_.push_back(&portal);
+    });
     world.forEachComponent<ViewCell>([&](ViewCell& cell) {
-        if (in || !cell.enabled()) return;
+        if (!cell.enabled()) return;
         Mat4 toWorld = cell.transform().localToWorldMatrix();
         Vec3 p = toWorld.inverse().transformPoint(eye);
-        if (p.x < cell.boundsMin.x || p.y < cell.boundsMin.y || p.z < cell.boundsMin.z ||
-            p.x > cell.boundsMax.x || p.y > cell.boundsMax.y || p.z > cell.boundsMax.z)
-            return;
-        in = &cell;
-        portalView_.enter(toWorld, cell.boundsMin, cell.boundsMax, viewProjection);
-    });
-    if (!in) return;
-    world.forEachComponent<ViewPortal>([&](ViewPortal& portal) {
-        if (portal.enabled() && portal.cellName == in->cellName &&
-            portal.gameObject().parent() == in->gameObject().parent())
-            portalView_.addPortal(portal.transform().localToWorldMatrix(), portal.boundsMin,
-                                  portal.boundsMax);
+        bool inside = p.x >= cell.boundsMin.x && p.y >= cell.boundsMin.y && p.z >= cell.boundsMin.z &&
+                      p.x <= cell.boundsMax.x && p.y <= cell.boundsMax.y && p.z <= cell.boundsMax.z;
+        portalView_.addCell(toWorld, cell.boundsMin, cell.boundsMax, inside);
+        for (const ViewPortal* portal : portals_)
+            if (portal->cellName == cell.cellName &&
+                portal->gameObject().parent() == cell.gameObject().parent())
+                portalView_.addPortal(portal->transform().localToWorldMatrix(), portal->boundsMin,
+                                      portal->boundsMax);
     });
 }
 

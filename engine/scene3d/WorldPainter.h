@@ -17,14 +17,16 @@ class Camera;
 class Mesh;
 class MeshRenderer;
 class Texture;
+class ViewPortal;
 class World;
 
 // Draws the 3D world from the drawing camera (Camera::drawing): clears to its clear
 // colour, lights the world with the active DirectionalLight and SceneEnvironment, and
 // draws every enabled MeshRenderer on an active object within its layer's cull distance
 // and inside the camera's view, leaving out what lies wholly in whole fog of the
-// colour behind it (see draw) and, with the camera inside a ViewCell, what can be seen
-// neither in the cell nor through its portals. The sun's shadow map is drawn first from every mesh
+// colour behind it (see draw) and what ViewCells hide (see PortalView): from inside one,
+// what neither reaches into it nor shows through its doorways; from outside, what lies
+// wholly within one and does not show through a doorway. The sun's shadow map is drawn first from every mesh
 // that can throw a shadow into view. Opaque meshes go front to back, one draw call for
 // all copies of a mesh that share a texture; then the sky fills what is left; then the
 // shades (soft contact shadows) darken what they lie on; then see-through meshes far
@@ -67,14 +69,15 @@ private:
         float distance;
     };
     void drawOpaque(Renderer& renderer);
-    // Inside a ViewCell, sets the portal view to what its portals show; else leaves it.
-    void enterCell(const World& world, Vec3 eye, const Mat4& viewProjection);
+    // Sets the portal view to the ViewCells and what their portals show.
+    void gatherCells(const World& world, Vec3 eye, const Mat4& viewProjection);
     std::uint64_t frameKey(const Mat4& view, const Mat4& projection, const SceneLighting& lighting,
                            Vec2 viewport, Color clear) const;
 
     std::vector<Item> items_; // reused every frame
     PortalView portalView_;
-    std::vector<size_t> opaque_; // indexes into items_
+    std::vector<const ViewPortal*> portals_; // reused every frame
+    std::vector<size_t> opaque_;             // indexes into items_
     std::vector<size_t> translucent_;
     std::vector<size_t> shades_;
     std::vector<size_t> casterItems_;

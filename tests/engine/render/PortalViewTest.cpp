@@ -13,7 +13,8 @@ PortalView roomView(bool facingDoor) {
     Mat4 view = Mat4::view({0, 1.5f, 0}, facingDoor ? Quat::identity() : Quat::euler(0, 180, 0));
     Mat4 projection = Mat4::perspective(60, 16.0f / 9, 0.1f, 200);
     PortalView v;
-    v.enter(Mat4::identity(), {-5, 0, -5}, {5, 3, 5}, projection * view);
+    v.begin(projection * view);
+    v.addCell(Mat4::identity(), {-5, 0, -5}, {5, 3, 5}, true);
     v.addPortal(Mat4::trs({0, 1.1f, 5}, Quat::identity(), {1, 1, 1}), {-0.5f, -1.1f, -0.1f},
                 {0.5f, 1.1f, 0.1f});
     return v;
@@ -43,9 +44,44 @@ TEST(PortalViewTest, FromInsideARoomOnlyTheRoomAndWhatItsDoorwayShowsAreSeen) {
     }
 }
 
-TEST(PortalViewTest, OutsideEveryCellEverythingIsSeen) {
-    PortalView v = roomView(true);
-    v.leave();
+// From the garden, 12 m in front of the doorway: the walls and the roof show, what
+// stands wholly inside shows only through the doorway.
+TEST(PortalViewTest, FromOutsideWhatIsShutInShowsOnlyThroughTheDoorway) {
+    Mat4 view = Mat4::view({0, 1.5f, 17}, Quat::euler(0, 180, 0)); // looking back along -z
+    Mat4 projection = Mat4::perspective(60, 16.0f / 9, 0.1f, 200);
+    PortalView v;
+    v.begin(projection * view);
+    v.addCell(Mat4::identity(), {-5, 0, -5}, {5, 3, 5}, false);
+    v.addPortal(Mat4::trs({0, 1.1f, 5}, Quat::identity(), {1, 1, 1}), {-0.5f, -1.1f, -0.1f},
+                {0.5f, 1.1f, 0.1f});
+    struct Case {
+        const char* what;
+        Vec3 centre;
+        float radius;
+        bool seen;
+    };
+    const Case cases[] = {
+        {"the front wall (reaching out of the cell)", {0, 1.5f, 5}, 5, true},
+        {"a lamp inside, in line with the doorway", {0, 1, 0}, 0.4f, true},
+        {"a bed inside, off to the side", {-4, 0.5f, -3}, 0.5f, false},
+        {"a tree in the garden", {6, 2, 8}, 1.5f, true},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(v.sees(c.centre, c.radius), c.seen) << c.what;
+    // A bed as a box: hidden, and so is the shadow it throws inside the walls; the front
+    // wall's shadow falls outside. From inside the room every shadow may show.
+    Mat4 bed = Mat4::trs({-4, 0, -3}, Quat::identity(), {1, 1, 1});
+    EXPECT_FALSE(v.sees(bed, {-0.5f, 0, -1}, {0.5f, 0.6f, 1}));
+    EXPECT_FALSE(v.shadowSeen(bed, {-0.5f, 0, -1}, {0.5f, 0.6f, 1}));
+    EXPECT_TRUE(v.shadowSeen(Mat4::identity(), {-5.1f, 0, 4.9f}, {5.1f, 3, 5.1f}));
+    EXPECT_TRUE(roomView(true).shadowSeen(Mat4::trs({12, 0, 20}, Quat::identity(), {1, 1, 1}), {-1, 0, -1},
+                                          {1, 2, 1}))
+        << "the street outside may throw its shadow into the room";
+}
+
+TEST(PortalViewTest, WithNoCellsEverythingIsSeen) {
+    PortalView v;
+    v.begin(Mat4::perspective(60, 1, 0.1f, 100));
     EXPECT_FALSE(v.active());
     EXPECT_TRUE(v.sees({12, 1, 20}, 1));
     EXPECT_TRUE(PortalView{}.sees({12, 1, 20}, 1));
