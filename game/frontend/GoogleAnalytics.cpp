@@ -2,6 +2,7 @@
 
 #include "engine/core/Engine.h"
 #include "engine/core/GameObject.h"
+#include "engine/core/SceneManager.h"
 #include "engine/core/World.h"
 #include "engine/device/Device.h"
 #include "engine/net/HttpClient.h"
@@ -77,7 +78,28 @@ std::string GoogleAnalytics::eventQuery(const std::string& category, const std::
 }
 
 void GoogleAnalytics::LogScreen(std::string title) {
+    log().info("Analytics screen: " + title);
     send(screenQuery(title));
+}
+
+void GoogleAnalytics::update() {
+    const std::string& scene = world().scenes().activeScene().name;
+    // The level played is the store's Activity while the gameplay scene holds its /Levels.
+    engine::GameObject* levels = nullptr;
+    int32_t level = -1;
+    if (scene == "GamePlay") {
+        level = Util::Store().getInt(Keys::Activity);
+        if (scene == lastScene_ && level == lastLevel_) return;
+        levels = world().find("/Levels");
+    } else if (scene == lastScene_) {
+        return;
+    }
+    lastScene_ = scene;
+    lastLevel_ = level;
+    LogScreen(scene);
+    if (levels && level >= 0 && static_cast<size_t>(level) < levels->children().size())
+        LogScreen("Level " + std::to_string(level + 1) + " " +
+                  levels->children()[static_cast<size_t>(level)]->name());
 }
 
 void GoogleAnalytics::LogEvent(std::string titleCat, std::string titleAction) {

@@ -3,6 +3,7 @@
 #include "engine/core/Component.h"
 #include "engine/core/Object.h"
 
+#include <cstdint>
 #include <string>
 
 namespace engine {
@@ -28,6 +29,9 @@ public:
 
     void awake() override;
     void start() override;
+    // One screen hit for every scene the player enters, and in the gameplay scene for every level
+    // played ("Level 3 Lights Out").
+    void update() override;
     void onDestroy() override;
 
     void LogScreen(std::string title);
@@ -44,6 +48,8 @@ private:
     std::string query(const char* hitType, const std::string& tail) const;
     void send(const std::string& query);
     bool warnedNoEndpoint_ = false;
+    std::string lastScene_;
+    int32_t lastLevel_ = -1;
 };
 
 } // namespace game
