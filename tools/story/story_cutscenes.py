@@ -205,6 +205,8 @@ def throw_water(C):
 
 def ex_dinner(C):
     cs = C("ExHusbandDinner")
+    # Played by the dinner level once the table is set; its end wins the level.
+    cs.on_end = [call("/Levels/Dinner", "Activity.ActivityComplete", 1.0)]
     cs.actor("ex", "ex", (-0.8, 0, 17.5), 180, name="Dad")
     cs.actor("mother", "mother", (-0.3, 0, 6.4), 0)
     cs.actor("son", "son", (0.8, 0, 6.0), 0)
@@ -227,7 +229,7 @@ def ex_dinner(C):
     cs.shot("Close")
     cs.say("ex", "The house looks great, Anna. The kids look happy.", clip="Talk")
     cs.shot("Porch")
-    cs.say("mother", "We are. Kids, help me set the table for four!", clip="Talk")
+    cs.say("mother", "We are. Come in, the table is set for four.", clip="Talk")
     return cs
 
 
