@@ -310,7 +310,7 @@ def build(cs, bindings):
     for p in cs.props:
         children.append({"name": p["name"], "transform": {"position": r(p["pos"]), "rotation": [0, p["rot"], 0]},
                          "components": [{"type": "ModelInstance", "model": p["model"]}]})
-    children.append({"name": "Voices", "components": [{"type": "AudioSource", "volume": 1}]})
+    children.append({"name": "Voices", "components": [{"type": "AudioSource", "volume": 1, "speech": True}]})
     piece = {
         "name": cs.name,
         "active": False,

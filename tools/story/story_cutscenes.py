@@ -138,6 +138,10 @@ def kids_not_scared(C):
 def lunch_cafe(C):
     # The cafe's front faces the home (-x); its room lies behind the door at x 52..60.
     cs = C("KidsLunchCafe")
+    # Played by the cafe level when Anna reaches the terrace; the level's Leo
+    # gives way to the cutscene's, and its end wins the level.
+    cs.on_start = [call("/Levels/Cafe/Leo", "GameObject.SetActive", False)]
+    cs.on_end = [call("/Levels/Cafe", "Activity.ActivityComplete", 1.0)]
     cs.actor("mother", "mother", (47.5, 0, 36.0), 90)
     cs.actor("son", "son", (47.0, 0, 34.8), 90)
     cs.actor("daughter", "daughter", (47.8, 0, 33.6), 90)
