@@ -31,6 +31,7 @@
 #include "game/frontend/MainMenu.h"
 #include "game/frontend/MainMenuIH.h"
 #include "game/frontend/PauseMenu.h"
+#include "game/frontend/RatingPrompt.h"
 #include "game/frontend/SettingsMenu.h"
 #include "game/frontend/Splash.h"
 #include "game/frontend/ads/AdViewTest.h"
@@ -83,6 +84,7 @@ void registerGameTypes(engine::TypeRegistry& registry) {
     GoAwayAtEscapeKey::registerType(registry);
     PauseMenu::registerType(registry);
     SettingsMenu::registerType(registry);
+    RatingPrompt::registerType(registry);
     load::registerType(registry);
     Adds::registerType(registry);
     AdmobScript::registerType(registry);

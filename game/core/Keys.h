@@ -31,6 +31,8 @@ struct Keys {
     static constexpr std::string_view SoundOn = "SoundOn";
     static constexpr std::string_view CameraSensitivity = "CameraSensitivity";
     static constexpr std::string_view TouchControls = "TouchControls";
+    // The levels finished when the rating prompt last asked.
+    static constexpr std::string_view RatingAskedAt = "RatingAskedAt";
 
     // "LevelStatus" followed by the level index in decimal digits: 1 when the
     // level is unlocked.
