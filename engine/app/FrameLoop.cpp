@@ -282,6 +282,7 @@ bool FrameLoop::frame() {
     if (window_) {
         draw();
         window_->present();
+        live_->frameEnd();
         workTimes_.add(std::chrono::duration<double>(Clock::now() - *lastFrame_).count());
         std::clock_t cpu = std::clock();
         if (lastCpu_) cpuTimes_.add(static_cast<double>(cpu - *lastCpu_) / CLOCKS_PER_SEC);
@@ -294,6 +295,7 @@ bool FrameLoop::frame() {
             engine_->get<Audio>().openDevice(soundError);
         }
     }
+    if (!window_) live_->frameEnd();
     Device& device = engine_->get<Device>();
     device.reapOpeners();
     // The game may ask to close (a quit button), and so may the system.

@@ -55,11 +55,17 @@ void LiveLoop::beforeStep(const SceneBuild::Budget& budget) {
 }
 
 void LiveLoop::afterStep() {
-    if (!reload_) return;
-    longest_ = std::max(longest_, std::chrono::duration<double>(Clock::now() - frameStart_).count());
-    if (!restoreAfterStep_) return;
+    if (!reload_ || !restoreAfterStep_) return;
     restoreAfterStep_ = false;
     reload_->restoreKept();
+    swapped_ = true;
+}
+
+void LiveLoop::frameEnd() {
+    if (!reload_) return;
+    longest_ = std::max(longest_, std::chrono::duration<double>(Clock::now() - frameStart_).count());
+    if (!swapped_) return;
+    swapped_ = false;
     finish(SceneReload::Status::Reloaded);
 }
 

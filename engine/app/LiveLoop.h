@@ -34,13 +34,17 @@ public:
 
     void beforeStep(const SceneBuild::Budget& budget);
     void afterStep();
+    // After the frame was drawn and shown (before any wait for the next one): the end of
+    // the frame a reload's timing counts.
+    void frameEnd();
 
     bool reloading() const { return reload_ != nullptr; }
     const ProblemPanel& panel() const { return panel_; }
     // The problems of the last check (empty once a check was clean).
     const Diagnostics& problems() const { return problems_; }
-    // Reloads done since the start, and the longest frame (advance and world step, in
-    // seconds) of the last one, from its first building frame to the frame after the swap.
+    // Reloads done since the start, and the longest frame of the last one (from the
+    // build share before the world step to the end of drawing, in seconds), from its
+    // first building frame to the swap's.
     int reloads() const { return reloads_; }
     double lastLongestFrame() const { return lastLongest_; }
 
@@ -59,6 +63,7 @@ private:
     bool polling_ = false;
     bool due_ = false;
     bool restoreAfterStep_ = false;
+    bool swapped_ = false; // swapped and restored: finished at the frame's end
     Clock::time_point lastPoll_{};
     Clock::time_point frameStart_{};
     Clock::time_point reloadStart_{};
