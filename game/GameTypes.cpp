@@ -31,6 +31,7 @@
 #include "game/frontend/MainMenu.h"
 #include "game/frontend/MainMenuIH.h"
 #include "game/frontend/PauseMenu.h"
+#include "game/frontend/DeveloperKey.h"
 #include "game/frontend/RatingPrompt.h"
 #include "game/frontend/SettingsMenu.h"
 #include "game/frontend/Splash.h"
@@ -85,6 +86,7 @@ void registerGameTypes(engine::TypeRegistry& registry) {
     PauseMenu::registerType(registry);
     SettingsMenu::registerType(registry);
     RatingPrompt::registerType(registry);
+    DeveloperKey::registerType(registry);
     load::registerType(registry);
     Adds::registerType(registry);
     AdmobScript::registerType(registry);
