@@ -12,7 +12,8 @@ void aiHerd::registerType(engine::TypeRegistry& registry) {
         .field("Speed", &aiHerd::Speed)
         .field("_tempSpeed", &aiHerd::_tempSpeed)
         .field("Waypoints", &aiHerd::Waypoints)
-        .field("_currentWayPoint", &aiHerd::_currentWayPoint);
+        .field("_currentWayPoint", &aiHerd::_currentWayPoint)
+        .field("ScareTag", &aiHerd::ScareTag);
 }
 
 void aiHerd::start() {
@@ -44,12 +45,15 @@ void aiHerd::update() {
     if (_agent.assigned() && next.assigned()) _agent->setDestination(next->position());
     if (_anim.assigned()) _anim->SetBool("isRunning", false);
     Speed = _tempSpeed;
+    if (_agent.assigned()) _agent->speed = Speed;
 }
 
 void aiHerd::onTriggerEnter(engine::Collider& other) {
-    if (!other.gameObject().compareTag("damageable")) return;
+    if (!other.gameObject().compareTag(ScareTag)) return;
     if (_anim.assigned()) _anim->SetBool("isRunning", true);
+    // The run is the agent's too, not only the clip's.
     Speed = 4;
+    if (_agent.assigned()) _agent->speed = Speed;
 }
 
 } // namespace game

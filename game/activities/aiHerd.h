@@ -7,6 +7,7 @@
 #include "engine/navigation/NavMeshAgent.h"
 
 #include <cstdint>
+#include <string>
 #include <vector>
 
 namespace engine {
@@ -16,14 +17,15 @@ class TypeRegistry;
 namespace game {
 
 // A character roaming between waypoints (never back to the first), which
-// breaks into a run when something tagged "damageable" touches it and calms
-// down at the next waypoint.
+// breaks into a run when something tagged ScareTag ("damageable" unless set)
+// touches it and calms down at the next waypoint; its agent moves at Speed.
 class aiHerd : public engine::Component {
 public:
     float Speed = 1.0f;
     float _tempSpeed = 0;
     std::vector<engine::Ref<engine::Transform>> Waypoints;
     int32_t _currentWayPoint = 0;
+    std::string ScareTag = "damageable";
 
     void start() override;
     void update() override;

@@ -14,6 +14,7 @@ void attendanceAi::registerType(engine::TypeRegistry& registry) {
         .field("answer", &attendanceAi::answer)
         .field("subtitle", &attendanceAi::subtitle)
         .field("highlight", &attendanceAi::highlight)
+        .field("onAnswer", &attendanceAi::onAnswer)
         .op("present", &attendanceAi::present)
         .op("quiet", &attendanceAi::quiet);
 }
@@ -41,6 +42,7 @@ engine::Routine attendanceAi::waitForName() {
     if (subtitle.assigned() && !answer.empty())
         subtitle->text = studentName.empty() ? answer : studentName + ": " + answer;
     if (highlight.assigned()) highlight->setActive(true);
+    onAnswer.invoke();
 }
 
 } // namespace game

@@ -4,6 +4,7 @@
 #include "engine/audio/AudioSource.h"
 #include "engine/core/Component.h"
 #include "engine/core/Object.h"
+#include "engine/reflect/EventList.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/Text.h"
 
@@ -29,6 +30,8 @@ public:
     std::string answer;
     engine::Ref<engine::Text> subtitle;
     engine::Ref<engine::GameObject> highlight;
+    // Fired once the answer has been given.
+    engine::EventList onAnswer;
 
     void start() override;
     // The student answers: the voice plays once, 1.5 seconds from now.

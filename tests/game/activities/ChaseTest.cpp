@@ -7,6 +7,7 @@
 #include "engine/core/Transform.h"
 #include "engine/core/World.h"
 #include "engine/navigation/NavMeshAgent.h"
+#include "engine/physics/SphereCollider.h"
 #include "engine/reflect/TypeRegistry.h"
 #include "game/GameTypes.h"
 #include "game/activities/ChaseHooks.h"
@@ -226,6 +227,49 @@ TEST_F(ChaseTest, HerdPicksNeverTheFirstWaypointAndTheLastOnlyAtStart) {
         EXPECT_EQ(first, c.firstPicks);
         EXPECT_EQ(later, c.laterPicks);
     }
+}
+
+// Touched by what it is scared of, a herd student runs (its agent at 4, the
+// run clip) until the next waypoint, where it walks on at its own speed;
+// anything else touching it changes nothing.
+TEST_F(ChaseTest, AHerdStudentRunsFromItsScareTagUntilTheNextWaypoint) {
+    std::vector<Ref<Transform>> points;
+    for (int i = 0; i < 2; ++i) {
+        GameObject* w = world.createObject("Waypoint");
+        w->transform().setPosition({10.0f * static_cast<float>(i), 0, 20});
+        points.emplace_back(&w->transform());
+    }
+    GameObject* o = world.createObject("Herd");
+    o->setActive(false);
+    std::string error;
+    auto* anim = o->addComponent<Animator>();
+    anim->controller =
+        engine.get<AssetCache>().load<AnimatorController>("anim/student.controller.json", error);
+    auto* herdAgent = o->addComponent<NavMeshAgent>();
+    auto* herd = o->addComponent<game::aiHerd>();
+    herd->Speed = 1.2f;
+    herd->ScareTag = "Player";
+    herd->Waypoints = points;
+    o->setActive(true);
+    world.step(0.02f);
+    GameObject* ball = world.createObject("Ball");
+    ball->setTag("damageable");
+    GameObject* teacher = world.createObject("Teacher");
+    teacher->setTag("Player");
+    struct Case {
+        GameObject* toucher;
+        float speed;
+        bool running;
+    } cases[] = {{ball, 1.2f, false}, {teacher, 4, true}};
+    for (const Case& c : cases) {
+        herd->onTriggerEnter(*c.toucher->addComponent<SphereCollider>());
+        EXPECT_FLOAT_EQ(c.speed, herdAgent->speed) << c.toucher->name();
+        EXPECT_EQ(c.running, anim->GetBool("isRunning")) << c.toucher->name();
+    }
+    o->transform().setPosition(points[1]->position());
+    world.step(0.02f);
+    EXPECT_FLOAT_EQ(1.2f, herdAgent->speed);
+    EXPECT_FALSE(anim->GetBool("isRunning"));
 }
 
 } // namespace
