@@ -10,8 +10,10 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
 #include <cstdio>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -126,6 +128,46 @@ TEST(CharactersOnTheGroundTest, EveryLevelsCastStandsOnWhatIsUnderIt) {
         expectStanding(game, level->name(), "/Levels/" + level->name() + "/", seen);
     }
     EXPECT_GT(seen, 10) << "the levels' casts were found";
+}
+
+} // namespace
+
+namespace {
+
+// At bedtime the children lie under their covers: the body and the knees
+// inside the duvet, the head out on the pillow.
+TEST(CharactersOnTheGroundTest, TheSleepingChildrenLieUnderTheirCoversWithTheirHeadsOut) {
+    test_support::ShippedGame game;
+    ASSERT_TRUE(game.load("GamePlay"));
+    game.run(0.2f);
+    GameObject* levels = game.world().findByPath("/Levels");
+    ASSERT_NE(levels, nullptr);
+    for (size_t i = 0; i < levels->transform().childCount(); ++i) {
+        GameObject& level = levels->transform().child(i)->gameObject();
+        level.setActive(level.name() == "Bedtime");
+    }
+    game.run(0.5f);
+    for (auto [child, covers] :
+         {std::pair{"Sam In Bed", "Sam's Covers"}, std::pair{"Lily In Bed", "Lily's Covers"}}) {
+        SCOPED_TRACE(child);
+        GameObject* sleeper = game.world().findByPath(std::string("/Levels/Bedtime/") + child);
+        GameObject* duvet = game.world().findByPath(std::string("/Levels/Bedtime/") + covers);
+        ASSERT_NE(sleeper, nullptr);
+        ASSERT_NE(duvet, nullptr);
+        auto* model = sleeper->getComponent<ModelInstance>();
+        ASSERT_NE(model, nullptr);
+        Vec3 centre = duvet->transform().position(), half = duvet->transform().lossyScale() * 0.5f;
+        auto under = [&](const char* node) {
+            GameObject* n = model->findNode(node);
+            EXPECT_NE(n, nullptr) << node;
+            if (!n) return false;
+            Vec3 p = n->transform().position() - centre;
+            return std::abs(p.x) <= half.x && std::abs(p.y) <= half.y && std::abs(p.z) <= half.z;
+        };
+        for (const char* node : {"Hips", "LeftLowerLeg", "RightLowerLeg", "LeftFoot", "RightFoot"})
+            EXPECT_TRUE(under(node)) << node << " sticks out of the covers";
+        EXPECT_FALSE(under("Head")) << "the head is on the pillow, not under the covers";
+    }
 }
 
 } // namespace
