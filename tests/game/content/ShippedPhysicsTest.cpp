@@ -72,3 +72,43 @@ TEST(ShippedPhysicsTest, GameplaySceneStandsOnItsGround) {
 }
 
 } // namespace
+
+namespace {
+
+// Run straight at a flower bed from the garden path, she stops at its edge
+// instead of stepping up onto the flowers.
+TEST(ShippedPhysicsTest, AFlowerBedStopsHerAtItsEdge) {
+    struct Case {
+        const char* bed;
+        Vec3 from, toward;
+        float edge; // the bed's near side along the walk
+    };
+    const Case cases[] = {
+        {"beside the garden path", {0, 0, 10.5f}, {1, 0, 0}, 2.2f - 0.8f},
+        {"in front of the house", {4.5f, 0, 7.6f}, {0, 0, -1}, 5.9f + 0.4f},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.bed);
+        test_support::ShippedGame game;
+        ASSERT_TRUE(game.load("GamePlay"));
+        game.run(0.5f);
+        GameObject* player = game.world().find("/Player");
+        ASSERT_NE(player, nullptr);
+        auto* body = player->getComponent<Rigidbody>();
+        ASSERT_NE(body, nullptr);
+        player->transform().setPosition(c.from);
+        for (int i = 0; i < 180; ++i) {
+            Vec3 v = c.toward * 3.0f; // running
+            v.y = body->velocity.y;
+            body->velocity = v;
+            game.world().step(1.0f / 60);
+        }
+        Vec3 at = player->transform().position();
+        float along = Vec3::dot(at, c.toward);
+        float edge = c.edge * (c.toward.x + c.toward.z);
+        EXPECT_LT(along, edge) << "she stands at (" << at.x << ", " << at.y << ", " << at.z << ")";
+        EXPECT_LT(at.y, 0.1f) << "on the lawn, not on the flowers";
+    }
+}
+
+} // namespace
