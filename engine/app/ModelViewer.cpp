@@ -132,6 +132,10 @@ void ModelViewer::update() {
     }
 }
 
+void ModelViewer::lateUpdate() {
+    if (GameObject* model = model_.get()) model->transform().setLocalPosition({});
+}
+
 void ModelViewer::playClip(int index) {
     if (clips_.empty()) return;
     int n = static_cast<int>(clips_.size());

@@ -16,7 +16,8 @@ class World;
 
 // `game view FILE.glb`: a model turning on a stand under the game's sun, its clips
 // listed and played one at a time. Right/Left (or N/P) step through the clips,
-// Space stops and starts the turning.
+// Space stops and starts the turning. A clip that walks or runs plays on the
+// spot: the model is held on its stand, in the camera's frame.
 class ModelViewer : public Component {
 public:
     // Adds the scene "ModelView" showing `model` (a path inside the content
@@ -26,6 +27,8 @@ public:
                          const std::filesystem::path& model, std::string& error);
 
     void update() override;
+    // After the animation has moved the model by its root motion: back on the stand.
+    void lateUpdate() override;
     // Plays clip `index` (wrapping around); no clip: the rest pose.
     void playClip(int index);
     const std::vector<std::string>& clipNames() const { return clips_; }

@@ -2,14 +2,19 @@
 
 #include "engine/EngineTypes.h"
 #include "engine/animation/Animator.h"
+#include "engine/animation/ModelInstance.h"
 #include "engine/assets/AssetCache.h"
 #include "engine/content/BuildList.h"
 #include "engine/core/Engine.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/SceneManager.h"
+#include "engine/core/Transform.h"
 #include "engine/core/World.h"
 
 #include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
 
 namespace engine {
 namespace {
@@ -40,6 +45,38 @@ TEST(ModelViewerTest, ListsAndStepsThroughTheClips) {
     EXPECT_NE(error.find("inside the content directory"), std::string::npos) << error;
     EXPECT_FALSE(ModelViewer::addScene(engine.world().scenes(), content, "models/none.glb", error));
     EXPECT_NE(error.find("no such file"), std::string::npos) << error;
+}
+
+// A walk or a run plays on the spot: the model stays on its stand, in the frame.
+TEST(ModelViewerTest, AWalkingClipStaysOnTheStand) {
+    Engine engine;
+    registerEngine(engine);
+    std::filesystem::path content = GAME_CONTENT_DIR;
+    registerEngineAssets(engine.get<AssetCache>());
+    engine.get<AssetCache>().setRoot(content);
+    std::string error;
+    ASSERT_TRUE(ModelViewer::addScene(engine.world().scenes(), content, "models/cast/mother.glb", error))
+        << error;
+    ASSERT_TRUE(engine.world().scenes().loadScene("ModelView", &error)) << error;
+    engine.world().step(1.0f / 60);
+    auto* viewer = engine.world().findFirst<ModelViewer>();
+    ASSERT_NE(viewer, nullptr);
+    const auto& names = viewer->clipNames();
+    for (const char* clip : {"Walk", "Run"}) {
+        SCOPED_TRACE(clip);
+        auto it = std::find(names.begin(), names.end(), clip);
+        ASSERT_NE(it, names.end());
+        viewer->playClip(static_cast<int>(it - names.begin()));
+        GameObject* model = engine.world().find("Model");
+        ASSERT_NE(model, nullptr);
+        GameObject* hips = model->getComponent<ModelInstance>()->findNode("Hips");
+        ASSERT_NE(hips, nullptr);
+        for (int i = 0; i < 300; ++i) {
+            engine.world().step(1.0f / 60);
+            Vec3 p = hips->transform().position();
+            ASSERT_LT(std::sqrt(p.x * p.x + p.z * p.z), 0.3f) << "frame " << i << ": the hips left the stand";
+        }
+    }
 }
 
 } // namespace
