@@ -102,6 +102,9 @@ void UIManager::TickUpdate() {
     // One second of game time fades the controls fully; nothing moves at time scale 0.
     float target = isFocus ? 0.0f : 1.0f;
     group->alpha = engine::mathf::moveTowards(group->alpha, target, world().time().deltaTime);
+    // Controls fading out (a talk, a cutscene, a result screen) take no more touches: the
+    // buttons drawn over them where they were, the talk's Next among them, get the taps.
+    group->blocksRaycasts = !isFocus;
 }
 
 void UIManager::Drive(bool isDrive) {

@@ -74,10 +74,15 @@ TEST_F(Hud, ControlsFadeInAfterInitAndOutOneSecondAfterMissionComplete) {
     EXPECT_FLOAT_EQ(1, alpha());
     EXPECT_TRUE(input->CanControl);
 
+    EXPECT_TRUE(hud->ControlsGroup->blocksRaycasts);
+
     hud->MissionComplete(150);
     EXPECT_TRUE(completePanel->activeSelf());
     EXPECT_TRUE(hud->isFocus);
     EXPECT_FALSE(input->CanControl);
+    frames(1);
+    EXPECT_FALSE(hud->ControlsGroup->blocksRaycasts)
+        << "fading controls leave the taps to what is under them";
     double completedAt = world.time().time;
     until(completedAt + 0.5);
     EXPECT_NEAR(0.5f, alpha(), 0.02f);
@@ -93,6 +98,7 @@ TEST_F(Hud, ControlsFadeInAfterInitAndOutOneSecondAfterMissionComplete) {
     world.time().timeScale = 0;
     frames(30);
     EXPECT_FLOAT_EQ(0, alpha());
+    EXPECT_TRUE(hud->ControlsGroup->blocksRaycasts);
     world.time().timeScale = 1;
     frames(30);
     EXPECT_NEAR(0.5f, alpha(), 0.02f);
