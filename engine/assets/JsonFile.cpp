@@ -26,7 +26,7 @@ bool JsonFile::readText(const std::filesystem::path& file, std::string& text, st
         error = "cannot read the file";
         return false;
     }
-    text = JsonDocument::padded(buffer.view());
+    text = JsonDocument::padded(buffer.str());
     return true;
 }
 
