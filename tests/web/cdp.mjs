@@ -6,8 +6,11 @@ import { tmpdir } from 'node:os';
 import { join } from 'node:path';
 import { createRequire } from 'node:module';
 
+// Debian's node-ws lives in /usr/share/nodejs, which this node may not search.
 const require = createRequire(import.meta.url);
-const WebSocket = require('ws');
+const WebSocket = (() => {
+  try { return require('ws'); } catch { return require('/usr/share/nodejs/ws'); }
+})();
 
 const sleep = (ms) => new Promise((r) => setTimeout(r, ms));
 
