@@ -131,9 +131,12 @@ try {
 
   check((await page.evaluate(storedText)).includes('Activity'), 'the level chosen is in the store');
   await sleep(1000);
+  // A mark on the old page tells it from the reloaded one.
+  await page.evaluate('window.gameBeforeReload = true');
   await page.send('Page.reload');
-  await page.waitFor('window.gameFirstFrameAt', 120000, 'the first frame after the reload');
-  check((await page.evaluate(storedText)).includes('Activity'), 'the level chosen before the reload is kept in the browser');
+  await page.waitFor('!window.gameBeforeReload && window.gameFirstFrameAt', 120000, 'the first frame after the reload');
+  const files = await page.evaluate(`(() => { try { return FS.readdir('/data').filter(n => n[0] !== '.').join(', '); } catch (e) { return String(e); } })()`);
+  check((await page.evaluate(storedText)).includes('Activity'), `the level chosen before the reload is kept in the browser (files: ${files})`);
 } catch (e) {
   console.log('FAIL ' + e.message);
   failures++;
