@@ -1,8 +1,8 @@
 // The browser build played as on a phone: headless chromium with a touch screen,
 // driven through its DevTools protocol. Opens the page, taps through the menu into
 // the first level, taps through its opening scene and talk, walks with the on-screen
-// stick, checks what is on the screen, reloads and finds the progress kept in the
-// browser's storage.
+// stick, checks what is on the screen, opens the pause menu with the back gesture,
+// reloads and finds the progress kept in the browser's storage.
 //   node tests/web/phone_test.mjs BUILD_DIR [SHOT_DIR]
 import { writeFileSync, mkdirSync } from 'node:fs';
 import { join, resolve } from 'node:path';
@@ -58,6 +58,7 @@ const LEVEL_1 = [0.23, 0.36], LEVEL_1_YELLOW = [242, 180, 62];
 const NEXT = [0.793, 0.90], NEXT_SPOT = [0.76, 0.885], NEXT_GREEN = [75, 163, 107];
 const SKIP = [0.93, 0.94];
 const STICK = [0.14, 0.75];
+const RESUME = [0.42, 0.30], RESUME_YELLOW = [242, 180, 62];
 
 try {
   await page.send('Runtime.enable');
@@ -128,6 +129,16 @@ try {
   const walked = changed(before, after);
   check(walked > 0.15 && walked > 3 * idle,
     `walking with the stick moved the view (${(100 * walked).toFixed(0)}% of the pixels changed, ${(100 * idle).toFixed(0)}% standing still)`);
+
+  // The back gesture (a step back in the page's history) opens the pause menu.
+  await page.evaluate('history.back(), true');
+  for (let i = 0; i < 10; ++i) {
+    await sleep(300);
+    img = await grab();
+    if (near(pixel(img, ...RESUME), RESUME_YELLOW)) break;
+  }
+  await grab('6-back-gesture');
+  check(near(pixel(img, ...RESUME), RESUME_YELLOW), `the back gesture opens the pause menu (${pixel(img, ...RESUME)})`);
 
   check((await page.evaluate(storedText)).includes('Activity'), 'the level chosen is in the store');
   await sleep(1000);
