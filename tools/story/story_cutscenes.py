@@ -52,8 +52,11 @@ def property_dealer(C):
 
 def kids_outside(C):
     cs = C("KidsOutsideMansion")
-    # Opens the pet level: the children explore the garden, then the family chooses a pet.
-    cs.on_end = [call("/HUD", "UIManager.ChangeHint", "Lily wants a pet: look at each one, then tap Adopt")]
+    # Opens the Kids Outside level: the children run off round the house, and
+    # when it ends Anna has until dark to find them.
+    cs.on_end = [call("/HUD", "UIManager.ChangeHint",
+                      "Find Sam and Lily in the garden before dark: walk up to each of them"),
+                 call("/Levels/Kids Outside/Countdown", "timer.StartTime")]
     cs.actor("son", "son", (-0.6, 0, 6.2), 0)
     cs.actor("daughter", "daughter", (0.4, 0, 6.0), 0)
     cs.actor("mother", "mother", (-0.2, 0, 5.6), 0)
