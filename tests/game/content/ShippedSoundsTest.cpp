@@ -216,6 +216,9 @@ TEST_F(ShippedSounds, WhatSheSwitchesPumpsAndChoosesAnswers) {
           {"/Levels/Fill Balloons/Level UI/Pump Button", "audio/balloon_pump.ogg",
            "/Levels/Fill Balloons/Pumps"}}},
         {"The Dog", {{"/Levels/The Dog/Dog/Stroke Spot", "audio/dog_bark.ogg", "/Levels/The Dog/Dog"}}},
+        // Adam is in class: marking him absent is a mistake.
+        {"Attendance",
+         {{"/Levels/Attendance/Level UI/Absent Button", "audio/wrong.ogg", "/Levels/Attendance/Mistakes"}}},
         {"Quiz",
          {{"/Levels/Quiz/Level UI/Quiz Panel/Submit Button", "audio/wrong.ogg",
            "/Levels/Quiz/Level UI/Quiz Panel"}}},
