@@ -9,12 +9,13 @@
 namespace engine {
 
 void MobileOnly::update() {
-    if (engine().get<Input>().mobile() != shown_) apply();
+    if (engine().get<Input>().mobile() != mobile_ || Desktop != desktop_) apply();
 }
 
 void MobileOnly::apply() {
-    bool shown = engine().get<Input>().mobile();
-    shown_ = shown;
+    mobile_ = engine().get<Input>().mobile();
+    desktop_ = Desktop;
+    bool shown = Desktop ? !mobile_ : mobile_;
     CanvasGroup* group = getComponent<CanvasGroup>();
     if (!group) group = gameObject().addComponent<CanvasGroup>();
     group->alpha = shown ? 1.0f : 0.0f;
@@ -23,7 +24,7 @@ void MobileOnly::apply() {
 }
 
 void MobileOnly::registerType(TypeRegistry& registry) {
-    registry.add<MobileOnly>("MobileOnly");
+    registry.add<MobileOnly>("MobileOnly").field("Desktop", &MobileOnly::Desktop);
 }
 
 } // namespace engine

@@ -187,18 +187,23 @@ TEST_F(TouchControls, AButtonWithoutItsInputButtonSaysSo) {
 }
 
 TEST_F(TouchControls, OnScreenControlsShowOnlyInMobileMode) {
-    for (bool mobile : {false, true}) {
-        SCOPED_TRACE(mobile ? "mobile" : "desktop");
-        input.setMobile(mobile);
-        engine::GameObject* pad = box("Hidden Pad", canvas, 600, 100, 200, 200);
-        pad->addComponent<engine::MobileOnly>();
-        auto* group = pad->getComponent<engine::CanvasGroup>();
-        ASSERT_NE(group, nullptr);
-        EXPECT_EQ(group->alpha, mobile ? 1 : 0);
-        // On a desktop the pointer goes through to what lies behind.
-        EXPECT_EQ(events.raycast({700, 200}) == pad, mobile);
-        world.destroyImmediate(pad);
-    }
+    // On-screen controls show on a phone only; a line naming the keys (Desktop) the other way round.
+    for (bool desktopOnly : {false, true})
+        for (bool mobile : {false, true}) {
+            SCOPED_TRACE(std::string(mobile ? "mobile" : "desktop") +
+                         (desktopOnly ? ", desktop-only branch" : ""));
+            input.setMobile(mobile);
+            engine::GameObject* pad = box("Hidden Pad", canvas, 600, 100, 200, 200);
+            pad->addComponent<engine::MobileOnly>()->Desktop = desktopOnly;
+            frame();
+            bool shown = desktopOnly ? !mobile : mobile;
+            auto* group = pad->getComponent<engine::CanvasGroup>();
+            ASSERT_NE(group, nullptr);
+            EXPECT_EQ(group->alpha, shown ? 1 : 0);
+            // Hidden, the branch lets the pointer through to what lies behind.
+            EXPECT_EQ(events.raycast({700, 200}) == pad, shown);
+            world.destroyImmediate(pad);
+        }
 }
 
 TEST_F(TouchControls, InMobileModeTheMousePlaysTheStickAsAFinger) {
