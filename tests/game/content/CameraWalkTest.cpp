@@ -174,7 +174,8 @@ void walk(test_support::ShippedGame& game, const std::vector<Leg>& legs, Tally& 
             }
 
             Vec3 eye = camera->transform().position();
-            Vec3 head = p + Vec3{0, HeadHeight, 0};
+            // Where she is after the step (physics may hold her a little behind the place she was put).
+            Vec3 head = player->transform().position() + Vec3{0, HeadHeight, 0};
             float radius =
                 CameraClearance::nearPlaneRadius(camera->nearClip, camera->fieldOfView, ScreenAspect);
             std::vector<Collider*> touching;
@@ -265,7 +266,7 @@ INSTANTIATE_TEST_SUITE_P(Shipped, CameraWalkTest,
                          ::testing::Values(CameraWalkCase{"FreeLook", nullptr, false, 1.0f},
                                            CameraWalkCase{"FreeLookTurning", nullptr, true, 1.0f},
                                            CameraWalkCase{"LightsOutIndoorCam",
-                                                          "/Levels/Lights Out/Indoor Cam", false, 0.99f}),
+                                                          "/Levels/Lights Out/Indoor Cam", false, 1.0f}),
                          [](const auto& info) { return std::string(info.param.name); });
 
 } // namespace
