@@ -115,7 +115,8 @@ def build_home():
     bathroom(p)
     parents(p)
     garden(p)
-    p.cell("House", (0, 0, (Z1 + H1) / 2), (14 - T, 10 - T, Z1 + H1))
+    # to the outer faces of the walls: what reaches into them is hidden from outside too
+    p.cell("House", (0, 0, (Z1 + H1) / 2), (14 + T, 10 + T, Z1 + H1))
     p.finish()
     return p
 

@@ -43,9 +43,10 @@ class Place:
         self.group(group).add(part, color, matrix, smooth=smooth)
 
     def cell(self, name, center, size):
-        """A closed room or building the camera can stand in (a box): seen from inside,
-        the world outside shows only through the portals of the walls built with
-        cell=name (their windows and doors). Node CELL_<name>."""
+        """A closed room or building the camera can stand in (a box out to the outer faces
+        of its walls): seen from inside, the world outside shows only through the portals
+        of the walls built with cell=name (their doorways); seen from outside, what lies
+        within shows only through them. Node CELL_<name>."""
         scene.marker("CELL_" + name, size, center, parent=self.root)
 
     def portal(self, cell, center, size, rot_z=0.0):

@@ -71,7 +71,7 @@ def build_cafe():
     p.wall(g, (-W / 2, -D / 2), (-W / 2, D / 2), 0, Hh, 0.2, "sand", [win(4.0, 2.4)], name="WallWest", trim="cream", cell="Cafe")
     p.wall(g, (W / 2, -D / 2), (W / 2, D / 2), 0, Hh, 0.2, "sand", [win(4.0, 2.4)], name="WallEast", trim="cream", cell="Cafe")
     p.door("Front", (-0.6, -D / 2, 0.0), 1.2, 2.3, "sage")
-    p.cell("Cafe", (0, 0, Hh / 2), (W - 0.2, D - 0.2, Hh))
+    p.cell("Cafe", (0, 0, Hh / 2), (W + 0.2, D + 0.2, Hh))
     p.box("Roof", (0, 0, Hh + 0.1), (W + 0.6, D + 0.6, 0.2), "navy", bevel=0.03)
     p.collider("Roof", (0, 0, Hh + 0.1), (W + 0.6, D + 0.6, 0.2))
     # striped awning over the front
@@ -151,7 +151,7 @@ def build_school():
     p.collider("LockersEast", (8.5, 0.4, 0.95), (5.6, 0.5, 1.9))
     p.box(g, (0, 2.9, 1.7), (2.0, 0.04, 1.0), "sand", bevel=0.02)
 
-    p.cell("School", (0, 7, Hh / 2), (23.75, 13.75, Hh))
+    p.cell("School", (0, 7, Hh / 2), (24.25, 14.25, Hh))
     classroom(p)
     office(p)
     yard(p)
