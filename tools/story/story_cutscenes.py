@@ -55,7 +55,7 @@ def kids_outside(C):
     # Opens the Kids Outside level: the children run off round the house, and
     # when it ends Anna has until dark to find them.
     cs.on_end = [call("/HUD", "UIManager.ChangeHint",
-                      "Find Sam and Lily in the garden before dark: walk up to each of them"),
+                      "Find Sam and Lily before dark: Sam is by a tree, Lily at the swing. Walk up to each"),
                  call("/Levels/Kids Outside/Countdown", "timer.StartTime")]
     cs.actor("son", "son", (-0.6, 0, 6.2), 0)
     cs.actor("daughter", "daughter", (0.4, 0, 6.0), 0)
