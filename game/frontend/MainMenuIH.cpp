@@ -33,7 +33,10 @@ void MainMenuIH::onDisable() {
         InHouseAds::find("2", {1}).setActive(false);
         InHouseAds::find("2", {2}).setActive(false);
     }
-    if (Util::Store().getInt(Keys::AmazonAds) == 1) InHouseAds::find("Ban", {1}).setActive(true);
+    if (Util::Store().getInt(Keys::AmazonAds) == 1 && engine().world().find("Ban"))
+        InHouseAds::find("Ban", {1}).setActive(true);
+    // Without the splash's ad objects (a scene started on its own) there is nothing to hide.
+    if (!engine().world().find("Big")) return;
     engine::GameObject& big = InHouseAds::find("Big", {1});
     big.setActive(false);
     if (!big.children().empty() && !big.children()[0]->children().empty())
