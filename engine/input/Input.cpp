@@ -223,31 +223,25 @@ std::vector<std::string> Input::buttonNames() const {
     return out;
 }
 
-bool Input::button(std::string_view name) const {
+bool Input::buttonState(std::string_view name, bool Button::*state) const {
     auto it = buttons_.find(name);
     if (it == buttons_.end()) {
         warnUnknown("button", name);
         return false;
     }
-    return !gameInputHeld_ && it->second.held;
+    return !gameInputHeld_ && it->second.*state;
+}
+
+bool Input::button(std::string_view name) const {
+    return buttonState(name, &Button::held);
 }
 
 bool Input::buttonDown(std::string_view name) const {
-    auto it = buttons_.find(name);
-    if (it == buttons_.end()) {
-        warnUnknown("button", name);
-        return false;
-    }
-    return !gameInputHeld_ && it->second.down;
+    return buttonState(name, &Button::down);
 }
 
 bool Input::buttonUp(std::string_view name) const {
-    auto it = buttons_.find(name);
-    if (it == buttons_.end()) {
-        warnUnknown("button", name);
-        return false;
-    }
-    return !gameInputHeld_ && it->second.up;
+    return buttonState(name, &Button::up);
 }
 
 bool Input::mouseButton(int index) const {

@@ -161,6 +161,8 @@ private:
     };
 
     const Switch* findKey(std::string_view name) const;
+    // One state (held, down or up) of a named button; an unknown name is warned about and reads false.
+    bool buttonState(std::string_view name, bool Button::*state) const;
     bool keysHeld(const std::vector<std::string>& keys) const;
     void warnUnknown(const char* what, std::string_view name) const;
     std::vector<TouchState>::iterator findTouch(std::int64_t fingerId);

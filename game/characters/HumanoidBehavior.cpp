@@ -5,9 +5,9 @@
 #include "engine/core/GameObject.h"
 #include "engine/core/Transform.h"
 #include "engine/core/World.h"
-#include "engine/math/Mathf.h"
 #include "engine/reflect/TypeRegistry.h"
 #include "game/characters/ActionTrigger.h"
+#include "game/characters/FaceTowards.h"
 
 #include <cmath>
 
@@ -70,13 +70,7 @@ void HumanoidBehavior::crossFadeShort(engine::Animator& animator, const std::str
 }
 
 void HumanoidBehavior::LookAt(engine::Transform* t, float timer) {
-    if (!t) return;
-    engine::Vec3 d = t->position() - transform().position();
-    d.y = 0;
-    if (d.sqrLength() < 1e-12f) return;
-    engine::Quat wanted = engine::Quat::lookRotation(d.normalized());
-    float k = engine::mathf::clamp01(world().time().deltaTime * timer);
-    transform().setRotation(engine::Quat::slerp(transform().rotation(), wanted, k));
+    faceTowards(transform(), t, world().time().deltaTime * timer);
 }
 
 } // namespace game

@@ -16,6 +16,7 @@
 #include "engine/vehicles/MotorbikeController.h"
 #include "game/characters/ControllerInputManager.h"
 #include "game/characters/GroundMechanics.h"
+#include "game/core/AnalyticsLog.h"
 #include "game/core/Keys.h"
 #include "game/core/Util.h"
 #include "game/frontend/AddsCalling.h"
@@ -198,15 +199,7 @@ void GameManager::TimeScale(float time) {
 }
 
 void GameManager::GoogleAnalytic(std::string Msg) {
-    try {
-        log().info(Msg);
-    } catch (...) {
-        try {
-            log().info("Analytic Error");
-        } catch (...) {
-            // The log cannot be written at all: nothing is left to report to.
-        }
-    }
+    logAnalytic(log(), Msg);
 }
 
 void GameManager::ShowAdds() {

@@ -6,6 +6,7 @@
 #include "engine/device/Device.h"
 #include "engine/reflect/TypeRegistry.h"
 #include "engine/store/KeyValueStore.h"
+#include "game/core/AnalyticsLog.h"
 #include "game/core/Keys.h"
 #include "game/core/Util.h"
 #include "game/frontend/AddsCalling.h"
@@ -93,15 +94,7 @@ void MainMenu::Adds() {
 }
 
 void MainMenu::GoogleAnalytic(std::string Msg) {
-    try {
-        log().info(Msg);
-    } catch (...) {
-        try {
-            log().info("Analytic Error");
-        } catch (...) {
-            // The log cannot be written at all: nothing is left to report to.
-        }
-    }
+    logAnalytic(log(), Msg);
 }
 
 void MainMenu::PressButton() {
