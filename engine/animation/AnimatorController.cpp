@@ -15,9 +15,9 @@ namespace engine {
 
 using nlohmann::json;
 
-int AnimatorController::Layer::findState(std::string_view name) const {
+int AnimatorController::Layer::findState(std::string_view stateName) const {
     for (size_t i = 0; i < states.size(); ++i)
-        if (states[i].name == name) return static_cast<int>(i);
+        if (states[i].name == stateName) return static_cast<int>(i);
     return -1;
 }
 

@@ -106,7 +106,7 @@ public:
         // Node names whose subtrees the layer drives; empty for all.
         std::vector<std::string> mask;
 
-        int findState(std::string_view name) const;
+        int findState(std::string_view stateName) const;
     };
 
     const std::vector<Parameter>& parameters() const { return parameters_; }

@@ -625,9 +625,9 @@ struct PhysicsWorld::Impl {
         return btTransform::getIdentity();
     }
 
-    bool contains(const ColliderRec& c, const btVector3& world) const {
+    bool contains(const ColliderRec& c, const btVector3& point) const {
         if (!c.hasShape) return false;
-        btVector3 p = shapePose(c).inverse() * world;
+        btVector3 p = shapePose(c).inverse() * point;
         const btCollisionShape* s = c.build.shape.get();
         switch (s->getShapeType()) {
         case BOX_SHAPE_PROXYTYPE: {

@@ -486,9 +486,9 @@ KeyValueStore::Attempt KeyValueStore::attemptOpen(const fs::path& file, Mode mod
     if (!fresh && version < kSchemaVersion) return fail(Outcome::Unusable, "unsupported " + versions);
 
     auto prepare = [&](const char* sql, Stmt& stmt) {
-        sqlite3_stmt* raw = nullptr;
-        int code = sqlite3_prepare_v3(db.get(), sql, -1, SQLITE_PREPARE_PERSISTENT, &raw, nullptr);
-        stmt.reset(raw);
+        sqlite3_stmt* prepared = nullptr;
+        int code = sqlite3_prepare_v3(db.get(), sql, -1, SQLITE_PREPARE_PERSISTENT, &prepared, nullptr);
+        stmt.reset(prepared);
         return code;
     };
     // A statement that does not fit the table is a wrong schema; any other failure (memory) passes.
