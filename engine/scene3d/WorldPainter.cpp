@@ -119,8 +119,8 @@ void WorldPainter::draw(World& world, Renderer& renderer, Vec2 viewportPixels) {
     const Transform* hidden = camera->hidden.get();
     gatherCells(world, eye, projection * view);
     renderer.setPortalView(portalView_.active() ? &portalView_ : nullptr);
-    world.forEachComponent<MeshRenderer>([&](MeshRenderer& renderer) {
-        MeshRenderer* mr = &renderer;
+    world.forEachComponent<MeshRenderer>([&](MeshRenderer& candidate) {
+        MeshRenderer* mr = &candidate;
         if (!mr->enabled() || !(mr->color.a > 0)) return;
         if (hidden && isUnder(mr->transform(), *hidden)) return;
         float distance = Vec3::distance(eye, mr->transform().position());
@@ -191,15 +191,15 @@ void WorldPainter::draw(World& world, Renderer& renderer, Vec2 viewportPixels) {
             casterItems_.push_back(i);
             casterMoving_.push_back(moving);
             anyMoving = anyMoving || moving;
-            std::uint64_t& key = moving ? movingKey : stillKey;
+            std::uint64_t& setKey = moving ? movingKey : stillKey;
             // The mesh by address and shape (a freed mesh's address may be reused).
             Vec3 shape[2] = {item.mesh->boundsMin(), item.mesh->boundsMax()};
             size_t triangles = item.mesh->triangleCount();
-            key = ShadowMap::mix(key, &item.mesh, sizeof item.mesh);
-            key = ShadowMap::mix(key, shape, sizeof shape);
-            key = ShadowMap::mix(key, &triangles, sizeof triangles);
-            key = ShadowMap::mix(key, item.model.data(), 16 * sizeof(float));
-            if (!joints.empty()) key = ShadowMap::mix(key, joints.data(), joints.size() * sizeof(Mat4));
+            setKey = ShadowMap::mix(setKey, &item.mesh, sizeof item.mesh);
+            setKey = ShadowMap::mix(setKey, shape, sizeof shape);
+            setKey = ShadowMap::mix(setKey, &triangles, sizeof triangles);
+            setKey = ShadowMap::mix(setKey, item.model.data(), 16 * sizeof(float));
+            if (!joints.empty()) setKey = ShadowMap::mix(setKey, joints.data(), joints.size() * sizeof(Mat4));
         }
         std::sort(casterPlaces_.begin(), casterPlaces_.end(),
                   [](const CasterPlace& a, const CasterPlace& b) { return a.renderer < b.renderer; });
