@@ -21,19 +21,31 @@ namespace {
 
 // The viewer over a shipped character: every clip is listed, Idle plays first, and
 // stepping wraps around both ways; a file outside the content is refused by name.
-TEST(ModelViewerTest, ListsAndStepsThroughTheClips) {
-    Engine engine;
+// The viewer's scene over `model` of the shipped content, a frame in; null (after a
+// failed assertion) when it cannot be opened.
+ModelViewer* openViewer(Engine& engine, const char* model) {
     registerEngine(engine);
-    std::filesystem::path content = GAME_CONTENT_DIR;
     registerEngineAssets(engine.get<AssetCache>());
-    engine.get<AssetCache>().setRoot(content);
+    engine.get<AssetCache>().setRoot(GAME_CONTENT_DIR);
     std::string error;
-    ASSERT_TRUE(ModelViewer::addScene(engine.world().scenes(), content, "models/cast/son.glb", error))
-        << error;
-    ASSERT_TRUE(engine.world().scenes().loadScene("ModelView", &error)) << error;
+    bool added = ModelViewer::addScene(engine.world().scenes(), GAME_CONTENT_DIR, model, error);
+    EXPECT_TRUE(added) << error;
+    if (!added || !engine.world().scenes().loadScene("ModelView", &error)) {
+        ADD_FAILURE() << error;
+        return nullptr;
+    }
     engine.world().step(1.0f / 60);
     auto* viewer = engine.world().findFirst<ModelViewer>();
+    EXPECT_NE(viewer, nullptr);
+    return viewer;
+}
+
+TEST(ModelViewerTest, ListsAndStepsThroughTheClips) {
+    Engine engine;
+    ModelViewer* viewer = openViewer(engine, "models/cast/son.glb");
     ASSERT_NE(viewer, nullptr);
+    std::filesystem::path content = GAME_CONTENT_DIR;
+    std::string error;
     ASSERT_EQ(viewer->clipNames().size(), 23u);
     EXPECT_EQ(viewer->clipNames()[static_cast<size_t>(viewer->currentClip())], "Idle");
     viewer->playClip(-1);
@@ -50,16 +62,7 @@ TEST(ModelViewerTest, ListsAndStepsThroughTheClips) {
 // A walk or a run plays on the spot: the model stays on its stand, in the frame.
 TEST(ModelViewerTest, AWalkingClipStaysOnTheStand) {
     Engine engine;
-    registerEngine(engine);
-    std::filesystem::path content = GAME_CONTENT_DIR;
-    registerEngineAssets(engine.get<AssetCache>());
-    engine.get<AssetCache>().setRoot(content);
-    std::string error;
-    ASSERT_TRUE(ModelViewer::addScene(engine.world().scenes(), content, "models/cast/mother.glb", error))
-        << error;
-    ASSERT_TRUE(engine.world().scenes().loadScene("ModelView", &error)) << error;
-    engine.world().step(1.0f / 60);
-    auto* viewer = engine.world().findFirst<ModelViewer>();
+    ModelViewer* viewer = openViewer(engine, "models/cast/mother.glb");
     ASSERT_NE(viewer, nullptr);
     const auto& names = viewer->clipNames();
     for (const char* clip : {"Walk", "Run"}) {
