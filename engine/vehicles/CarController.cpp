@@ -9,6 +9,7 @@
 #include "engine/physics/PhysicsWorld.h"
 #include "engine/physics/Rigidbody.h"
 #include "engine/reflect/TypeRegistry.h"
+#include "engine/vehicles/VehicleSetup.h"
 
 #include <btBulletDynamicsCommon.h>
 
@@ -43,19 +44,12 @@ void CarController::registerType(TypeRegistry& registry) {
 }
 
 void CarController::start() {
-    body_ = getComponent<Rigidbody>();
-    if (!body_) log().error("CarController: the car needs a Rigidbody on its object", &gameObject());
-    if (auto* model = gameObject().getComponentInChildren<ModelInstance>()) {
-        auto fill = [&](Ref<GameObject>& part, std::string_view node) {
-            if (!part.get())
-                if (GameObject* o = model->findNode(node)) part = o;
-        };
-        fill(frontLeftWheel, "Wheel_FrontLeft");
-        fill(frontRightWheel, "Wheel_FrontRight");
-        fill(rearLeftWheel, "Wheel_RearLeft");
-        fill(rearRightWheel, "Wheel_RearRight");
-        fill(steeringWheel, "SteeringWheel");
-    }
+    body_ = vehicleBody(*this, "CarController", "car");
+    findModelParts(gameObject(), {{&frontLeftWheel, "Wheel_FrontLeft"},
+                                  {&frontRightWheel, "Wheel_FrontRight"},
+                                  {&rearLeftWheel, "Wheel_RearLeft"},
+                                  {&rearRightWheel, "Wheel_RearRight"},
+                                  {&steeringWheel, "SteeringWheel"}});
     // Where the wheels sit at rest, in the car's frame; without wheel models they
     // go at the corners of a small car.
     const Vec3 corners[4] = {
@@ -76,24 +70,22 @@ GameObject* CarController::wheelModel(size_t i) const {
 }
 
 btRaycastVehicle* CarController::vehicle() {
-    if (!body_ || !body_->isActiveAndEnabled()) return nullptr;
-    auto& physics = engine().get<PhysicsWorld>();
-    if (btRaycastVehicle* v = physics.vehicle(*body_)) return v;
-    std::vector<PhysicsWorld::VehicleWheel> wheels;
-    for (size_t i = 0; i < 4; ++i) {
-        PhysicsWorld::VehicleWheel w;
-        w.connection = wheelRest_[i] + Vec3{0, suspensionRest, 0};
-        w.radius = wheelRadius;
-        w.suspensionRestLength = suspensionRest;
-        w.front = i < 2;
-        wheels.push_back(w);
-    }
-    return physics.addVehicle(*body_, wheels);
+    return raycastVehicle(engine(), body_, [&] {
+        std::vector<PhysicsWorld::VehicleWheel> wheels;
+        for (size_t i = 0; i < 4; ++i) {
+            PhysicsWorld::VehicleWheel w;
+            w.connection = wheelRest_[i] + Vec3{0, suspensionRest, 0};
+            w.radius = wheelRadius;
+            w.suspensionRestLength = suspensionRest;
+            w.front = i < 2;
+            wheels.push_back(w);
+        }
+        return wheels;
+    });
 }
 
 bool CarController::hasVehicle() const {
-    auto* physics = engine().find<PhysicsWorld>();
-    return body_ && physics && physics->vehicle(*body_);
+    return existingVehicle(engine(), body_) != nullptr;
 }
 
 void CarController::update() {
@@ -119,8 +111,7 @@ float CarController::forwardSpeed() const {
 }
 
 void CarController::lateUpdate() {
-    btRaycastVehicle* v = nullptr;
-    if (auto* physics = engine().find<PhysicsWorld>(); physics && body_) v = physics->vehicle(*body_);
+    btRaycastVehicle* v = existingVehicle(engine(), body_);
     if (!v) return;
     for (int i = 0; i < v->getNumWheels() && i < 4; ++i) {
         GameObject* w = wheelModel(static_cast<size_t>(i));
@@ -144,7 +135,7 @@ void CarController::lateUpdate() {
 }
 
 void CarController::onDisable() {
-    if (auto* physics = engine().find<PhysicsWorld>(); physics && body_) physics->removeVehicle(*body_);
+    removeRaycastVehicle(engine(), body_);
 }
 
 } // namespace engine

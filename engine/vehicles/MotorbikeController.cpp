@@ -12,6 +12,7 @@
 #include "engine/physics/PhysicsWorld.h"
 #include "engine/physics/Rigidbody.h"
 #include "engine/reflect/TypeRegistry.h"
+#include "engine/vehicles/VehicleSetup.h"
 
 #include <btBulletDynamicsCommon.h>
 
@@ -47,36 +48,30 @@ constexpr float TyreHalfWidth = 0.12f;
 } // namespace
 
 void MotorbikeController::start() {
-    body_ = getComponent<Rigidbody>();
-    if (!body_)
-        log().error("MotorbikeController: the motorbike needs a Rigidbody on its object", &gameObject());
+    body_ = vehicleBody(*this, "MotorbikeController", "motorbike");
+    findModelParts(gameObject(),
+                   {{&frontWheel, "Wheel_Front"}, {&rearWheel, "Wheel_Rear"}, {&handlebar, "Handlebars"}});
     Ref<GameObject>* parts[3] = {&frontWheel, &rearWheel, &handlebar};
-    if (auto* model = gameObject().getComponentInChildren<ModelInstance>()) {
-        const char* nodes[3] = {"Wheel_Front", "Wheel_Rear", "Handlebars"};
-        for (size_t i = 0; i < 3; ++i)
-            if (!parts[i]->get())
-                if (GameObject* o = model->findNode(nodes[i])) *parts[i] = o;
-    }
     for (size_t i = 0; i < 3; ++i)
         if (GameObject* o = parts[i]->get()) rest_[i] = o->transform().localRotation();
     if (GameObject* m = leanModel.get()) leanRest_ = m->transform().localRotation();
 }
 
 btRaycastVehicle* MotorbikeController::vehicle() {
-    if (!body_ || !body_->isActiveAndEnabled()) return nullptr;
-    auto& physics = engine().get<PhysicsWorld>();
-    if (btRaycastVehicle* v = physics.vehicle(*body_)) return v;
-    std::vector<PhysicsWorld::VehicleWheel> wheels;
-    for (int axle = 0; axle < 2; ++axle)
-        for (float side : {-TyreHalfWidth, TyreHalfWidth}) {
-            PhysicsWorld::VehicleWheel w;
-            w.connection = {side, wheelRadius + suspensionRest, axle == 0 ? wheelBase / 2 : -wheelBase / 2};
-            w.radius = wheelRadius;
-            w.suspensionRestLength = suspensionRest;
-            w.front = axle == 0;
-            wheels.push_back(w);
-        }
-    return physics.addVehicle(*body_, wheels);
+    return raycastVehicle(engine(), body_, [&] {
+        std::vector<PhysicsWorld::VehicleWheel> wheels;
+        for (int axle = 0; axle < 2; ++axle)
+            for (float side : {-TyreHalfWidth, TyreHalfWidth}) {
+                PhysicsWorld::VehicleWheel w;
+                w.connection = {side, wheelRadius + suspensionRest,
+                                axle == 0 ? wheelBase / 2 : -wheelBase / 2};
+                w.radius = wheelRadius;
+                w.suspensionRestLength = suspensionRest;
+                w.front = axle == 0;
+                wheels.push_back(w);
+            }
+        return wheels;
+    });
 }
 
 float MotorbikeController::forwardSpeed() const {
@@ -113,8 +108,7 @@ void MotorbikeController::fixedUpdate() {
 }
 
 void MotorbikeController::lateUpdate() {
-    auto* physics = engine().find<PhysicsWorld>();
-    btRaycastVehicle* v = physics && body_ ? physics->vehicle(*body_) : nullptr;
+    btRaycastVehicle* v = existingVehicle(engine(), body_);
     // Leaning into the turn to the right is a roll clockwise seen from behind.
     if (GameObject* m = leanModel.get())
         m->transform().setLocalRotation(leanRest_ * Quat::euler(0, 0, -lean));
@@ -133,7 +127,7 @@ void MotorbikeController::lateUpdate() {
 }
 
 void MotorbikeController::onDisable() {
-    if (auto* physics = engine().find<PhysicsWorld>(); physics && body_) physics->removeVehicle(*body_);
+    removeRaycastVehicle(engine(), body_);
 }
 
 void MotorbikeController::registerType(TypeRegistry& registry) {
