@@ -16,26 +16,14 @@ void Joystick::onPointerDown(const PointerEvent& event) {
     Selectable::onPointerDown(event);
     // The stick follows one finger; another landing on it meanwhile is not taken.
     if (!isInteractable() || held_) return;
-    held_ = true;
-    finger_ = event.fingerId;
-    engine().get<Input>().claimTouch(finger_);
+    hold(event.fingerId);
     // A press without a screen position (a script pressing the element) holds the knob centred.
     if (event.fingerId == EventSystem::ScriptFinger || !follow(event.position)) value_ = {};
     writeAxes();
 }
 
-void Joystick::onPointerUp(const PointerEvent& event) {
-    Selectable::onPointerUp(event);
-    if (held_ && event.fingerId == finger_) letGo();
-}
-
 void Joystick::update() {
-    if (!held_) return;
-    if (!isInteractable()) {
-        letGo();
-        return;
-    }
-    if (finger_ == EventSystem::ScriptFinger) return;
+    if (!followsFinger()) return;
     Input& input = engine().get<Input>();
     // The finger is followed through the input's touches; a mouse press outside
     // mobile mode plays no touch and is followed through the mouse.
@@ -56,11 +44,6 @@ void Joystick::update() {
     }
     // The finger is gone without an up reaching the element (focus lost, window left).
     letGo();
-}
-
-void Joystick::onDisable() {
-    Selectable::onDisable();
-    if (held_) letGo();
 }
 
 bool Joystick::follow(Vec2 screenPosition) {

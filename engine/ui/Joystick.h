@@ -2,9 +2,8 @@
 
 #include "engine/core/Object.h"
 #include "engine/math/Vec2.h"
-#include "engine/ui/Selectable.h"
+#include "engine/ui/TouchControl.h"
 
-#include <cstdint>
 #include <string>
 
 namespace engine {
@@ -17,7 +16,7 @@ class TypeRegistry;
 // fraction of the radius, drives two input axes (right and up positive). The
 // axes are written only while the stick is held and set back to 0 when it is
 // let go, so keys and scripts feed the same axes at other times.
-class Joystick : public Selectable {
+class Joystick : public TouchControl {
 public:
     // The knob moved with the finger; its anchored position is the offset.
     Ref<RectTransform> handle;
@@ -30,23 +29,18 @@ public:
 
     // The current value, each component -1..1, y positive upwards.
     Vec2 value() const { return value_; }
-    bool held() const { return held_; }
 
     void onPointerDown(const PointerEvent& event) override;
-    void onPointerUp(const PointerEvent& event) override;
     void update() override;
-    void onDisable() override;
 
     static void registerType(TypeRegistry& registry);
 
 private:
     // Moves the knob toward a screen position; false when the element is not laid out.
     bool follow(Vec2 screenPosition);
-    void letGo();
+    void letGo() override;
     void writeAxes();
 
-    bool held_ = false;
-    std::int64_t finger_ = 0;
     Vec2 value_;
 };
 

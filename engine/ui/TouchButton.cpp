@@ -4,7 +4,6 @@
 #include "engine/core/GameObject.h"
 #include "engine/input/Input.h"
 #include "engine/reflect/TypeRegistry.h"
-#include "engine/ui/EventSystem.h"
 
 #include <algorithm>
 
@@ -20,35 +19,18 @@ void TouchButton::onPointerDown(const PointerEvent& event) {
                       &gameObject());
         return;
     }
-    held_ = true;
-    finger_ = event.fingerId;
-    input.claimTouch(finger_);
-}
-
-void TouchButton::onPointerUp(const PointerEvent& event) {
-    Selectable::onPointerUp(event);
-    if (held_ && event.fingerId == finger_) letGo();
+    hold(event.fingerId);
 }
 
 void TouchButton::update() {
-    if (!held_) return;
-    if (!isInteractable()) {
-        letGo();
-        return;
-    }
+    if (!followsFinger()) return;
     // A finger that went away without an up reaching the button (focus lost) lets it go.
     Input& input = engine().get<Input>();
-    if (finger_ == EventSystem::ScriptFinger) return;
     const auto& touches = input.touches();
     bool down = std::any_of(touches.begin(), touches.end(), [&](const Touch& t) {
         return t.fingerId == finger_ && t.phase != TouchPhase::Canceled;
     });
     if (!down && !(finger_ == Input::MouseFingerId && input.mouseButton(0))) letGo();
-}
-
-void TouchButton::onDisable() {
-    Selectable::onDisable();
-    if (held_) letGo();
 }
 
 void TouchButton::letGo() {

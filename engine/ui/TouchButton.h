@@ -1,8 +1,7 @@
 #pragma once
 
-#include "engine/ui/Selectable.h"
+#include "engine/ui/TouchControl.h"
 
-#include <cstdint>
 #include <string>
 
 namespace engine {
@@ -12,24 +11,17 @@ class TypeRegistry;
 // An on-screen button that holds a named input button while a finger (or the
 // mouse) presses it, as its keys would: down on the frame it is pressed, held
 // while pressed, up when let go, deactivated or made non-interactable.
-class TouchButton : public Selectable {
+class TouchButton : public TouchControl {
 public:
     std::string buttonName = "Jump";
 
-    bool held() const { return held_; }
-
     void onPointerDown(const PointerEvent& event) override;
-    void onPointerUp(const PointerEvent& event) override;
     void update() override;
-    void onDisable() override;
 
     static void registerType(TypeRegistry& registry);
 
 private:
-    void letGo();
-
-    bool held_ = false;
-    std::int64_t finger_ = 0;
+    void letGo() override;
 };
 
 } // namespace engine
