@@ -8,7 +8,6 @@ class EventListeners;
 
 // The handle of one run-time listener on an event list. Disconnecting removes
 // the listener; a handle outlives both the listener and the list safely.
-// ScopedEventConnection disconnects when it goes.
 class EventConnection {
 public:
     EventConnection() = default;

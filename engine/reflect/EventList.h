@@ -32,8 +32,7 @@ struct PersistentCall {
 // at run time. Removing run-time listeners leaves the data ones in place.
 //
 // A run-time listener belongs to an owner: once the owner is destroyed the
-// listener is skipped and dropped. Keep the returned connection in a
-// ScopedEventConnection member to end the listener with its holder instead.
+// listener is skipped and dropped; the returned connection ends it earlier.
 // The list reaches its world (for the log and the nesting limit) through its
 // targets and its listeners' owners.
 //

@@ -1,7 +1,6 @@
 #include "engine/reflect/EventList.h"
 #include "engine/core/Engine.h"
 #include "engine/core/World.h"
-#include "engine/reflect/ScopedEventConnection.h"
 #include "engine/reflect/TypeRegistry.h"
 
 #include <gtest/gtest.h>
@@ -21,9 +20,9 @@ struct Bell : Component {
     void Ring() { OnRing.invoke(); }
 };
 
-// Listens to a bell for as long as it lives.
+// Listens to a bell until its connection is ended.
 struct Listener : Component {
-    ScopedEventConnection connection;
+    EventConnection connection;
     int heard = 0;
     void listenTo(Bell& bell) {
         connection = bell.OnRing.addListener([this] { ++heard; });
@@ -85,33 +84,23 @@ TEST_F(EventListTest, ListenerWhoseOwnerIsGoneIsNotCalled) {
     }
 }
 
-TEST_F(EventListTest, ScopedConnectionEndsWithItsHolderAndOutlivesTheList) {
+TEST_F(EventListTest, ConnectionEndsItsListenerAndOutlivesTheList) {
     auto* listener = world.createObject("Listener")->addComponent<Listener>();
     listener->listenTo(*bell);
     bell->Ring();
     EXPECT_EQ(1, listener->heard);
     EXPECT_TRUE(listener->connection.connected());
-    // Listening again replaces the old connection rather than adding a second one.
-    listener->listenTo(*bell);
+    listener->connection.disconnect();
     bell->Ring();
-    EXPECT_EQ(2, listener->heard);
-    EXPECT_EQ(1u, bell->OnRing.listenerCount());
+    EXPECT_EQ(1, listener->heard);
+    EXPECT_FALSE(listener->connection.connected());
+    EXPECT_EQ(0u, bell->OnRing.listenerCount());
 
     // The list goes first: the connection must still end safely.
+    listener->listenTo(*bell);
     world.destroyImmediate(&bell->gameObject());
     EXPECT_FALSE(listener->connection.connected());
     listener->connection.disconnect();
-    world.destroyImmediate(&listener->gameObject());
-
-    // The holder goes first: its listener leaves the list.
-    Bell* other = world.createObject("Other")->addComponent<Bell>();
-    {
-        ScopedEventConnection held =
-            other->OnRing.addListener([] { FAIL() << "called after its holder went"; });
-        EXPECT_EQ(1u, other->OnRing.listenerCount());
-    }
-    EXPECT_EQ(0u, other->OnRing.listenerCount());
-    other->Ring();
 }
 
 // Listeners changing the list while it runs: the change shows from the next
