@@ -75,21 +75,25 @@ bool PortalView::sees(Vec3 centre, float radius) const {
     return seesCorners(corners);
 }
 
-bool PortalView::sees(const Mat4& model, Vec3 boundsMin, Vec3 boundsMax) const {
-    Vec3 corners[8];
+namespace {
+// The corners of a model's bounding box, in world space.
+void boxCorners(const Mat4& model, Vec3 boundsMin, Vec3 boundsMax, Vec3 (&corners)[8]) {
     for (int i = 0; i < 8; ++i)
         corners[i] =
             model.transformPoint({i & 1 ? boundsMax.x : boundsMin.x, i & 2 ? boundsMax.y : boundsMin.y,
                                   i & 4 ? boundsMax.z : boundsMin.z});
+}
+} // namespace
+
+bool PortalView::sees(const Mat4& model, Vec3 boundsMin, Vec3 boundsMax) const {
+    Vec3 corners[8];
+    boxCorners(model, boundsMin, boundsMax, corners);
     return seesCorners(corners);
 }
 
 bool PortalView::shadowSeen(const Mat4& model, Vec3 boundsMin, Vec3 boundsMax) const {
     Vec3 corners[8];
-    for (int i = 0; i < 8; ++i)
-        corners[i] =
-            model.transformPoint({i & 1 ? boundsMax.x : boundsMin.x, i & 2 ? boundsMax.y : boundsMin.y,
-                                  i & 4 ? boundsMax.z : boundsMin.z});
+    boxCorners(model, boundsMin, boundsMax, corners);
     return seesCorners(corners, true);
 }
 
